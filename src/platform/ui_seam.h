@@ -1,0 +1,87 @@
+#pragma once
+// The one door through which the program asks the user anything: message boxes,
+// modal dialogs, file, colour, font and printer dialogs, and the beep.
+// The program installs the Qt host; tests and the session driver install a
+// scripted host that answers from queues and records what was shown.
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QWidget;
+class QPrinter;
+
+namespace qdmx {
+
+// MsgBox flags and results with the values the program has always used.
+enum MsgBoxFlags : int {
+  vbOKOnly = 0,
+  vbOKCancel = 1,
+  vbAbortRetryIgnore = 2,
+  vbYesNoCancel = 3,
+  vbYesNo = 4,
+  vbRetryCancel = 5,
+  vbCritical = 16,
+  vbQuestion = 32,
+  vbExclamation = 48,
+  vbInformation = 64,
+  vbDefaultButton1 = 0,
+  vbDefaultButton2 = 256,
+  vbDefaultButton3 = 512,
+};
+
+enum MsgBoxResult : int {
+  vbOK = 1,
+  vbCancel = 2,
+  vbAbort = 3,
+  vbRetry = 4,
+  vbIgnore = 5,
+  vbYes = 6,
+  vbNo = 7,
+};
+
+struct MsgBoxRequest {
+  QString text;
+  QString title;
+  int flags = vbOKOnly;  // buttons | icon | default button
+  int buttons() const { return flags & 7; }
+  int icon() const { return flags & 0x70; }
+  int defaultButton() const { return (flags >> 8) & 3; }  // 0-based
+};
+
+struct FileDialogRequest {
+  enum Kind { Open, Save, Folder } kind = Open;
+  QString title;
+  QString directory;
+  QString fileName;  // initial name
+  QString filter;    // Qt filter text, ";;"-separated
+};
+
+class UiHost {
+ public:
+  virtual ~UiHost() = default;
+  virtual int msgBox(const MsgBoxRequest& req) = 0;             // MsgBoxResult
+  virtual int execDialog(QDialog* dialog) = 0;                  // QDialog::DialogCode
+  virtual QString fileDialog(const FileDialogRequest& req) = 0;  // empty = cancelled
+  virtual bool colorDialog(QColor& color, const QString& title) = 0;
+  virtual bool fontDialog(QFont& font, const QString& title) = 0;
+  virtual bool printerDialog(QPrinter* printer) = 0;
+  virtual void beep() = 0;
+};
+
+// The host in force; a real Qt host unless one was installed.
+UiHost& uiHost();
+// Installs a host (nullptr: back to the Qt host); returns the previous one.
+UiHost* setUiHost(UiHost* host);
+
+// Convenience calls in the form the program's code uses.
+int MsgBox(const QString& text, int flags = vbOKOnly, const QString& title = QString());
+int ShowModal(QDialog* dialog);
+QString GetOpenFileName(const QString& title, const QString& directory, const QString& filter,
+                        const QString& fileName = QString());
+QString GetSaveFileName(const QString& title, const QString& directory, const QString& filter,
+                        const QString& fileName = QString());
+void Beep();
+
+}  // namespace qdmx
