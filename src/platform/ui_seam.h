@@ -4,6 +4,7 @@
 // The program installs the Qt host; tests and the session driver install a
 // scripted host that answers from queues and records what was shown.
 #include <QColor>
+#include <QList>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -83,5 +84,18 @@ QString GetOpenFileName(const QString& title, const QString& directory, const QS
 QString GetSaveFileName(const QString& title, const QString& directory, const QString& filter,
                         const QString& fileName = QString());
 void Beep();
+QString GetFolderName(const QString& title, const QString& directory);
+bool ShowColorDialog(QColor& color, const QString& title = QString());
+bool ShowFontDialog(QFont& font, const QString& title = QString());
+bool ShowPrinterDialog(QPrinter* printer);
+
+// The results a button set offers, in button order (vbYesNoCancel: Yes, No, Cancel).
+QList<int> msgBoxButtonResults(int flags);
+// The button captions the user sees, in the same order ("はい", "いいえ", ...).
+QStringList msgBoxButtonTexts(int flags);
+// "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"; 0 for an unknown name
+// (case does not matter).
+QString msgBoxResultName(int result);
+int msgBoxResultFromName(const QString& name);
 
 }  // namespace qdmx
