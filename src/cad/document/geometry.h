@@ -61,6 +61,11 @@ struct Bbox {
   double y1 = 1;
   double x2 = 0;
   double y2 = 0;
+  Bbox() = default;
+  // Corners as given (no sorting; see of()). A constructor rather than an
+  // aggregate, so that add({x, y}) means a point.
+  Bbox(double minX, double minY, double maxX, double maxY)
+      : x1(minX), y1(minY), x2(maxX), y2(maxY) {}
   bool empty() const { return x1 > x2 || y1 > y2; }
   void add(Pt p);
   void add(const Bbox& b);
@@ -170,6 +175,9 @@ struct IntersectOptions {
   // their common stretch in onBoth (one point when they touch end to end);
   // false reports nothing for them.
   bool overlapEnds = true;
+  // false leaves onExtensions empty and skips far-apart pieces early; for
+  // callers that only want the real crossings.
+  bool extensions = true;
 };
 
 // All meeting points of two shapes. Touching counts (within
