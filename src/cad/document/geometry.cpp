@@ -76,7 +76,8 @@ Pc makeDot(Pt p) {
 }
 
 Pc makeLine(Pt a, Pt b, bool extBefore, bool extAfter) {
-  if (distance(a, b) < tol::kMinLength) return makeDot(a);
+  const Pt d = b - a;
+  if (dot(d, d) < tol::kMinLength * tol::kMinLength) return makeDot(a);
   Pc pc;
   pc.kind = Pc::kLine;
   pc.a = a;
@@ -141,6 +142,7 @@ std::vector<Pc> piecesOf(const Shape& s) {
     if (v.empty()) return out;
     const bool closed = pl->closed || isClosedList(v);
     const std::size_t edges = pl->closed ? v.size() : v.size() - 1;
+    out.reserve(edges);
     for (std::size_t i = 0; i < edges; ++i) {
       const Pt p = v[i];
       const Pt q = v[(i + 1) % v.size()];
@@ -337,9 +339,8 @@ std::vector<Pt> sortedUnique(std::vector<Hit>& hits) {
 }
 
 Bbox pieceBox(const Pc& pc) {
-  Bbox b;
-  b.add(pc.a);
-  b.add(pc.b);
+  Bbox b(std::min(pc.a.x, pc.b.x), std::min(pc.a.y, pc.b.y), std::max(pc.a.x, pc.b.x),
+         std::max(pc.a.y, pc.b.y));
   if (pc.kind == Pc::kArc) {
     for (int q = 0; q < 4; ++q)
       if (inSweep(pc, 90.0 * q)) b.add(pc.c + dirDeg(90.0 * q) * pc.r);
@@ -358,11 +359,17 @@ Intersections intersectPieces(const std::vector<Pc>& pa, const std::vector<Pc>& 
   std::vector<Hit> ext;
   std::vector<Bbox> boxB;
   boxB.reserve(pb.size());
-  for (const Pc& q : pb) boxB.push_back(pieceBox(q));
+  Bbox allB;
+  for (const Pc& q : pb) {
+    boxB.push_back(pieceBox(q));
+    allB.add(boxB.back());
+  }
 
   for (std::size_t i = 0; i < pa.size(); ++i) {
     const Pc& p = pa[i];
     const Bbox boxP = pieceBox(p);
+    // Pieces far from the whole other shape can only meet it on extensions.
+    if (!opt.extensions && !boxesMeet(boxP, allB, tol::kCoincident)) continue;
     for (std::size_t j = 0; j < pb.size(); ++j) {
       const Pc& q = pb[j];
       const bool near = boxesMeet(boxP, boxB[j], tol::kCoincident);
