@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <mutex>
+
 #include "platform/safe_write.h"
+
 
 namespace qdmx {
 
@@ -91,7 +94,11 @@ QString IO_GetAppPath() {
   if (data.isEmpty() || !QDir::isAbsolutePath(data))
     data = QDir::homePath() + QStringLiteral("/.local/share");
   const QString dir = data + QStringLiteral("/qdmx");
-  fillProgramFolder(dir, defaultProgramSources());
+  // Filled once per process; later calls only build the path.
+  static std::mutex m;
+  static QString filled;
+  std::lock_guard<std::mutex> g(m);
+  if (filled != dir && fillProgramFolder(dir, defaultProgramSources())) filled = dir;
   return withTrailingSlash(dir);
 }
 

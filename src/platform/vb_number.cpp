@@ -37,7 +37,7 @@ Decimal toDecimal(double value) {
   std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp);
   d.point = exp + 1;
   if (d.isZero()) {
-    d.digits = "0";
+    d.digits.assign(1, '0');
     d.point = 1;
   }
   return d;
@@ -48,7 +48,7 @@ void roundTo(Decimal& d, int decimals) {
   const int n = static_cast<int>(d.digits.size());
   if (keep >= n) return;
   if (keep < 0) {
-    d.digits = "0";
+    d.digits.assign(1, '0');
     d.point = 1;
     return;
   }
@@ -70,7 +70,7 @@ void roundTo(Decimal& d, int decimals) {
     }
   }
   if (d.digits.empty() || d.isZero()) {
-    d.digits = "0";
+    d.digits.assign(1, '0');
     d.point = 1;
   }
 }
@@ -116,8 +116,11 @@ double roundHalfAway(double value, int decimals) {
   Decimal d = toDecimal(value);
   roundTo(d, decimals);
   std::string text = integerPart(d);
-  if (text.empty()) text = "0";
-  if (decimals > 0) text += "." + fractionPart(d, decimals);
+  if (text.empty()) text.push_back('0');
+  if (decimals > 0) {
+    text.push_back('.');
+    text += fractionPart(d, decimals);
+  }
   double out = 0;
   std::from_chars(text.data(), text.data() + text.size(), out);
   return (d.negative && out != 0) ? -out : out;
