@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "cad/document/tolerance.h"
@@ -147,8 +148,9 @@ std::vector<Pc> piecesOf(const Shape& s) {
       const Pt p = v[i];
       const Pt q = v[(i + 1) % v.size()];
       const double bulge = i < pl->bulge.size() ? pl->bulge[i] : 0.0;
-      Pc pc = std::fabs(bulge) > 1e-12 ? makeBulge(p, q, bulge)
-                                        : makeLine(p, q, false, false);
+      // A bulge whose sagitta is below the coincidence tolerance is straight.
+      const bool straight = !(std::fabs(bulge) * distance(p, q) / 2.0 >= tol::kCoincident);
+      Pc pc = straight ? makeLine(p, q, false, false) : makeBulge(p, q, bulge);
       if (pc.kind != Pc::kDot) out.push_back(pc);
     }
     if (out.empty()) {
@@ -611,6 +613,16 @@ std::vector<Piece> explode(const Shape& s) {
     }
   }
   return out;
+}
+
+double distanceTo(const Shape& s, Pt p) {
+  double best = std::numeric_limits<double>::infinity();
+  for (const Pc& pc : piecesOf(s)) best = std::min(best, distToPiece(pc, p));
+  return best;
+}
+
+bool pointOn(const Shape& s, Pt p, double tolerance) {
+  return distanceTo(s, p) <= (tolerance < 0 ? tol::kCoincident : tolerance);
 }
 
 std::optional<Shape> shapeFromKindData(int kind, std::span<const double> data) {

@@ -90,6 +90,8 @@ double distance(Pt a, Pt b);
 double normalizeAngle(double deg);
 
 // GetVectAngle: direction of (dx, dy) in [0, 360); the zero vector gives 0.
+// Results within tol::kAngleDeg of a whole degree are that whole degree, so
+// an axis-parallel or 45-degree line gives exactly 0, 45, 90...
 double vectAngle(double dx, double dy);
 
 // GetVectAngle2: signed turn from the first vector to the second, left turns
@@ -128,8 +130,17 @@ std::optional<Arc> arcThrough3(Pt s, Pt m, Pt e);
 double length(const Shape& s);
 Bbox bbox(const Shape& s);
 // Straight and circular pieces of a shape, in running order. A point gives
-// nothing; a circle gives one full arc from 0 to 360.
+// nothing; a circle gives one full arc from 0 to 360; degenerate pieces
+// (shorter than tol::kMinLength) are left out. Arcs stay counter-clockwise,
+// so a clockwise bulge gives its arc with start and end swapped.
 std::vector<Piece> explode(const Shape& s);
+
+// Distance from p to the nearest point of the shape itself (no extension);
+// for picking. An empty polyline gives infinity.
+double distanceTo(const Shape& s, Pt p);
+// Whether p lies on the shape, within `tolerance` (tol::kCoincident unless
+// given).
+bool pointOn(const Shape& s, Pt p, double tolerance = -1);
 
 // GetIntersectPoint2 geometry: kind 2 is a line (x1, y1, x2, y2), kind 4 an
 // arc (cx, cy, r, sa, ea). Nothing for another kind or too few values.

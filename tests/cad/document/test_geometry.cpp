@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -171,6 +172,16 @@ TEST(GeomFoot, OnPolylineNearestSegmentEndsAndVertices) {
   EXPECT_EQ(f.status, kFootOn);
   expectPt(f.pt, {0, 1});
   EXPECT_EQ(footOnPolyline(Polyline{}, {0, 0}).status, kFootNone);
+}
+
+TEST(GeomFoot, DistanceToTheShapeItself) {
+  EXPECT_DOUBLE_EQ(distanceTo(Segment{{0, 0}, {10, 0}}, {13, 4}), 5);  // to the end, not the line
+  EXPECT_DOUBLE_EQ(distanceTo(Arc{{0, 0}, 10, 0, 90}, {0, -3}), std::hypot(10, 3));
+  EXPECT_DOUBLE_EQ(distanceTo(Circle{{0, 0}, 10}, {0, -3}), 7);
+  EXPECT_TRUE(pointOn(square(0, 0, 10), {10, 5}));
+  EXPECT_FALSE(pointOn(square(0, 0, 10), {10.05, 5}));
+  EXPECT_TRUE(pointOn(square(0, 0, 10), {10.05, 5}, 0.1));
+  EXPECT_TRUE(std::isinf(distanceTo(Polyline{}, {0, 0})));
 }
 
 // ---------------------------------------------------------------------------
@@ -415,6 +426,20 @@ TEST(GeomArea, ChainThatDoesNotCloseFails) {
   // A joint gap below the join tolerance still closes.
   EXPECT_TRUE(areaOfChain(std::vector<Shape>{Segment{{0, 0}, {10, 0}}, Segment{{10, 0.5}, {10, 10}},
                                              Segment{{10, 10}, {0, 10}}, Segment{{0, 10}, {0, 0}}}));
+}
+
+TEST(GeomRobust, NonFiniteInputGivesNoPointsAndReturns) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const Intersections r = intersect(Segment{{nan, 0}, {10, 0}}, Segment{{5, -5}, {5, 5}});
+  EXPECT_TRUE(r.onBoth.empty());
+  EXPECT_FALSE(crosses(Segment{{0, 0}, {10, 0}}, Segment{{nan, nan}, {nan, nan}}));
+  (void)crosses(Segment{{0, 0}, {10, 0}}, Segment{{inf, 1}, {5, -5}});
+  EXPECT_FALSE(pointInChain({nan, 0}, std::vector<Shape>{Circle{{0, 0}, 5}}));
+  EXPECT_FALSE(pointInPoly({inf, 0}, square(0, 0, 10).pts));
+  EXPECT_EQ(vectAngle(nan, 1), 0);
+  EXPECT_EQ(sweep({{0, 0}, 1, 0, inf}), 0);
+  (void)areaOfChain(std::vector<Shape>{Polyline{{{0, 0}, {1, 0}, {1, 1}}, {0, inf, 0}, true}});
 }
 
 // ---------------------------------------------------------------------------
