@@ -1,0 +1,375 @@
+#include "cad/document/cad_document.h"
+
+#include "cad/document/element_shape.h"
+#include "cad/document/spatial_index.h"
+#include "cad/document/undo_step.h"
+
+#include <algorithm>
+
+namespace qdmx::cad {
+
+namespace {
+
+// A neutral palette until the program applies its settings.
+constexpr std::array<uint32_t, kPaletteSize> kDefaultPalette = {
+    0x00000000, 0x00FFFFFF, 0x00FFFFFF, 0x0000FFFF, 0x00FF00FF, 0x000000FF, 0x0000FF00, 0x00FF0000,
+    0x00FFFF00, 0x00FF00FF, 0x0000FFFF, 0x00FFFFFF, 0x00808080, 0x00000080, 0x00008000, 0x00800000,
+    0x00008080, 0x00800080, 0x00808000, 0x00C0C0C0, 0x00FFFFFF, 0x004080FF, 0x0080FF40, 0x00FF8040,
+    0x004040C0, 0x0040C040, 0x00C04040, 0x00A0A0A0, 0x00606060, 0x00404040, 0x00202020, 0x00C8C8C8};
+
+}  // namespace
+
+CadDocument::CadDocument(QObject* parent)
+    : QObject(parent), spatial_(std::make_unique<SpatialIndex>()), palette_(kDefaultPalette) {
+    rebuildLayerNames();
+}
+
+CadDocument::~CadDocument() = default;
+
+// ---- storage and indexes ------------------------------------------------------
+
+const ElementRecord* CadDocument::record(int32_t elmNo) const {
+    auto it = byNo_.find(elmNo);
+    return it == byNo_.end() ? nullptr : it->second;
+}
+
+ElementRecord* CadDocument::mutableRecord(int32_t elmNo) {
+    auto it = byNo_.find(elmNo);
+    return it == byNo_.end() ? nullptr : it->second;
+}
+
+void CadDocument::forEachRecord(const std::function<void(const ElementRecord&)>& f) const {
+    for (const auto& [no, rec] : elements_) f(rec);
+}
+
+int32_t CadDocument::lastElmNo() const { return elements_.empty() ? 0 : elements_.rbegin()->first; }
+
+int CadDocument::elementCount() const { return static_cast<int>(elements_.size()); }
+
+void CadDocument::indexRecord(const ElementRecord& rec) {
+    layerIndex_[static_cast<size_t>(rec.layer)].insert(rec.elmNo);
+    if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
+        groups_[g->name].groupElm = rec.elmNo;
+    } else if (!rec.group.isEmpty()) {
+        groups_[rec.group].members.insert(rec.elmNo);
+    }
+    spatial_->insert(rec.elmNo, bboxOf(rec, &partDefs_));
+}
+
+void CadDocument::unindexRecord(const ElementRecord& rec) {
+    layerIndex_[static_cast<size_t>(rec.layer)].erase(rec.elmNo);
+    const QString name = rec.type() == ElmType::Group ? std::get<GroupGeom>(rec.geom).name : rec.group;
+    if (!name.isEmpty()) {
+        auto it = groups_.find(name);
+        if (it != groups_.end()) {
+            if (rec.type() == ElmType::Group) {
+                if (it->groupElm == rec.elmNo) it->groupElm = 0;
+            } else {
+                it->members.erase(rec.elmNo);
+            }
+            if (it->groupElm == 0 && it->members.empty()) groups_.erase(it);
+        }
+    }
+    spatial_->remove(rec.elmNo);
+}
+
+int32_t CadDocument::addRecordRaw(ElementRecord rec) {
+    const int32_t no = rec.elmNo;
+    auto [it, inserted] = elements_.insert_or_assign(no, std::move(rec));
+    (void)inserted;
+    byNo_[no] = &it->second;
+    indexRecord(it->second);
+    emit elementAdded(no);
+    return no;
+}
+
+void CadDocument::removeRaw(int32_t elmNo) {
+    auto it = elements_.find(elmNo);
+    if (it == elements_.end()) return;
+    unindexRecord(it->second);
+    byNo_.erase(elmNo);
+    elements_.erase(it);
+    emit elementRemoved(elmNo);
+}
+
+ElementRecord CadDocument::newRecord(Geometry g) const {
+    ElementRecord rec;
+    rec.layer = attr_.layer;
+    rec.group = attr_.currentGroup;
+    rec.color = attr_.lineColor;
+    rec.lineType = attr_.lineType;
+    rec.lineWidth = attr_.lineWidth;
+    rec.geom = std::move(g);
+    return rec;
+}
+
+int32_t CadDocument::add(Geometry g) {
+    if (!attr_.currentGroup.isEmpty() && !groupExists(attr_.currentGroup)) ensureGroup(attr_.currentGroup);
+    ElementRecord rec = newRecord(std::move(g));
+    if (rec.type() == ElmType::String || rec.type() == ElmType::Text) rec.color = attr_.textColor;
+    if (rec.type() == ElmType::Dimension) rec.color = attr_.dimSlineColor;
+    rec.elmNo = nextNo_++;
+    rec.zOrder = ++zFront_;
+    touchElement(rec.elmNo);
+    return addRecordRaw(std::move(rec));
+}
+
+int32_t CadDocument::insertRecord(ElementRecord rec) {
+    if (rec.layer < 0 || rec.layer >= kLayerCount) return 0;
+    if (rec.color < 0 || rec.color >= kPaletteSize) rec.color = 0;
+    if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
+        if (g->name.isEmpty() || groupElementNo(g->name) != 0) return 0;
+        rec.group = g->name;
+    }
+    if (nextNo_ == INT32_MAX) return 0;
+    rec.elmNo = nextNo_++;
+    if (rec.zOrder == 0) rec.zOrder = ++zFront_;
+    zFront_ = std::max(zFront_, rec.zOrder);
+    zBack_ = std::min(zBack_, rec.zOrder);
+    touchElement(rec.elmNo);
+    return addRecordRaw(std::move(rec));
+}
+
+bool CadDocument::replaceRecord(const ElementRecord& rec) {
+    ElementRecord* cur = mutableRecord(rec.elmNo);
+    if (!cur) return false;
+    if (rec.layer < 0 || rec.layer >= kLayerCount) return false;
+    if (rec.color < 0 || rec.color >= kPaletteSize) return false;
+    if (rec.type() == ElmType::Group || cur->type() == ElmType::Group) {
+        // a group element keeps its group: names are the groups' identity
+        if (rec.type() != cur->type() || std::get<GroupGeom>(rec.geom).name != std::get<GroupGeom>(cur->geom).name)
+            return false;
+    }
+    touchElement(rec.elmNo);
+    unindexRecord(*cur);
+    *cur = rec;
+    if (cur->type() == ElmType::Group) cur->group = std::get<GroupGeom>(cur->geom).name;
+    zFront_ = std::max(zFront_, cur->zOrder);
+    zBack_ = std::min(zBack_, cur->zOrder);
+    indexRecord(*cur);
+    emit elementChanged(rec.elmNo);
+    return true;
+}
+
+int32_t CadDocument::renumberRaw(int32_t elmNo) {
+    auto it = elements_.find(elmNo);
+    if (it == elements_.end() || nextNo_ == INT32_MAX) return 0;
+    ElementRecord rec = it->second;
+    touchElement(elmNo);
+    removeRaw(elmNo);
+    rec.elmNo = nextNo_++;
+    touchElement(rec.elmNo);
+    const int32_t no = addRecordRaw(std::move(rec));
+    mapSelection(elmNo, no);
+    return no;
+}
+
+int32_t CadDocument::renumber(int32_t elmNo) { return renumberRaw(elmNo); }
+
+void CadDocument::mapSelection(int32_t oldNo, int32_t newNo) {
+    bool hit = false;
+    for (int32_t& n : selection_) {
+        if (n == oldNo) {
+            n = newNo;
+            hit = true;
+        }
+    }
+    if (hit) emit selectionChanged();
+}
+
+// ---- finding ------------------------------------------------------------------
+
+Element CadDocument::DrawElement(int32_t elmNo) {
+    if (!record(elmNo)) return {};
+    return Element(this, elmNo);
+}
+
+ElementList CadDocument::DrawElements() {
+    std::vector<int32_t> nos;
+    nos.reserve(elements_.size());
+    for (const auto& kv : elements_) nos.push_back(kv.first);
+    return ElementList(this, std::move(nos));
+}
+
+ElementList CadDocument::GroupElements(const QString& name) {
+    auto it = groups_.constFind(name);
+    if (name.isEmpty() || it == groups_.constEnd() || it->groupElm == 0) return {};
+    return ElementList(this, std::vector<int32_t>(it->members.begin(), it->members.end()));
+}
+
+Element CadDocument::GroupElement(const QString& name) {
+    const int32_t no = groupElementNo(name);
+    if (!no) return {};
+    return Element(this, no);
+}
+
+ElementList CadDocument::LayerElements(int layer) {
+    if (layer < 0 || layer >= kLayerCount) return {};
+    const auto& s = layerIndex_[static_cast<size_t>(layer)];
+    return ElementList(this, std::vector<int32_t>(s.begin(), s.end()));
+}
+
+bool CadDocument::groupExists(const QString& name) const { return groupElementNo(name) != 0; }
+
+int32_t CadDocument::groupElementNo(const QString& name) const {
+    if (name.isEmpty()) return 0;
+    auto it = groups_.constFind(name);
+    return it == groups_.constEnd() ? 0 : it->groupElm;
+}
+
+std::vector<QString> CadDocument::groupNames() const {
+    std::vector<QString> out;
+    for (auto it = groups_.constBegin(); it != groups_.constEnd(); ++it)
+        if (it->groupElm) out.push_back(it.key());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// ---- masks --------------------------------------------------------------------
+
+void CadDocument::ClearElementMask() { mask_.clear(); }
+
+bool CadDocument::SetElementMask(int kind, int count, const std::vector<int>& values) {
+    if (kind < 1 || kind > 5 || count < 0) return false;
+    MaskCond c;
+    c.kind = kind;
+    const size_t n = std::min(static_cast<size_t>(count), values.size());
+    c.values.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
+    std::sort(c.values.begin(), c.values.end());
+    mask_.push_back(std::move(c));
+    return true;
+}
+
+bool CadDocument::SetElementMask(int kind, int count, int value) {
+    return SetElementMask(kind, count < 1 ? 0 : 1, std::vector<int>{value});
+}
+
+bool CadDocument::passesMask(int32_t elmNo) const {
+    const ElementRecord* r = record(elmNo);
+    if (!r) return false;
+    for (const MaskCond& c : mask_) {
+        int v = 0;
+        switch (c.kind) {
+        case 1: v = r->typeCode(); break;
+        case 2: v = r->layer; break;
+        case 3: v = r->color; break;
+        case 4: v = r->lineType; break;
+        case 5: v = r->lineWidth; break;
+        }
+        if (!std::binary_search(c.values.begin(), c.values.end(), v)) return false;
+    }
+    return true;
+}
+
+ElementList CadDocument::MaskedElements() {
+    std::vector<int32_t> nos;
+    // A layer condition narrows the walk to those layers' indexes.
+    const MaskCond* layerCond = nullptr;
+    for (const MaskCond& c : mask_)
+        if (c.kind == 2 && (!layerCond || c.values.size() < layerCond->values.size())) layerCond = &c;
+    if (layerCond) {
+        for (int l : layerCond->values) {
+            if (l < 0 || l >= kLayerCount) continue;
+            for (int32_t no : layerIndex_[static_cast<size_t>(l)])
+                if (passesMask(no)) nos.push_back(no);
+        }
+        std::sort(nos.begin(), nos.end());
+    } else {
+        for (const auto& kv : elements_)
+            if (passesMask(kv.first)) nos.push_back(kv.first);
+    }
+    return ElementList(this, std::move(nos));
+}
+
+// ---- selection ------------------------------------------------------------------
+
+ElementList CadDocument::SelectElements() { return ElementList(this, selection_); }
+
+void CadDocument::ClearSelect() {
+    if (selection_.empty()) return;
+    selection_.clear();
+    emit selectionChanged();
+}
+
+void CadDocument::AddSelect(int32_t elm) {
+    if (!record(elm)) return;
+    if (std::find(selection_.begin(), selection_.end(), elm) != selection_.end()) return;
+    selection_.push_back(elm);
+    emit selectionChanged();
+}
+
+void CadDocument::RemoveSelect(int32_t elm) {
+    auto it = std::find(selection_.begin(), selection_.end(), elm);
+    if (it == selection_.end()) return;
+    selection_.erase(it);
+    emit selectionChanged();
+}
+
+void CadDocument::setSelection(const std::vector<int32_t>& nos) {
+    selection_.clear();
+    for (int32_t n : nos)
+        if (record(n) && std::find(selection_.begin(), selection_.end(), n) == selection_.end())
+            selection_.push_back(n);
+    emit selectionChanged();
+}
+
+// ---- whole content ----------------------------------------------------------------
+
+void CadDocument::clearContentRaw() {
+    elements_.clear();
+    byNo_.clear();
+    for (auto& s : layerIndex_) s.clear();
+    groups_.clear();
+    spatial_->clear();
+    selection_.clear();
+    updated_.clear();
+    systemArea_.clear();
+    zFront_ = 0;
+    zBack_ = 0;
+    open_.reset();
+    undo_.clear();
+    redo_.clear();
+    // a bracket around a load or clear must not put old layer flags back
+    for (AttrFrame& f : attrStack_) f.layers.reset();
+}
+
+void CadDocument::Clear() {
+    clearContentRaw();
+    attr_.currentGroup.clear();
+    emit selectionChanged();
+    emit changed();
+}
+
+void CadDocument::replaceContent(CadDocument& source) {
+    if (&source == this) return;
+    clearContentRaw();
+    for (auto& [no, rec] : source.elements_) {
+        ElementRecord r = std::move(rec);
+        r.elmNo = nextNo_++;
+        zFront_ = std::max(zFront_, r.zOrder);
+        zBack_ = std::min(zBack_, r.zOrder);
+        const int32_t n = r.elmNo;
+        auto [it, ok] = elements_.emplace(n, std::move(r));
+        (void)ok;
+        byNo_[n] = &it->second;
+    }
+    layers_ = source.layers_;
+    rebuildLayerNames();
+    attr_ = source.attr_;
+    systemArea_ = source.systemArea_;
+    palette_ = source.palette_;
+    drawArea_ = source.drawArea_;
+    partDefs_ = source.partDefs_;
+    for (const auto& kv : elements_) indexRecord(kv.second);
+    source.clearContentRaw();
+    source.partDefs_.clear();
+    emit selectionChanged();
+    emit changed();
+}
+
+void CadDocument::setPartDefinition(const PartDefGeom& def) {
+    if (def.name.isEmpty()) return;
+    partDefs_[def.name] = def;
+}
+
+}  // namespace qdmx::cad

@@ -1,0 +1,183 @@
+#include "cad/document/element_shape.h"
+
+#include "platform/cp932.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qdmx::cad {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+double rad(double d) { return d * kPi / 180.0; }
+
+geom::Polyline loopPolyline(const Loop& loop) {
+    // Arcs become bulged pieces so that inside tests see them as arcs.
+    geom::Polyline pl;
+    pl.closed = true;
+    bool anyArc = false;
+    for (const Edge& e : loop) anyArc = anyArc || e.isArc;
+    for (const Edge& e : loop) {
+        if (!e.isArc) {
+            pl.pts.push_back({e.line.x1, e.line.y1});
+            if (anyArc) pl.bulge.push_back(0);
+        } else {
+            const geom::Arc a{{e.arc.cx, e.arc.cy}, e.arc.r, e.arc.sa, e.arc.ea};
+            const double t = std::tan(rad(geom::sweep(a)) / 4);
+            pl.pts.push_back(e.reversed ? geom::arcEnd(a) : geom::arcStart(a));
+            pl.bulge.push_back(e.reversed ? -t : t);
+        }
+    }
+    return pl;
+}
+
+void addPts(geom::Bbox& b, const std::vector<Pt>& pts) {
+    for (const Pt& p : pts) b.add(p);
+}
+
+void addEllipse(geom::Bbox& b, double cx, double cy, double rx, double ry, double angle, double sa,
+                double sweep) {
+    const int n = 72;
+    const double c = std::cos(rad(angle)), s = std::sin(rad(angle));
+    for (int i = 0; i <= n; ++i) {
+        const double t = rad(sa + sweep * i / n);
+        const double x = rx * std::cos(t), y = ry * std::sin(t);
+        b.add({cx + c * x - s * y, cy + s * x + c * y});
+    }
+}
+
+void addLoops(geom::Bbox& b, const std::vector<Loop>& loops) {
+    for (const Loop& l : loops)
+        for (const Edge& e : l) b.add(geom::bbox(e.isArc ? geom::Shape(geom::Arc{{e.arc.cx, e.arc.cy}, e.arc.r, e.arc.sa, e.arc.ea})
+                                                          : geom::Shape(geom::Segment{{e.line.x1, e.line.y1}, {e.line.x2, e.line.y2}})));
+}
+
+}  // namespace
+
+geom::Piece pieceOf(const Edge& e) {
+    if (e.isArc) return geom::Arc{{e.arc.cx, e.arc.cy}, e.arc.r, e.arc.sa, e.arc.ea};
+    return geom::Segment{{e.line.x1, e.line.y1}, {e.line.x2, e.line.y2}};
+}
+
+Edge edgeOf(const geom::Piece& p) {
+    Edge e;
+    if (const auto* a = std::get_if<geom::Arc>(&p)) {
+        e.isArc = true;
+        e.arc = {a->c.x, a->c.y, a->r, a->sa, a->ea};
+    } else {
+        const auto& s = std::get<geom::Segment>(p);
+        e.line = {s.a.x, s.a.y, s.b.x, s.b.y};
+    }
+    return e;
+}
+
+std::optional<geom::Shape> shapeOf(const ElementRecord& rec) {
+    return std::visit(
+        [](const auto& g) -> std::optional<geom::Shape> {
+            using T = std::decay_t<decltype(g)>;
+            if constexpr (std::is_same_v<T, PointGeom>) {
+                return geom::Pt{g.x, g.y};
+            } else if constexpr (std::is_same_v<T, LineGeom>) {
+                return geom::Segment{{g.x1, g.y1}, {g.x2, g.y2}};
+            } else if constexpr (std::is_same_v<T, CircleGeom>) {
+                return geom::Circle{{g.cx, g.cy}, g.r};
+            } else if constexpr (std::is_same_v<T, ArcGeom>) {
+                return geom::Arc{{g.cx, g.cy}, g.r, g.sa, g.ea};
+            } else if constexpr (std::is_same_v<T, PolyGeom>) {
+                geom::Polyline pl;
+                pl.pts = g.pts;
+                return pl;
+            } else if constexpr (std::is_same_v<T, HatchGeom> || std::is_same_v<T, PaintGeom>) {
+                if (g.loops.empty() || g.loops.front().empty()) return std::nullopt;
+                return loopPolyline(g.loops.front());
+            } else {
+                return std::nullopt;
+            }
+        },
+        rec.geom);
+}
+
+std::vector<Pt> textCorners(Pt anchor, const QString& text, const TextAttr& attr) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int maxLen = 0;
+    for (const QString& l : lines) maxLen = std::max(maxLen, cp932Length(l));
+    // the width setting is that of a full-width character
+    const double w = attr.width * maxLen / 2.0;
+    const double h = attr.height * std::max<qsizetype>(1, lines.size());
+    const int p = std::clamp(attr.position, 0, 8);
+    const double x0 = -(p % 3) * w / 2.0, y0 = -(p / 3) * h / 2.0;
+    const double c = std::cos(rad(attr.angle)), s = std::sin(rad(attr.angle));
+    const Pt local[4] = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
+    std::vector<Pt> out;
+    for (const Pt& q : local) out.push_back({anchor.x + c * q.x - s * q.y, anchor.y + s * q.x + c * q.y});
+    return out;
+}
+
+geom::Bbox bboxOf(const ElementRecord& rec, const std::map<QString, PartDefGeom>* parts) {
+    geom::Bbox b;
+    std::visit(
+        [&](const auto& g) {
+            using T = std::decay_t<decltype(g)>;
+            if constexpr (std::is_same_v<T, PointGeom> || std::is_same_v<T, LineGeom> ||
+                          std::is_same_v<T, CircleGeom> || std::is_same_v<T, ArcGeom> ||
+                          std::is_same_v<T, PolyGeom>) {
+                if (auto s = shapeOf(rec)) b = geom::bbox(*s);
+            } else if constexpr (std::is_same_v<T, EllipseGeom>) {
+                addEllipse(b, g.cx, g.cy, g.rx, g.ry, g.angle, 0, 360);
+            } else if constexpr (std::is_same_v<T, EllipseArcGeom>) {
+                double sw = std::fmod(g.ea - g.sa, 360.0);
+                if (sw <= 0) sw += 360;
+                addEllipse(b, g.cx, g.cy, g.rx, g.ry, g.angle, g.sa, sw);
+            } else if constexpr (std::is_same_v<T, BezierGeom> || std::is_same_v<T, SplineGeom>) {
+                addPts(b, g.pts);  // the control polygon holds the curve
+            } else if constexpr (std::is_same_v<T, DimensionGeom>) {
+                addPts(b, g.ptsA);
+                addPts(b, g.ptsB);
+            } else if constexpr (std::is_same_v<T, TextGeom>) {
+                addPts(b, textCorners({g.x, g.y}, g.text, g.attr));
+            } else if constexpr (std::is_same_v<T, StringGeom>) {
+                addPts(b, g.pts);
+                if (!g.pts.empty()) addPts(b, textCorners(g.pts.back(), g.text, g.attr));
+            } else if constexpr (std::is_same_v<T, PartGeom>) {
+                b.add({g.x, g.y});
+                if (parts) {
+                    auto it = parts->find(g.name);
+                    if (it != parts->end()) {
+                        ElementRecord tmp;
+                        const double c = std::cos(rad(g.angle)), s = std::sin(rad(g.angle));
+                        Affine m;
+                        m.a = c * g.scaleX;
+                        m.b = -s * g.scaleY;
+                        m.c = s * g.scaleX;
+                        m.d = c * g.scaleY;
+                        m.tx = g.x;
+                        m.ty = g.y;
+                        m.rotation = g.angle;
+                        PaintGeom pg;
+                        pg.loops.push_back(it->second.shapes);
+                        tmp.geom = pg;
+                        transformRecord(tmp, m);
+                        addLoops(b, std::get<PaintGeom>(tmp.geom).loops);
+                    }
+                }
+            } else if constexpr (std::is_same_v<T, BitmapGeom>) {
+                b.add({g.ox, g.oy});
+                b.add({g.ox + g.ux, g.oy + g.uy});
+                b.add({g.ox + g.vx, g.oy + g.vy});
+                b.add({g.ox + g.ux + g.vx, g.oy + g.uy + g.vy});
+            } else if constexpr (std::is_same_v<T, HatchGeom> || std::is_same_v<T, PaintGeom>) {
+                addLoops(b, g.loops);
+            } else if constexpr (std::is_same_v<T, MetaGeom>) {
+                b.add({g.x1, g.y1});
+                b.add({g.x2, g.y2});
+            }
+            // group elements and part definitions have no box
+        },
+        rec.geom);
+    return b;
+}
+
+}  // namespace qdmx::cad
