@@ -221,6 +221,8 @@ TEST(GeomIntersect, TwoListsRealAndExtensionCrossings) {
        Segment{{5, -5}, {5, 15}}, {{5, 0}, {5, 10}}, {}},
       {"polylines through a vertex", square(0, 0, 10), Segment{{-5, -5}, {15, 15}},
        {{0, 0}, {10, 10}}, {}},
+      {"bulged polyline", Polyline{{{0, 0}, {2, 0}}, {1}, false}, Segment{{1, -5}, {1, 5}},
+       {{1, -1}}, {}},  // the bulge below; its circle is no extension
   };
   for (const IxCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -410,6 +412,16 @@ TEST(GeomArea, ChainAreaTakesArcsAsArcs) {
   r = areaOfChain(std::vector<Shape>{Circle{{5, 5}, 2}});
   ASSERT_TRUE(r);
   EXPECT_NEAR(r->area, kPi * 4, 1e-9);
+  // Two elements only: a D of a line and a half circle, and a circle made of
+  // two half arcs stored end to end.
+  r = areaOfChain(std::vector<Shape>{Segment{{0, 0}, {20, 0}}, Arc{{10, 0}, 10, 0, 180}});
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(r->area, kPi * 50, 1e-9);
+  EXPECT_TRUE(pointInChain({10, 5}, std::vector<Shape>{Segment{{0, 0}, {20, 0}}, Arc{{10, 0}, 10, 0, 180}}));
+  EXPECT_FALSE(pointInChain({10, -5}, std::vector<Shape>{Segment{{0, 0}, {20, 0}}, Arc{{10, 0}, 10, 0, 180}}));
+  r = areaOfChain(std::vector<Shape>{Arc{{0, 0}, 3, 90, 270}, Arc{{0, 0}, 3, 270, 90}});
+  ASSERT_TRUE(r);
+  EXPECT_NEAR(r->area, kPi * 9, 1e-9);
   // A polyline square of side 2 whose top side bulges out as a half circle.
   const Polyline bulged{{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {0, 0, 1, 0}, true};
   r = areaOfChain(std::vector<Shape>{bulged});
