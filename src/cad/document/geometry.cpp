@@ -145,12 +145,12 @@ std::vector<Pc> piecesOf(const Shape& s) {
     const std::size_t edges = pl->closed ? v.size() : v.size() - 1;
     out.reserve(edges);
     for (std::size_t i = 0; i < edges; ++i) {
-      const Pt p = v[i];
-      const Pt q = v[(i + 1) % v.size()];
+      const Pt from = v[i];
+      const Pt to = v[(i + 1) % v.size()];
       const double bulge = i < pl->bulge.size() ? pl->bulge[i] : 0.0;
       // A bulge whose sagitta is below the coincidence tolerance is straight.
-      const bool straight = !(std::fabs(bulge) * distance(p, q) / 2.0 >= tol::kCoincident);
-      Pc pc = straight ? makeLine(p, q, false, false) : makeBulge(p, q, bulge);
+      const bool straight = !(std::fabs(bulge) * distance(from, to) / 2.0 >= tol::kCoincident);
+      Pc pc = straight ? makeLine(from, to, false, false) : makeBulge(from, to, bulge);
       if (pc.kind != Pc::kDot) out.push_back(pc);
     }
     if (out.empty()) {

@@ -194,9 +194,9 @@ struct IntersectOptions {
 // All meeting points of two shapes. Touching counts (within
 // tol::kCoincident). A line extends to the infinite line, an arc to its full
 // circle, an open polyline beyond its two ends (straight end pieces only);
-// circles and closed polylines have no extension. Points within tol::kCoincident of one another are
-// reported once, and onBoth points never repeat in onExtensions. Both lists
-// run in order along the first shape.
+// circles and closed polylines have no extension. Points within
+// tol::kCoincident of one another are reported once, and onBoth points never
+// repeat in onExtensions. Both lists run in order along the first shape.
 Intersections intersect(const Shape& a, const Shape& b,
                         IntersectOptions opt = {});
 
