@@ -17,4 +17,12 @@ if [ "${CI:-}" = "true" ]; then
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   (cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 900 -LE nosan)
+
+  # The file readers under libFuzzer for a bounded time, where clang has it.
+  if command -v clang++ >/dev/null && compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null; then
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DQDMX_FUZZ=ON -DQDMX_BENCH=OFF -DQDMX_FUZZ_SECONDS="${QDMX_FUZZ_SECONDS:-30}"
+    cmake --build build-fuzz -j"$jobs" --target fuzzers
+    (cd build-fuzz && ctest --output-on-failure -j"$jobs" -L fuzz)
+  fi
 fi
