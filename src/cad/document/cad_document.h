@@ -200,6 +200,8 @@ public:
     bool Redo();
     bool canUndo() const;
     bool canRedo() const;
+    // Elements recorded in the newest closed step (its memory follows this).
+    int undoStepElementCount() const;
     void Clear();   // elements, groups, system area, selection, masks, undo history
 
     // ---- geometry services (no drawing change) -------------------------------------

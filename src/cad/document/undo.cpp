@@ -61,6 +61,10 @@ void CadDocument::BeginCmd() { closeStep(); }
 bool CadDocument::canUndo() const { return !undo_.empty() || (open_ && !open_->empty()); }
 bool CadDocument::canRedo() const { return !redo_.empty(); }
 
+int CadDocument::undoStepElementCount() const {
+    return undo_.empty() ? 0 : static_cast<int>(undo_.back()->before.size());
+}
+
 bool CadDocument::putBack(int32_t elmNo, const std::optional<ElementRecord>& state) {
     (void)elmNo;
     if (!state) return true;
