@@ -15,7 +15,7 @@ using BBox = bg::model::box<BPoint>;
 using Value = std::pair<BBox, int32_t>;
 
 struct SpatialIndex::Impl {
-    bgi::rtree<Value, bgi::rstar<16>> tree;
+    bgi::rtree<Value, bgi::quadratic<16>> tree;
     std::unordered_map<int32_t, BBox> boxes;
 };
 

@@ -1,0 +1,152 @@
+// bench-links: qdmx_cad_document
+//
+// Drawing document volume: adding, deleting, masks, lookups, and the ratio
+// of the 200k run to the 100k run (about 2 when the work is linear).
+
+#include "cad/document/cad_document.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace qdmx::cad;
+
+namespace {
+
+void fill(CadDocument& doc, int n) {
+    for (int i = 0; i < n; ++i) {
+        const double x = (i % 1000) * 10.0, y = (i / 1000) * 10.0;
+        doc.AddLine(x, y, x + 8, y + 3);
+    }
+}
+
+void BM_AddLines(benchmark::State& st) {
+    for (auto _ : st) {
+        CadDocument doc;
+        fill(doc, static_cast<int>(st.range(0)));
+        benchmark::DoNotOptimize(doc.lastElmNo());
+    }
+    st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(BM_AddLines)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteHalf(benchmark::State& st) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        CadDocument doc;
+        fill(doc, static_cast<int>(st.range(0)));
+        doc.BeginCmd();
+        std::vector<int32_t> half;
+        const ElementList all = doc.DrawElements();
+        for (int i = 0; i < all.Count(); i += 2) half.push_back(all.ElmNo(i));
+        st.ResumeTiming();
+        doc.Delete(static_cast<int>(half.size()), half);
+        doc.BeginCmd();
+    }
+}
+BENCHMARK(BM_DeleteHalf)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_MaskedElements(benchmark::State& st) {
+    CadDocument doc;
+    fill(doc, static_cast<int>(st.range(0)));
+    doc.SetCurrentGroup("_R1");
+    for (int i = 0; i < 100; ++i) doc.AddArc2(i, 0, 5, 0, 90);
+    doc.SetCurrentGroup("");
+    for (auto _ : st) {
+        doc.ClearElementMask();
+        doc.SetElementMask(1, 2, {4, 16});
+        benchmark::DoNotOptimize(doc.MaskedElements().Count());
+    }
+}
+BENCHMARK(BM_MaskedElements)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LookupByNumberAndGroup(benchmark::State& st) {
+    CadDocument doc;
+    fill(doc, 100000);
+    for (int g = 0; g < 1000; ++g) {
+        doc.SetCurrentGroup(QStringLiteral("_R%1").arg(g));
+        doc.AddLine(0, g, 5, g);
+    }
+    doc.SetCurrentGroup("");
+    int i = 0;
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(doc.DrawElement(1 + (i * 7919) % 100000).Type());
+        benchmark::DoNotOptimize(doc.GroupElements(QStringLiteral("_R%1").arg(i % 1000)).Count());
+        ++i;
+    }
+}
+BENCHMARK(BM_LookupByNumberAndGroup);
+
+void BM_CrossingSearch(benchmark::State& st) {
+    CadDocument doc;
+    doc.SetLayerNoInfo(0, "Read", true, true, true);
+    fill(doc, 100000);
+    const int32_t probe = doc.AddLine(0, 0, 2000, 50);
+    for (auto _ : st) benchmark::DoNotOptimize(doc.crossingElements(probe).size());
+}
+BENCHMARK(BM_CrossingSearch)->Unit(benchmark::kMicrosecond);
+
+double seconds(const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The linearity check asked for by the report: time at 100k and 200k.
+void printRatios() {
+    auto addTime = [](int n) {
+        return seconds([n] {
+            CadDocument doc;
+            fill(doc, n);
+        });
+    };
+    auto deleteTime = [](int n) {
+        CadDocument doc;
+        fill(doc, n);
+        doc.BeginCmd();
+        std::vector<int32_t> half;
+        const ElementList all = doc.DrawElements();
+        for (int i = 0; i < all.Count(); i += 2) half.push_back(all.ElmNo(i));
+        return seconds([&] {
+            doc.Delete(static_cast<int>(half.size()), half);
+            doc.BeginCmd();
+        });
+    };
+    auto maskTime = [](int n) {
+        CadDocument doc;
+        fill(doc, n);
+        doc.SetElementMask(1, 1, 2);
+        return seconds([&] {
+            for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(doc.MaskedElements().Count());
+        });
+    };
+    // the best of three runs, so that one disturbed run does not decide
+    auto best = [](const std::function<double(int)>& f, int n) {
+        return std::min({f(n), f(n), f(n)});
+    };
+    const double a1 = best(addTime, 100000), a2 = best(addTime, 200000);
+    const double d1 = best(deleteTime, 100000), d2 = best(deleteTime, 200000);
+    const double m1 = best(maskTime, 100000), m2 = best(maskTime, 200000);
+    std::printf("TIME add_lines_100k %.3f s\n", a1);
+    std::printf("TIME delete_half_100k %.3f s\n", d1);
+    std::printf("TIME masked_elements_100k %.4f s\n", m1 / 10);
+    std::printf("RATIO add_lines %.2f\n", a2 / a1);
+    std::printf("RATIO delete_half %.2f\n", d2 / d1);
+    std::printf("RATIO masked_elements %.2f\n", m2 / m1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    printRatios();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
