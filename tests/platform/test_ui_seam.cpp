@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 #include "platform/ui_script_host.h"
 #include "support/scripted_ui.h"
@@ -282,5 +288,56 @@ TEST(UiSeam, DriverDialogLinesAreParsed) {
                                      QStringList{"dlg", "press", "a", "x=1"}}) {
     EXPECT_FALSE(DialogScript::parse(badLine, &err)) << badLine.join(' ').toStdString();
     EXPECT_FALSE(err.isEmpty());
+  }
+}
+
+TEST(UiSeam, QtHostShowsTheButtonSetInJapanese) {
+  struct Case {
+    int flags;
+    QString press;
+    int result;
+    QStringList texts;
+    QString defaultText;
+    QMessageBox::Icon icon;
+  } cases[] = {
+      {vbYesNoCancel | vbQuestion, "いいえ", vbNo, {"はい", "いいえ", "キャンセル"}, "はい", QMessageBox::Question},
+      {vbYesNo | vbExclamation | vbDefaultButton2, "はい", vbYes, {"はい", "いいえ"}, "いいえ", QMessageBox::Warning},
+      {vbOKCancel | vbCritical, "キャンセル", vbCancel, {"OK", "キャンセル"}, "OK", QMessageBox::Critical},
+      {vbAbortRetryIgnore | vbDefaultButton3, "再試行", vbRetry, {"中止", "再試行", "無視"}, "無視", QMessageBox::NoIcon},
+      {vbOKOnly | vbInformation, "OK", vbOK, {"OK"}, "OK", QMessageBox::Information},
+  };
+  ASSERT_EQ(setUiHost(nullptr), nullptr);
+  for (const Case& c : cases) {
+    QStringList texts;
+    QString def, title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::function<void()> answer = [&] {
+      QMessageBox* box = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+      }
+      if (!box) {
+        QTimer::singleShot(10, answer);
+        return;
+      }
+      for (QAbstractButton* b : box->buttons()) texts << b->text();
+      if (box->defaultButton()) def = box->defaultButton()->text();
+      icon = box->icon();
+      title = box->windowTitle();
+      text = box->text();
+      for (QAbstractButton* b : box->buttons()) {
+        if (b->text() == c.press) b->click();
+      }
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_EQ(MsgBox("本文", c.flags, "題名"), c.result) << c.flags;
+    std::sort(texts.begin(), texts.end());
+    QStringList want = c.texts;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(texts, want) << c.flags;
+    EXPECT_EQ(def, c.defaultText) << c.flags;
+    EXPECT_EQ(icon, c.icon) << c.flags;
+    EXPECT_EQ(title, "題名");
+    EXPECT_EQ(text, "本文");
   }
 }
