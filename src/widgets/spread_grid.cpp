@@ -135,6 +135,7 @@ bool SpreadGrid::inCells(int col, int row) const {
 }
 
 void SpreadGrid::setMaxRows(int rows) {
+  if (editor_ && editRow_ > rows) closeEditor(editor_, QAbstractItemDelegate::NoHint);
   const int old = rowCount();
   {
     Quiet q(quiet_);
@@ -148,6 +149,7 @@ void SpreadGrid::setMaxRows(int rows) {
 }
 
 void SpreadGrid::setMaxCols(int cols) {
+  if (editor_ && editCol_ > cols) closeEditor(editor_, QAbstractItemDelegate::NoHint);
   Quiet q(quiet_);
   setColumnCount(cols < 0 ? 0 : cols);
   while (cols_.size() < columnCount()) cols_.append(ColStyle{});
@@ -468,7 +470,8 @@ void SpreadGrid::pressEnter() {
 }
 
 void SpreadGrid::keyPressEvent(QKeyEvent* e) {
-  emit keyDown(e->key(), e->modifiers());
+  // A key the editor passed on was reported by the editor already.
+  if (!(editor_ && editor_->hasFocus())) emit keyDown(e->key(), e->modifiers());
   if (!editor_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
     emit enterPressed(activeCol(), activeRow());
     e->accept();

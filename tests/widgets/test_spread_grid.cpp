@@ -240,3 +240,24 @@ TEST(SpreadGrid, ScriptedDialogFillsGridCellsByName) {
   EXPECT_EQ(ShowModal(&dlg), QDialog::Accepted);
   EXPECT_EQ(stored, "3+2");
 }
+
+TEST(SpreadGrid, ArrowKeysAreReportedOnceAndMoveTheActiveCell) {
+  SpreadGrid g;
+  layOut(g, 3);
+  g.show();
+  g.activateWindow();
+  QApplication::processEvents();
+  QList<int> keys;
+  QObject::connect(&g, &SpreadGrid::keyDown, [&](int key, Qt::KeyboardModifiers) { keys << key; });
+  g.setFocus();
+  g.setActiveCell(7, 1);
+  g.setEditMode(true);
+  ASSERT_TRUE(g.editMode());
+  g.editor()->setFocus();
+  test::pressKey(g.editor(), Qt::Key_Down);
+  EXPECT_EQ(keys, QList<int>({Qt::Key_Down}));
+  EXPECT_EQ(g.activeRow(), 2);
+  test::pressKey(&g, Qt::Key_Up);
+  EXPECT_EQ(keys, QList<int>({Qt::Key_Down, Qt::Key_Up}));
+  EXPECT_EQ(g.activeRow(), 1);
+}
