@@ -35,6 +35,10 @@ class SpreadDelegate : public QStyledItemDelegate {
     auto* e = new QLineEdit(parent);
     e->setFrame(false);
     if (index.data(TypeRole).toInt() == SpreadGrid::NumberCell) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (grid_->cols_.value(index.column()).imeOff) {
+      e->setAttribute(Qt::WA_InputMethodEnabled, false);
+      e->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+    }
     grid_->editorOpened(e, index.column() + 1, index.row() + 1);
     return e;
   }
@@ -403,6 +407,10 @@ void SpreadGrid::setForeColor(int col, int row, const QColor& color) {
 QColor SpreadGrid::foreColor(int col, int row) const {
   const QTableWidgetItem* it = cell(col, row, false);
   return it && it->foreground().style() != Qt::NoBrush ? it->foreground().color() : QColor();
+}
+
+void SpreadGrid::setColInputMethod(int col, bool enabled) {
+  if (col >= 1 && col <= columnCount()) cols_[col - 1].imeOff = !enabled;
 }
 
 void SpreadGrid::setBorderBottom(int col, int row, bool on) {

@@ -63,6 +63,8 @@ class SpreadGrid : public QTableWidget {
   QColor backColor(int col, int row) const;
   void setForeColor(int col, int row, const QColor& color);
   QColor foreColor(int col, int row) const;
+  // Formula columns: the input method stays off in their editor.
+  void setColInputMethod(int col, bool enabled);
   void setBorderBottom(int col, int row, bool on);
   bool hasBorderBottom(int col, int row) const;
 
@@ -109,6 +111,7 @@ class SpreadGrid : public QTableWidget {
     int decimals = 0;
     bool locked = false;
     QColor back;
+    bool imeOff = false;
   };
   void init();
   bool inCells(int col, int row) const;

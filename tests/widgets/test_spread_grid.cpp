@@ -174,9 +174,16 @@ TEST(SpreadGrid, EnterHandlerCanKeepTheEditorOpen) {
   EXPECT_TRUE(ev.lines.contains("changed 8,2"));
 
   // Edit mode switched by the program commits too.
+  g.setColInputMethod(8, false);
+  g.setActiveCell(8, 3);
+  g.setEditMode(true);
+  ASSERT_TRUE(g.editMode());
+  EXPECT_FALSE(g.editor()->testAttribute(Qt::WA_InputMethodEnabled)) << "formula column: input method off";
+  g.setEditMode(false);
   g.setActiveCell(7, 3);
   g.setEditMode(true);
   ASSERT_TRUE(g.editMode());
+  EXPECT_TRUE(g.editor()->testAttribute(Qt::WA_InputMethodEnabled));
   g.editor()->setText("追加");
   g.setEditMode(false);
   EXPECT_EQ(g.item(2, 6)->text(), "追加");
