@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -78,6 +80,10 @@ struct ProgramContext {
   int FinishMasterCount() const { return static_cast<int>(FinishMaster.size()); }
 
   CommandState cmd;
+
+  // Group name counters, one per group kind 1 to 8 (index 0 unused). They
+  // only grow while the program runs; 32 bits so that no stored name wraps them.
+  std::array<int32_t, 9> GroupCounters{};
 
   // 1 while the development view of a room is shown in CB.
   short DevViewFlag = 0;
