@@ -360,7 +360,20 @@ void CadDocument::replaceContent(CadDocument& source) {
     palette_ = source.palette_;
     drawArea_ = source.drawArea_;
     partDefs_ = source.partDefs_;
-    for (const auto& kv : elements_) indexRecord(kv.second);
+    std::vector<std::pair<int32_t, geom::Bbox>> boxes;
+    boxes.reserve(elements_.size());
+    for (const auto& kv : elements_) {
+        const ElementRecord& rec = kv.second;
+        layerIndex_[static_cast<size_t>(rec.layer)].insert(layerIndex_[static_cast<size_t>(rec.layer)].end(), rec.elmNo);
+        if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
+            groups_[g->name].groupElm = rec.elmNo;
+        } else if (!rec.group.isEmpty()) {
+            auto& m = groups_[rec.group].members;
+            m.insert(m.end(), rec.elmNo);
+        }
+        boxes.emplace_back(rec.elmNo, bboxOf(rec, &partDefs_));
+    }
+    spatial_->rebuild(std::move(boxes));
     source.clearContentRaw();
     source.partDefs_.clear();
     emit selectionChanged();

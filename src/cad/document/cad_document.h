@@ -285,8 +285,10 @@ public:
     void replaceContent(CadDocument& source);
     // Raises OnProgress.
     void reportProgress(int percent) { emit progress(percent); }
-    // Suspends undo recording (the records of undo/redo and of loads).
+    // Undo recording; a temporary document filled by a loader may switch it
+    // off to save the memory of a step nobody will undo.
     bool undoRecording() const { return recordUndo_; }
+    void setUndoRecording(bool on);
 
 signals:
     void elementAdded(int32_t elmNo);

@@ -42,6 +42,19 @@ void SpatialIndex::clear() {
     d->boxes.clear();
 }
 
+void SpatialIndex::rebuild(std::vector<std::pair<int32_t, geom::Bbox>> boxes) {
+    std::vector<Value> values;
+    values.reserve(boxes.size());
+    d->boxes.clear();
+    for (const auto& [no, b] : boxes) {
+        if (b.empty()) continue;
+        BBox box(BPoint(b.x1, b.y1), BPoint(b.x2, b.y2));
+        values.emplace_back(box, no);
+        d->boxes.emplace(no, box);
+    }
+    d->tree = decltype(d->tree)(values.begin(), values.end());
+}
+
 std::vector<int32_t> SpatialIndex::query(const geom::Bbox& b) const {
     std::vector<int32_t> out;
     if (b.empty()) return out;

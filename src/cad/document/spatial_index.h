@@ -17,6 +17,8 @@ public:
     void insert(int32_t no, const geom::Bbox& box);  // empty boxes are not kept
     void remove(int32_t no);
     void clear();
+    // Replaces the whole index at once (packed, faster than one by one).
+    void rebuild(std::vector<std::pair<int32_t, geom::Bbox>> boxes);
     // Numbers whose boxes meet the box (edges included), in no particular order.
     std::vector<int32_t> query(const geom::Bbox& box) const;
     size_t size() const;

@@ -58,6 +58,11 @@ void CadDocument::closeStep() {
 
 void CadDocument::BeginCmd() { closeStep(); }
 
+void CadDocument::setUndoRecording(bool on) {
+    recordUndo_ = on;
+    if (!on) open_.reset();
+}
+
 bool CadDocument::canUndo() const { return !undo_.empty() || (open_ && !open_->empty()); }
 bool CadDocument::canRedo() const { return !redo_.empty(); }
 
