@@ -469,4 +469,15 @@ const std::vector<int32_t>& ElementList::numbers() const {
     return nos_ ? *nos_ : kEmpty;
 }
 
+ElementList ElementList::GroupItems(const QString& name) const {
+    std::vector<int32_t> out;
+    if (doc_ && nos_) {
+        for (int32_t no : *nos_) {
+            const ElementRecord* r = doc_->record(no);
+            if (r && r->type() != ElmType::Group && r->group == name) out.push_back(no);
+        }
+    }
+    return ElementList(doc_, std::move(out));
+}
+
 }  // namespace qdmx::cad

@@ -393,6 +393,9 @@ public:
     Element Item(int i) const;              // null handle when out of range
     int32_t ElmNo(int i) const;             // 0 when out of range
     const std::vector<int32_t>& numbers() const;
+    // The items that are members of the named group, in this list's order
+    // (SelectElements.GroupItems).
+    ElementList GroupItems(const QString& name) const;
 
 private:
     CadDocument* doc_ = nullptr;
