@@ -1,0 +1,61 @@
+#include "cad/io/dxf_raw.h"
+#include "cad/io/dxf_reader.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace qdmx::cad::dxf {
+
+namespace {
+
+// Refuses what is plainly not ASCII DXF, with a message a user understands.
+bool checkKind(std::string_view b, QString* error) {
+  static constexpr char kBinary[] = "AutoCAD Binary DXF";
+  if (b.size() >= sizeof kBinary - 1 && std::memcmp(b.data(), kBinary, sizeof kBinary - 1) == 0) {
+    if (error) *error = QStringLiteral("binary DXF is not supported; save the drawing as ASCII DXF");
+    return false;
+  }
+  const std::string_view head = b.substr(0, std::min<size_t>(b.size(), 1024));
+  if (head.size() >= 6 && head.substr(0, 4) == "AC10" && head.find('\0') != std::string_view::npos) {
+    if (error) *error = QStringLiteral("this is a DWG file, not DXF");
+    return false;
+  }
+  if (head.find('\0') != std::string_view::npos) {
+    if (error) *error = QStringLiteral("not an ASCII DXF file (binary data)");
+    return false;
+  }
+  if (b.empty()) {
+    if (error) *error = QStringLiteral("the file is empty");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool readDxf(std::string_view bytes, Drawing& out, QString* error) {
+  if (!checkKind(bytes, error)) return false;
+  detail::RawFile raw;
+  if (!detail::parseRaw(bytes, raw, error)) return false;
+  Drawing d;
+  if (!detail::buildDrawing(raw, d, error)) return false;
+  out = std::move(d);
+  return true;
+}
+
+bool readDxfFile(const QString& path, Drawing& out, QString* error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
+    return false;
+  }
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    if (error) *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+    return false;
+  }
+  return readDxf(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), out, error);
+}
+
+}  // namespace qdmx::cad::dxf

@@ -1,0 +1,107 @@
+#include "cad/io/dxf_tokenizer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace qdmx::cad::dxf {
+
+std::string_view trimmed(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+bool parseDouble(std::string_view text, double& out) {
+  std::string_view t = trimmed(text);
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  if (t.empty()) return false;
+  const char* first = t.data();
+  const char* last = t.data() + t.size();
+  auto [p, ec] = std::from_chars(first, last, out);
+  if (ec != std::errc() || p != last) {
+    // Some writers use a decimal comma.
+    if (t.size() < 64 && std::memchr(first, ',', t.size())) {
+      char buf[64];
+      std::memcpy(buf, first, t.size());
+      for (size_t i = 0; i < t.size(); ++i)
+        if (buf[i] == ',') buf[i] = '.';
+      auto [p2, ec2] = std::from_chars(buf, buf + t.size(), out);
+      if (ec2 != std::errc() || p2 != buf + t.size()) return false;
+    } else {
+      return false;
+    }
+  }
+  return std::isfinite(out);
+}
+
+bool parseInt(std::string_view text, long long& out) {
+  std::string_view t = trimmed(text);
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  if (t.empty()) return false;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+  if (ec == std::errc() && p == t.data() + t.size()) return true;
+  // "1.0" and the like from sloppy writers.
+  double d;
+  if (!parseDouble(t, d) || std::fabs(d) > 9e18) return false;
+  out = static_cast<long long>(d);
+  return true;
+}
+
+Tokenizer::Tokenizer(std::string_view buffer)
+    : pos_(buffer.data()), end_(buffer.data() + buffer.size()) {
+  if (buffer.size() >= 3 && std::memcmp(pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+}
+
+bool Tokenizer::readLine(std::string_view& out) {
+  if (pos_ >= end_) return false;
+  const char* nl = static_cast<const char*>(std::memchr(pos_, '\n', static_cast<size_t>(end_ - pos_)));
+  const char* lineEnd = nl ? nl : end_;
+  const char* e = lineEnd;
+  if (e > pos_ && e[-1] == '\r') --e;
+  out = std::string_view(pos_, static_cast<size_t>(e - pos_));
+  pos_ = nl ? nl + 1 : end_;
+  ++line_;
+  return true;
+}
+
+bool Tokenizer::next(Pair& out) {
+  if (pending_) {
+    pending_ = false;
+    out = last_;
+    return true;
+  }
+  if (failed()) return false;
+  for (;;) {
+    std::string_view codeText;
+    // Blank lines where a group code belongs occur at the very end of files.
+    do {
+      if (!readLine(codeText)) return false;
+    } while (trimmed(codeText).empty() && pos_ >= end_);
+    const std::uint32_t codeLine = line_;
+    std::string_view t = trimmed(codeText);
+    int code = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), code);
+    if (t.empty() || ec != std::errc() || p != t.data() + t.size() || code < -5 || code > 1071) {
+      error_ = QStringLiteral("line %1: invalid group code \"%2\"")
+                   .arg(codeLine)
+                   .arg(QString::fromLatin1(t.data(), static_cast<qsizetype>(std::min<size_t>(t.size(), 40))));
+      return false;
+    }
+    std::string_view value;
+    if (!readLine(value)) {
+      error_ = QStringLiteral("line %1: group code %2 has no value (file truncated)").arg(codeLine).arg(code);
+      return false;
+    }
+    if (code == 999) continue;
+    last_.code = code;
+    last_.value = value;
+    last_.line = codeLine;
+    out = last_;
+    return true;
+  }
+}
+
+}  // namespace qdmx::cad::dxf

@@ -1,0 +1,47 @@
+#pragma once
+// Splits an ASCII DXF buffer into group code / value pairs. Values are views
+// into the buffer (which must outlive them); nothing is allocated per line.
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+namespace qdmx::cad::dxf {
+
+struct Pair {
+  int code = 0;
+  std::string_view value;  // without the line end; leading blanks kept
+  std::uint32_t line = 0;  // 1-based line of the group code
+};
+
+class Tokenizer {
+ public:
+  explicit Tokenizer(std::string_view buffer);
+
+  // Next pair; false at the end of the buffer or on an error (see error()).
+  // 999 comments are skipped.
+  bool next(Pair& out);
+  // Puts the last pair back, so the next call returns it again.
+  void unget() { pending_ = true; }
+
+  bool failed() const { return !error_.isEmpty(); }
+  const QString& error() const { return error_; }
+  std::uint32_t line() const { return line_; }
+
+ private:
+  bool readLine(std::string_view& out);
+
+  const char* pos_;
+  const char* end_;
+  std::uint32_t line_ = 0;
+  Pair last_;
+  bool pending_ = false;
+  QString error_;
+};
+
+// Number parsing for values; false when the text is not a finite number.
+bool parseDouble(std::string_view text, double& out);
+bool parseInt(std::string_view text, long long& out);
+std::string_view trimmed(std::string_view s);
+
+}  // namespace qdmx::cad::dxf
