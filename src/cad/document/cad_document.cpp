@@ -116,6 +116,7 @@ int32_t CadDocument::add(Geometry g) {
 
 int32_t CadDocument::insertRecord(ElementRecord rec) {
     if (rec.layer < 0 || rec.layer >= kLayerCount) return 0;
+    if (!geometryFinite(rec)) return 0;
     if (rec.color < 0 || rec.color >= kPaletteSize) rec.color = 0;
     if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
         if (g->name.isEmpty() || groupElementNo(g->name) != 0) return 0;
@@ -135,6 +136,7 @@ bool CadDocument::replaceRecord(const ElementRecord& rec) {
     if (!cur) return false;
     if (rec.layer < 0 || rec.layer >= kLayerCount) return false;
     if (rec.color < 0 || rec.color >= kPaletteSize) return false;
+    if (!geometryFinite(rec)) return false;
     if (rec.type() == ElmType::Group || cur->type() == ElmType::Group) {
         // a group element keeps its group: names are the groups' identity
         if (rec.type() != cur->type() || std::get<GroupGeom>(rec.geom).name != std::get<GroupGeom>(cur->geom).name)

@@ -256,7 +256,8 @@ public:
     void forEachRecord(const std::function<void(const ElementRecord&)>& f) const;
     // Inserts a copy with a fresh number (rec.elmNo is ignored). The group is
     // joined as recorded; for a group element the group is registered. Returns
-    // the new number, 0 when refused (bad layer, a second group element of a name).
+    // the new number, 0 when refused (bad layer, a non-finite coordinate, a
+    // second group element of a name). A colour outside the palette becomes 0.
     int32_t insertRecord(ElementRecord rec);
     // Replaces an existing element's record in place (same number).
     bool replaceRecord(const ElementRecord& rec);

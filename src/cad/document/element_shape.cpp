@@ -55,7 +55,63 @@ void addLoops(geom::Bbox& b, const std::vector<Loop>& loops) {
                                                           : geom::Shape(geom::Segment{{e.line.x1, e.line.y1}, {e.line.x2, e.line.y2}})));
 }
 
+bool fin(std::initializer_list<double> vs) {
+    for (double v : vs)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+bool fin(const std::vector<Pt>& pts) {
+    for (const Pt& p : pts)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    return true;
+}
+bool fin(const Edge& e) {
+    return fin({e.line.x1, e.line.y1, e.line.x2, e.line.y2, e.arc.cx, e.arc.cy, e.arc.r, e.arc.sa, e.arc.ea});
+}
+bool fin(const std::vector<Loop>& loops) {
+    for (const Loop& l : loops)
+        for (const Edge& e : l)
+            if (!fin(e)) return false;
+    return true;
+}
+bool fin(const TextAttr& t) { return fin({t.height, t.width, t.angle}); }
+
 }  // namespace
+
+bool geometryFinite(const ElementRecord& rec) {
+    if (!std::isfinite(rec.attrReal)) return false;
+    return std::visit(
+        [](const auto& g) -> bool {
+            using T = std::decay_t<decltype(g)>;
+            if constexpr (std::is_same_v<T, PointGeom>) return fin({g.x, g.y});
+            else if constexpr (std::is_same_v<T, LineGeom>) return fin({g.x1, g.y1, g.x2, g.y2});
+            else if constexpr (std::is_same_v<T, CircleGeom>) return fin({g.cx, g.cy, g.r});
+            else if constexpr (std::is_same_v<T, ArcGeom>) return fin({g.cx, g.cy, g.r, g.sa, g.ea});
+            else if constexpr (std::is_same_v<T, PolyGeom> || std::is_same_v<T, BezierGeom> ||
+                               std::is_same_v<T, SplineGeom>) return fin(g.pts);
+            else if constexpr (std::is_same_v<T, EllipseGeom>) return fin({g.cx, g.cy, g.rx, g.ry, g.angle});
+            else if constexpr (std::is_same_v<T, EllipseArcGeom>)
+                return fin({g.cx, g.cy, g.rx, g.ry, g.angle, g.sa, g.ea});
+            else if constexpr (std::is_same_v<T, DimensionGeom>)
+                return fin(g.ptsA) && fin(g.ptsB) && fin({g.textWidth, g.textHeight});
+            else if constexpr (std::is_same_v<T, TextGeom>) return fin({g.x, g.y}) && fin(g.attr);
+            else if constexpr (std::is_same_v<T, StringGeom>) return fin(g.pts) && fin(g.attr);
+            else if constexpr (std::is_same_v<T, PartGeom>)
+                return fin({g.x, g.y, g.angle, g.param, g.scaleX, g.scaleY});
+            else if constexpr (std::is_same_v<T, PartDefGeom>) {
+                for (const Edge& e : g.shapes)
+                    if (!fin(e)) return false;
+                return true;
+            } else if constexpr (std::is_same_v<T, BitmapGeom>)
+                return fin({g.ox, g.oy, g.ux, g.uy, g.vx, g.vy});
+            else if constexpr (std::is_same_v<T, HatchGeom>)
+                return fin(g.loops) && fin({g.refX, g.refY, g.setting.angle, g.setting.scale});
+            else if constexpr (std::is_same_v<T, PaintGeom>) return fin(g.loops);
+            else if constexpr (std::is_same_v<T, MetaGeom>) return fin({g.x1, g.y1, g.x2, g.y2});
+            else return true;
+        },
+        rec.geom);
+}
 
 geom::Piece pieceOf(const Edge& e) {
     if (e.isArc) return geom::Arc{{e.arc.cx, e.arc.cy}, e.arc.r, e.arc.sa, e.arc.ea};

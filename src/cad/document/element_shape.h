@@ -24,6 +24,9 @@ geom::Bbox bboxOf(const ElementRecord& rec, const std::map<QString, PartDefGeom>
 // The four corners of a text's box (counter-clockwise from the lower left).
 std::vector<Pt> textCorners(Pt anchor, const QString& text, const TextAttr& attr);
 
+// Whether every coordinate, size and angle of the record is a finite number.
+bool geometryFinite(const ElementRecord& rec);
+
 geom::Piece pieceOf(const Edge& e);
 Edge edgeOf(const geom::Piece& p);
 

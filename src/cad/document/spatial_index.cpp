@@ -3,9 +3,17 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
+#include <cmath>
 #include <unordered_map>
 
 namespace qdmx::cad {
+
+namespace {
+bool usable(const geom::Bbox& b) {
+    return !b.empty() && std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) &&
+           std::isfinite(b.y2);
+}
+}  // namespace
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
@@ -24,7 +32,7 @@ SpatialIndex::~SpatialIndex() = default;
 
 void SpatialIndex::insert(int32_t no, const geom::Bbox& b) {
     remove(no);
-    if (b.empty()) return;
+    if (!usable(b)) return;
     BBox box(BPoint(b.x1, b.y1), BPoint(b.x2, b.y2));
     d->tree.insert({box, no});
     d->boxes.emplace(no, box);
@@ -47,7 +55,7 @@ void SpatialIndex::rebuild(std::vector<std::pair<int32_t, geom::Bbox>> boxes) {
     values.reserve(boxes.size());
     d->boxes.clear();
     for (const auto& [no, b] : boxes) {
-        if (b.empty()) continue;
+        if (!usable(b)) continue;
         BBox box(BPoint(b.x1, b.y1), BPoint(b.x2, b.y2));
         values.emplace_back(box, no);
         d->boxes.emplace(no, box);
@@ -57,7 +65,7 @@ void SpatialIndex::rebuild(std::vector<std::pair<int32_t, geom::Bbox>> boxes) {
 
 std::vector<int32_t> SpatialIndex::query(const geom::Bbox& b) const {
     std::vector<int32_t> out;
-    if (b.empty()) return out;
+    if (!usable(b)) return out;
     BBox box(BPoint(b.x1, b.y1), BPoint(b.x2, b.y2));
     std::vector<Value> hits;
     d->tree.query(bgi::intersects(box), std::back_inserter(hits));

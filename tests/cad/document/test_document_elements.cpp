@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace qdmx::cad;
 
 namespace {
@@ -242,4 +244,36 @@ TEST(DocumentElements, SelectionFollowsRenumberingAndDeletes) {
     EXPECT_EQ(doc.SelectElements().numbers(), (std::vector<int32_t>{a2}));
     ASSERT_TRUE(doc.Delete(doc.SelectElements().Count(), doc.SelectElements().numbers()));
     EXPECT_EQ(doc.SelectElements().Count(), 0);
+}
+
+TEST(DocumentElements, LowLevelInsertChecksWhatItIsGiven) {
+    CadDocument doc;
+    ElementRecord line;
+    line.geom = LineGeom{0, 0, 10, 0};
+    line.layer = 3;
+    line.color = 40;  // outside the palette
+    const int32_t n = doc.insertRecord(line);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(doc.DrawElement(n).Color(), 0);
+    EXPECT_EQ(doc.DrawElement(n).Layer(), 3);
+
+    ElementRecord bad = line;
+    bad.geom = LineGeom{0, std::numeric_limits<double>::quiet_NaN(), 1, 1};
+    EXPECT_EQ(doc.insertRecord(bad), 0);
+    bad.elmNo = n;
+    EXPECT_FALSE(doc.replaceRecord(bad));
+    bad.geom = StringGeom{{{0, 0}}, "x", TextAttr{{}, std::numeric_limits<double>::infinity()}};
+    EXPECT_EQ(doc.insertRecord(bad), 0);
+    ElementRecord layer = line;
+    layer.layer = 256;
+    EXPECT_EQ(doc.insertRecord(layer), 0);
+
+    ElementRecord group;
+    group.geom = GroupGeom{"_R1"};
+    EXPECT_GT(doc.insertRecord(group), 0);
+    EXPECT_EQ(doc.insertRecord(group), 0) << "one group element per group";
+    group.geom = GroupGeom{""};
+    EXPECT_EQ(doc.insertRecord(group), 0);
+    EXPECT_EQ(doc.elementCount(), 2);
+    EXPECT_EQ(doc.elementsInBox(-1, -1, 11, 1).size(), 1u);
 }
