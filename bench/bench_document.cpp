@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <cmath>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -90,6 +91,43 @@ void BM_CrossingSearch(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(doc.crossingElements(probe).size());
 }
 BENCHMARK(BM_CrossingSearch)->Unit(benchmark::kMicrosecond);
+
+void BM_GetIntersectPoint(benchmark::State& st) {
+    CadDocument doc;
+    const int32_t a = doc.AddLine(0, 0, 100, 30);
+    const int32_t b = doc.AddArc2(50, 0, 40, 0, 180);
+    int n1, n2;
+    std::vector<double> X1, Y1, X2, Y2;
+    for (auto _ : st) {
+        doc.GetIntersectPoint(a, b, n1, 10, X1, Y1, n2, 10, X2, Y2);
+        benchmark::DoNotOptimize(n1 + n2);
+    }
+}
+BENCHMARK(BM_GetIntersectPoint);
+
+void BM_PointInPoly(benchmark::State& st) {
+    CadDocument doc;
+    std::vector<double> X, Y;
+    const int n = static_cast<int>(st.range(0));
+    for (int i = 0; i <= n; ++i) {
+        const double t = 2 * 3.14159265358979323846 * i / n;
+        X.push_back(1000 * std::cos(t) * (1 + 0.1 * (i % 2)));
+        Y.push_back(1000 * std::sin(t) * (1 + 0.1 * (i % 2)));
+    }
+    double x = 0;
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(doc.PointInPoly(x, 10, n + 1, X, Y));
+        x = x > 900 ? 0 : x + 7;
+    }
+}
+BENCHMARK(BM_PointInPoly)->Arg(16)->Arg(1000);
+
+void BM_DrawElementsSnapshot(benchmark::State& st) {
+    CadDocument doc;
+    fill(doc, 200000);
+    for (auto _ : st) benchmark::DoNotOptimize(doc.DrawElements().Count());
+}
+BENCHMARK(BM_DrawElementsSnapshot);
 
 double seconds(const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();

@@ -79,6 +79,7 @@ int32_t CadDocument::addRecordRaw(ElementRecord rec) {
     (void)inserted;
     byNo_[no] = &it->second;
     indexRecord(it->second);
+    allNumbers_.reset();
     emit elementAdded(no);
     return no;
 }
@@ -89,6 +90,7 @@ void CadDocument::removeRaw(int32_t elmNo) {
     unindexRecord(it->second);
     byNo_.erase(elmNo);
     elements_.erase(it);
+    allNumbers_.reset();
     emit elementRemoved(elmNo);
 }
 
@@ -187,10 +189,13 @@ Element CadDocument::DrawElement(int32_t elmNo) {
 }
 
 ElementList CadDocument::DrawElements() {
-    std::vector<int32_t> nos;
-    nos.reserve(elements_.size());
-    for (const auto& kv : elements_) nos.push_back(kv.first);
-    return ElementList(this, std::move(nos));
+    if (!allNumbers_) {
+        auto nos = std::make_shared<std::vector<int32_t>>();
+        nos->reserve(elements_.size());
+        for (const auto& kv : elements_) nos->push_back(kv.first);
+        allNumbers_ = std::move(nos);
+    }
+    return ElementList(this, allNumbers_);
 }
 
 ElementList CadDocument::GroupElements(const QString& name) {
@@ -319,6 +324,7 @@ void CadDocument::setSelection(const std::vector<int32_t>& nos) {
 
 void CadDocument::clearContentRaw() {
     elements_.clear();
+    allNumbers_.reset();
     byNo_.clear();
     for (auto& s : layerIndex_) s.clear();
     groups_.clear();
@@ -355,6 +361,7 @@ void CadDocument::replaceContent(CadDocument& source) {
         (void)ok;
         byNo_[n] = &it->second;
     }
+    allNumbers_.reset();
     layers_ = source.layers_;
     rebuildLayerNames();
     attr_ = source.attr_;

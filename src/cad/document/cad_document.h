@@ -337,6 +337,8 @@ private:
     std::vector<Edge> chainOf(int count, const std::vector<int32_t>& list, bool& ok) const;
 
     std::map<int32_t, ElementRecord> elements_;
+    // DrawElements is asked often between changes; its list is kept until the next add or removal
+    mutable std::shared_ptr<const std::vector<int32_t>> allNumbers_;
     std::unordered_map<int32_t, ElementRecord*> byNo_;
     std::array<std::set<int32_t>, kLayerCount> layerIndex_;
     QHash<QString, GroupIndex> groups_;

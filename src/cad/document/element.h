@@ -385,6 +385,8 @@ public:
     ElementList() = default;  // Nothing
     ElementList(CadDocument* doc, std::vector<int32_t> numbers)
         : doc_(doc), nos_(std::make_shared<const std::vector<int32_t>>(std::move(numbers))) {}
+    ElementList(CadDocument* doc, std::shared_ptr<const std::vector<int32_t>> numbers)
+        : doc_(doc), nos_(std::move(numbers)) {}
 
     bool isNothing() const { return !nos_; }
     explicit operator bool() const { return !isNothing(); }
