@@ -8,7 +8,7 @@ pkgs=(
   libsqlite3-dev libboost-dev
   libmupdf-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-cjk xvfb xauth
+  fonts-noto-cjk xvfb xauth poppler-utils
   python3 python3-ezdxf libdxflib-dev
   clang libclang-rt-14-dev
 )

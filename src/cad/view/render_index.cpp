@@ -1,0 +1,115 @@
+#include "cad/view/render_index.h"
+
+#include "cad/document/cad_document.h"
+#include "cad/document/element_shape.h"
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/point.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace qdmx::cad {
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+namespace {
+using BPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using BBox = bg::model::box<BPoint>;
+using Value = std::pair<BBox, int32_t>;
+
+BBox toBox(const QRectF& r) {
+    return BBox(BPoint(r.left(), r.top()), BPoint(r.right(), r.bottom()));
+}
+QRectF toRect(const BBox& b) {
+    return QRectF(QPointF(b.min_corner().get<0>(), b.min_corner().get<1>()),
+                  QPointF(b.max_corner().get<0>(), b.max_corner().get<1>()));
+}
+}  // namespace
+
+struct RenderIndex::Impl {
+    bgi::rtree<Value, bgi::rstar<16>> tree;
+    std::unordered_map<int32_t, BBox> boxes;
+};
+
+RenderIndex::RenderIndex() : d_(std::make_unique<Impl>()) {}
+RenderIndex::~RenderIndex() = default;
+
+QRectF RenderIndex::extentOf(const CadDocument& doc, const ElementRecord& rec) {
+    const ElmType t = rec.type();
+    if (t == ElmType::Group || t == ElmType::PartDef) return {};
+    geom::Bbox b = bboxOf(rec, &doc.partDefinitions());
+    if (b.empty()) return {};
+    double pad = 0;
+    if (const auto* d = std::get_if<DimensionGeom>(&rec.geom)) {
+        // text and arrows stand beside the dimension line
+        double len = d->textWidth * std::max<qsizetype>(4, d->text.size()) + d->textHeight * 2;
+        pad = std::max(pad, len);
+    } else if (const auto* s = std::get_if<StringGeom>(&rec.geom)) {
+        pad = std::max(s->attr.height, s->attr.width) * 0.5;  // frames and arrows
+    } else if (const auto* tx = std::get_if<TextGeom>(&rec.geom)) {
+        pad = std::max(tx->attr.height, tx->attr.width) * 0.5;
+    }
+    return QRectF(QPointF(b.x1 - pad, b.y1 - pad), QPointF(b.x2 + pad, b.y2 + pad));
+}
+
+void RenderIndex::rebuild(const CadDocument& doc) {
+    std::vector<Value> values;
+    d_->boxes.clear();
+    doc.forEachRecord([&](const ElementRecord& rec) {
+        if (rec.type() == ElmType::Group || rec.type() == ElmType::PartDef) return;
+        if (bboxOf(rec, &doc.partDefinitions()).empty()) return;
+        const BBox b = toBox(extentOf(doc, rec));
+        values.emplace_back(b, rec.elmNo);
+        d_->boxes.emplace(rec.elmNo, b);
+    });
+    d_->tree = bgi::rtree<Value, bgi::rstar<16>>(values.begin(), values.end());
+}
+
+std::optional<QRectF> RenderIndex::remove(int32_t elmNo) {
+    auto it = d_->boxes.find(elmNo);
+    if (it == d_->boxes.end()) return std::nullopt;
+    const BBox b = it->second;
+    d_->tree.remove(Value(b, elmNo));
+    d_->boxes.erase(it);
+    return toRect(b);
+}
+
+std::optional<QRectF> RenderIndex::update(const CadDocument& doc, int32_t elmNo) {
+    const std::optional<QRectF> old = remove(elmNo);
+    const ElementRecord* rec = doc.record(elmNo);
+    if (!rec) return old;
+    if (rec->type() == ElmType::Group || rec->type() == ElmType::PartDef) return old;
+    if (bboxOf(*rec, &doc.partDefinitions()).empty()) return old;
+    const BBox b = toBox(extentOf(doc, *rec));
+    d_->tree.insert(Value(b, elmNo));
+    d_->boxes.emplace(elmNo, b);
+    return old;
+}
+
+std::optional<QRectF> RenderIndex::extent(int32_t elmNo) const {
+    auto it = d_->boxes.find(elmNo);
+    if (it == d_->boxes.end()) return std::nullopt;
+    return toRect(it->second);
+}
+
+std::vector<int32_t> RenderIndex::query(const QRectF& box) const {
+    std::vector<Value> hits;
+    d_->tree.query(bgi::intersects(toBox(box.normalized())), std::back_inserter(hits));
+    std::vector<int32_t> out;
+    out.reserve(hits.size());
+    for (const Value& v : hits) out.push_back(v.second);
+    return out;
+}
+
+std::optional<QRectF> RenderIndex::bounds() const {
+    if (d_->tree.empty()) return std::nullopt;
+    return toRect(d_->tree.bounds());
+}
+
+std::size_t RenderIndex::size() const { return d_->tree.size(); }
+
+}  // namespace qdmx::cad

@@ -1,0 +1,141 @@
+// Picks: nearest first, the aperture, masks, layer flags, windows.
+
+#include "view_fixture.h"
+
+namespace qdmx::cad::testing {
+namespace {
+
+class PickTest : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        ctl.SetPickSize(10);  // 10 px = 10 mm here: within 5 mm of the point
+    }
+    std::vector<int32_t> picked() { return ctl.SelectElements().numbers(); }
+};
+
+TEST_F(PickTest, PointPickOrdersByDistanceWithinTheAperture) {
+    const int32_t far = ctl.AddLine(0, 54, 200, 54);
+    const int32_t nearer = ctl.AddLine(0, 51, 200, 51);
+    ctl.AddLine(0, 58, 200, 58);  // 8 mm away: outside
+    EXPECT_EQ(ctl.Select(false, 100, 50, 100, 50), 2);
+    EXPECT_EQ(picked(), (std::vector<int32_t>{nearer, far}));
+    ctl.SetPickSize(4);
+    EXPECT_EQ(ctl.Select(false, 100, 50, 100, 50), 1);
+    EXPECT_EQ(ctl.Select(false, 100, 40, 100, 40), 0);  // an empty pick empties the selection
+    EXPECT_TRUE(picked().empty());
+}
+
+TEST_F(PickTest, ApertureScalesWithTheZoom) {
+    ctl.AddLine(0, 54, 200, 54);
+    ctl.SetViewArea(0, 0, 2000, 1000);  // 10 mm a pixel: 5 px = 50 mm
+    EXPECT_EQ(ctl.Select(false, 100, 10, 100, 10), 1);
+    ctl.SetViewArea(0, 0, 20, 10);  // 0.1 mm a pixel
+    EXPECT_EQ(ctl.Select(false, 100, 53, 100, 53), 0);
+}
+
+TEST_F(PickTest, LayerFlagsVisibilityMaskAndGroupElements) {
+    const int32_t a = ctl.AddLine(0, 50, 200, 50);
+    ctl.SetLayerNoInfo(1, "L1", true, true, true);
+    const int32_t b = ctl.AddLine(0, 51, 200, 51);
+    ctl.SetColorPallet(9, kRed);
+    ctl.SetLineColor(9);
+    ctl.SetLayerNoInfo(0, "L0", true, true, true);
+    const int32_t c = ctl.AddLine(0, 52, 200, 52);
+    ctl.SetCurrentGroup("G");  // its group element has nothing to pick
+    ctl.SetCurrentGroup("");
+    EXPECT_EQ(ctl.Select(false, 100, 50, 100, 50), 3);
+    ctl.SetLayerNoInfo(1, "L1", false, true, false);  // shown, not pickable
+    EXPECT_EQ(ctl.Select(false, 100, 50, 100, 50), 2);
+    ctl.SetVisible(a, false);
+    EXPECT_EQ(picked().size(), 2u);
+    EXPECT_EQ(ctl.Select(false, 100, 50, 100, 50), 1);
+    EXPECT_EQ(picked()[0], c);
+    ctl.SetVisible(a, true);
+    ctl.ClearElementMask();
+    ctl.SetElementMask(3, 1, 9);
+    EXPECT_EQ(ctl.MaskedSelect(false, 100, 50, 100, 50), 1);
+    EXPECT_EQ(picked()[0], c);
+    ctl.SetElementMask(2, 1, 1);  // and on layer 1: nothing passes both
+    EXPECT_EQ(ctl.MaskedSelect(false, 100, 50, 100, 50), 0);
+    ctl.SetLayerNoInfo(1, "L1", false, true, true);
+    ctl.ClearElementMask();
+    ctl.SetElementMask(2, 1, 1);
+    EXPECT_EQ(ctl.MaskedSelect(false, 100, 50, 100, 50), 1);
+    EXPECT_EQ(picked()[0], b);
+}
+
+TEST_F(PickTest, WindowPicksInsideCrossingAndTouchingAndZeroWidth) {
+    const int32_t inside = ctl.AddLine(40, 40, 60, 60);
+    const int32_t crossing = ctl.AddLine(0, 50, 200, 50);
+    const int32_t touching = ctl.AddLine(70, 30, 90, 30);  // its end on the window's edge
+    ctl.AddLine(150, 90, 190, 90);
+    EXPECT_EQ(ctl.Select(false, 30, 30, 70, 70), 3);
+    EXPECT_EQ(picked(), (std::vector<int32_t>{inside, crossing, touching}));
+    // a probe line of zero width, 200,000 mm long
+    EXPECT_EQ(ctl.Select(false, 100, -100000, 100, 100000), 1);
+    EXPECT_EQ(picked()[0], crossing);
+}
+
+TEST_F(PickTest, TextsPaintsAndArcsArePickedByTheirShape) {
+    ctl.SetTextHeightD(10);
+    ctl.SetTextWidthD(10);
+    ctl.SetTextPosition(0);
+    const int32_t text = ctl.AddString(1, 20, 20, "ABCD");  // box 20 x 10
+    const int32_t paint = ctl.AddPaintPoly(5, {100, 150, 150, 100, 100}, {20, 20, 60, 60, 20}, kWhite);
+    const int32_t arc = ctl.AddArc2(60, 80, 10, 0, 180);
+    EXPECT_EQ(ctl.Select(false, 35, 25, 35, 25), 1);
+    EXPECT_EQ(picked()[0], text);
+    EXPECT_EQ(ctl.Select(false, 125, 40, 125, 40), 1);  // inside the paint
+    EXPECT_EQ(picked()[0], paint);
+    EXPECT_EQ(ctl.Select(false, 60, 91, 60, 91), 1);
+    EXPECT_EQ(picked()[0], arc);
+    EXPECT_EQ(ctl.Select(false, 60, 69, 60, 69), 0);  // the open lower half
+}
+
+TEST_F(PickTest, CandidatesLeaveTheSelectionAndGroupItemsNarrow) {
+    ctl.SetCurrentGroup("R1");
+    const int32_t a = ctl.AddLine(0, 50, 200, 50);
+    ctl.SetCurrentGroup("R2");
+    const int32_t b = ctl.AddLine(0, 51, 200, 51);
+    ctl.SetCurrentGroup("");
+    ASSERT_EQ(ctl.Select(false, 100, 50, 100, 50), 2);
+    EXPECT_EQ(ctl.SelectElements().GroupItems("R2").Count(), 1);
+    EXPECT_EQ(ctl.SelectElements().GroupItems("R2").ElmNo(0), b);
+    EXPECT_EQ(ctl.SelectElements().GroupItems("none").Count(), 0);
+    ctl.AddCandidate(a);
+    EXPECT_TRUE(ctl.isCandidate(a));
+    EXPECT_EQ(picked(), (std::vector<int32_t>{b}));
+    ctl.AddSelect(a);
+    EXPECT_FALSE(ctl.isCandidate(a));
+    ctl.AddCandidate(b);
+    ctl.ClearSelect();
+    EXPECT_FALSE(ctl.isCandidate(b));
+    EXPECT_TRUE(picked().empty());
+}
+
+TEST_F(PickTest, SnapOffersEndsAndIntersectionsButNoMidpoints) {
+    ctl.AddLine(20, 20, 120, 20);
+    ctl.AddLine(60, 0, 60, 90);
+    double sx, sy;
+    EXPECT_TRUE(ctl.GetSnapPoint(true, 22, 21, sx, sy));
+    EXPECT_DOUBLE_EQ(sx, 20);
+    EXPECT_DOUBLE_EQ(sy, 20);
+    EXPECT_TRUE(ctl.GetSnapPoint(true, 61, 22, sx, sy));
+    EXPECT_NEAR(sx, 60, 1e-9);
+    EXPECT_NEAR(sy, 20, 1e-9);
+    // near the middle of a line, with the aperture: the click comes back
+    EXPECT_FALSE(ctl.GetSnapPoint(true, 90, 21, sx, sy));
+    EXPECT_DOUBLE_EQ(sx, 90);
+    EXPECT_DOUBLE_EQ(sy, 21);
+    // without it: the nearest characteristic point, however far
+    EXPECT_TRUE(ctl.GetSnapPoint(false, 90, 21, sx, sy));
+    EXPECT_DOUBLE_EQ(sx, 120);
+    EXPECT_DOUBLE_EQ(sy, 20);
+    CadControl empty;
+    EXPECT_FALSE(empty.GetSnapPoint(false, 5, 6, sx, sy));
+    EXPECT_DOUBLE_EQ(sx, 5);
+}
+
+}  // namespace
+}  // namespace qdmx::cad::testing
