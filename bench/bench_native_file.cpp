@@ -1,0 +1,110 @@
+// bench-links: qdmx_cad_document
+//
+// The native drawing file: saving and loading 100k and 200k lines, the file
+// size per element, and the ratio of the 200k run to the 100k run (about 2
+// when the work is linear).
+
+#include "cad/document/cad_document.h"
+#include "cad/document/native_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+using namespace qdmx::cad;
+
+namespace {
+
+// Lines as a plan holds them: some in groups, a few with user areas.
+void fill(CadDocument& doc, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (i % 50 == 0) doc.SetCurrentGroup(i % 100 == 0 ? QStringLiteral("_R%1").arg(i / 100) : QString());
+        const double x = (i % 1000) * 10.0, y = (i / 1000) * 10.0;
+        const int32_t no = doc.AddLine(x, y, x + 8, y + 3);
+        if (i % 10 == 0) doc.SetElmUserAreaInt(no, 0, static_cast<int16_t>(i));
+    }
+    doc.SetCurrentGroup(QString());
+    doc.BeginCmd();
+}
+
+QString tempPath(const QTemporaryDir& dir, int n) { return dir.filePath(QStringLiteral("bench_%1.VMP").arg(n)); }
+
+void BM_SaveFile(benchmark::State& st) {
+    QTemporaryDir dir;
+    CadDocument doc;
+    const int n = static_cast<int>(st.range(0));
+    fill(doc, n);
+    for (auto _ : st) benchmark::DoNotOptimize(doc.SaveFile(tempPath(dir, n)));
+    st.SetItemsProcessed(st.iterations() * n);
+    st.counters["bytes_per_element"] = static_cast<double>(QFileInfo(tempPath(dir, n)).size()) / n;
+}
+BENCHMARK(BM_SaveFile)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFile(benchmark::State& st) {
+    QTemporaryDir dir;
+    const int n = static_cast<int>(st.range(0));
+    {
+        CadDocument doc;
+        fill(doc, n);
+        doc.SaveFile(tempPath(dir, n));
+    }
+    CadDocument target;
+    for (auto _ : st) benchmark::DoNotOptimize(target.LoadFile(tempPath(dir, n)));
+    st.SetItemsProcessed(st.iterations() * n);
+}
+BENCHMARK(BM_LoadFile)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+double seconds(const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void printSummary() {
+    QTemporaryDir dir;
+    struct Run {
+        double save = 1e9, load = 1e9;
+        double bytesPerElement = 0;
+    };
+    auto run = [&dir](int n) {
+        Run r;
+        CadDocument doc;
+        fill(doc, n);
+        const QString p = tempPath(dir, n);
+        // the best of three runs, so that one disturbed run does not decide
+        for (int i = 0; i < 3; ++i) {
+            r.save = std::min(r.save, seconds([&] { doc.SaveFile(p); }));
+            CadDocument loaded;
+            r.load = std::min(r.load, seconds([&] { loaded.LoadFile(p); }));
+            if (loaded.elementCount() != n) std::printf("ERROR load of %d lines: %s\n", n, qPrintable(LastFileError(loaded)));
+        }
+        r.bytesPerElement = static_cast<double>(QFileInfo(p).size()) / n;
+        return r;
+    };
+    const Run a = run(100000), b = run(200000);
+    std::printf("TIME save_file_100k %.3f s\n", a.save);
+    std::printf("TIME load_file_100k %.3f s\n", a.load);
+    std::printf("TIME save_file_200k %.3f s\n", b.save);
+    std::printf("TIME load_file_200k %.3f s\n", b.load);
+    std::printf("SIZE bytes_per_element %.1f\n", a.bytesPerElement);
+    std::printf("RATIO save_file %.2f\n", b.save / a.save);
+    std::printf("RATIO load_file %.2f\n", b.load / a.load);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    printSummary();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
