@@ -1,6 +1,9 @@
 #include "cad/io/io_common.h"
 
+#include "cad/document/cad_document.h"
 #include "platform/cp932.h"
+
+#include <QVariant>
 
 #include <algorithm>
 #include <cerrno>
@@ -194,6 +197,29 @@ bool LayerMap::lookup(const QString& sourceName, QString* targetName) const {
     }
   }
   return false;
+}
+
+namespace {
+constexpr char kLayerMapProperty[] = "qdmx_exchange_layer_map";
+}
+
+LayerMap exchangeLayerMap(const CadDocument& doc) {
+  LayerMap m;
+  const QVariantList v = doc.property(kLayerMapProperty).toList();
+  if (v.size() == 2) {
+    m.set = true;
+    m.source = v[0].toStringList();
+    m.target = v[1].toStringList();
+  }
+  return m;
+}
+
+void setExchangeLayerMap(CadDocument& doc, const LayerMap& map) {
+  if (!map.set) {
+    doc.setProperty(kLayerMapProperty, QVariant());
+    return;
+  }
+  doc.setProperty(kLayerMapProperty, QVariantList{map.source, map.target});
 }
 
 // ---- text --------------------------------------------------------------------

@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace qdmx::cad {
+class CadDocument;
+}
+
 namespace qdmx::cad::io {
 
 // ---- colours ---------------------------------------------------------------
@@ -80,6 +84,12 @@ struct LayerMap {
   // The target of a source layer; false when the map does not name it.
   bool lookup(const QString& sourceName, QString* targetName) const;
 };
+
+// The layer map of a drawing (SetDXFImportLayer), kept with the drawing so
+// that every exchange reader and writer of it sees the same map. Unset until
+// a caller sets one.
+LayerMap exchangeLayerMap(const CadDocument& doc);
+void setExchangeLayerMap(CadDocument& doc, const LayerMap& map);
 
 // ---- text --------------------------------------------------------------------
 

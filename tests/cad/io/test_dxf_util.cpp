@@ -148,7 +148,9 @@ void expectSame(const QJsonObject& actual, const QJsonObject& expected, double t
   for (const QJsonValue& v : actual.value(QLatin1String("layers")).toArray()) la << v.toString().toUpper();
   for (const QJsonValue& v : expected.value(QLatin1String("layers")).toArray()) {
     const QString n = v.toString().toUpper();
-    if (n != QLatin1String("DEFPOINTS")) EXPECT_TRUE(la.contains(n)) << what.toStdString() << ": layer " << n.toStdString();
+    if (n != QLatin1String("DEFPOINTS")) {
+      EXPECT_TRUE(la.contains(n)) << what.toStdString() << ": layer " << n.toStdString();
+    }
   }
 }
 
