@@ -29,6 +29,8 @@ class MainWindowIf {
   virtual QString prompt() const = 0;
   // mnuRRotate and mnuLRotate together.
   virtual void setRotateMenusEnabled(bool enabled) { (void)enabled; }
+  // mnuEditUndo.
+  virtual void setUndoMenuEnabled(bool enabled) { (void)enabled; }
 };
 
 // What the command manager needs of the drawing window frmVertView.

@@ -1,0 +1,19 @@
+#pragma once
+// The command manager's calls on the two drawing views. Each one does nothing
+// while the view it needs is not set in the program context.
+
+namespace qdmx {
+
+// Removes grip set 0 of the plan view (the grips of a picked comment).
+void cmdResetGrip();
+// Closes an undo step on the elevation view and then on the plan view.
+void cmdBeginUndoStep();
+// Switches the angle constraint of the active view on (from the base point
+// with the current step) or off.
+void cmdSetAngleConstraint(bool on);
+// The 90° rotation menu items are enabled only while no room group exists.
+void cmdUpdateRotateMenus();
+// The comment pick with no command running; always False.
+bool Cmd_PickString(double x, double y);
+
+}  // namespace qdmx

@@ -1,0 +1,16 @@
+#pragma once
+// The hourglass pointer for the length of a scope.
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace qdmx {
+
+class WaitCursor {
+ public:
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace qdmx
