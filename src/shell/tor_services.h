@@ -1,0 +1,32 @@
+#pragma once
+// Small services of the elevation side that the shell and the other
+// subsystems call from the start.
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace qdmx::cad {
+class CadControl;
+}
+
+namespace qdmx {
+
+constexpr int VMP_SYSTEM_MODE = 1704;  // 0 plan drawing, 1 elevation drawing
+
+// 1 for an elevation-mode drawing, else -1 while the development view is
+// shown, else 0.
+short Tor_GetViewMode();
+
+// Brings to the front, in this order: the paints of layer "Room", the other
+// elements of "Room", then every element of "Area", "Leng" and "Fits".
+void Tor_RestackLayers(cad::CadControl& view);
+
+// The first String member of the group; False with -1 when there is none.
+bool Tor_GetGroupTextElm(cad::CadControl& view, const QString& cGroupName, int32_t& nElm);
+
+// Centre of the combined bounding box of the listed elements.
+bool Tor_GetElmsCenter(cad::CadControl& view, const std::vector<int32_t>& nElms, int nCount,
+                       double& dX, double& dY);
+
+}  // namespace qdmx
