@@ -171,14 +171,23 @@ int32_t CadDocument::renumberRaw(int32_t elmNo) {
 int32_t CadDocument::renumber(int32_t elmNo) { return renumberRaw(elmNo); }
 
 void CadDocument::mapSelection(int32_t oldNo, int32_t newNo) {
-    bool hit = false;
-    for (int32_t& n : selection_) {
-        if (n == oldNo) {
-            n = newNo;
-            hit = true;
-        }
-    }
-    if (hit) emit selectionChanged();
+    if (!selected_.erase(oldNo)) return;
+    for (int32_t& n : selection_)
+        if (n == oldNo) n = newNo;
+    selected_.insert(newNo);
+    emit selectionChanged();
+}
+
+void CadDocument::pruneSelection() {
+    if (selection_.empty()) return;
+    std::vector<int32_t> keep;
+    keep.reserve(selection_.size());
+    for (int32_t n : selection_)
+        if (record(n)) keep.push_back(n);
+    if (keep.size() == selection_.size()) return;
+    selection_ = std::move(keep);
+    selected_ = std::unordered_set<int32_t>(selection_.begin(), selection_.end());
+    emit selectionChanged();
 }
 
 // ---- finding ------------------------------------------------------------------
@@ -295,28 +304,27 @@ ElementList CadDocument::SelectElements() { return ElementList(this, selection_)
 void CadDocument::ClearSelect() {
     if (selection_.empty()) return;
     selection_.clear();
+    selected_.clear();
     emit selectionChanged();
 }
 
 void CadDocument::AddSelect(int32_t elm) {
-    if (!record(elm)) return;
-    if (std::find(selection_.begin(), selection_.end(), elm) != selection_.end()) return;
+    if (!record(elm) || !selected_.insert(elm).second) return;
     selection_.push_back(elm);
     emit selectionChanged();
 }
 
 void CadDocument::RemoveSelect(int32_t elm) {
-    auto it = std::find(selection_.begin(), selection_.end(), elm);
-    if (it == selection_.end()) return;
-    selection_.erase(it);
+    if (!selected_.erase(elm)) return;
+    selection_.erase(std::find(selection_.begin(), selection_.end(), elm));
     emit selectionChanged();
 }
 
 void CadDocument::setSelection(const std::vector<int32_t>& nos) {
     selection_.clear();
+    selected_.clear();
     for (int32_t n : nos)
-        if (record(n) && std::find(selection_.begin(), selection_.end(), n) == selection_.end())
-            selection_.push_back(n);
+        if (record(n) && selected_.insert(n).second) selection_.push_back(n);
     emit selectionChanged();
 }
 
@@ -330,6 +338,7 @@ void CadDocument::clearContentRaw() {
     groups_.clear();
     spatial_->clear();
     selection_.clear();
+    selected_.clear();
     updated_.clear();
     systemArea_.clear();
     zFront_ = 0;

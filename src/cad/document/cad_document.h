@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace qdmx::cad {
@@ -241,6 +242,7 @@ public:
     void RemoveSelect(int32_t elm);
     void setSelection(const std::vector<int32_t>& nos);
     const std::vector<int32_t>& selection() const { return selection_; }
+    bool isSelected(int32_t elm) const { return selected_.count(elm) != 0; }
 
     // ---- the native file and the element clipboard (native_file.cpp, clipboard.cpp)
     bool LoadFile(const QString& path);
@@ -328,6 +330,7 @@ private:
     void unindexRecord(const ElementRecord& rec);
     bool putBack(int32_t elmNo, const std::optional<ElementRecord>& state);
     void mapSelection(int32_t oldNo, int32_t newNo);
+    void pruneSelection();  // drops numbers that no longer exist
     bool moveOrCopy(int count, const std::vector<int32_t>& list, const Affine& m, bool copy);
     int32_t renumberRaw(int32_t elmNo);
     bool userAreaWrite(QByteArray& area, int offset, const QByteArray& bytes);
@@ -363,6 +366,7 @@ private:
 
     std::vector<std::pair<int32_t, int32_t>> updated_;
     std::vector<int32_t> selection_;
+    std::unordered_set<int32_t> selected_;  // the same numbers, for O(1) membership
 
     std::unique_ptr<UndoStep> open_;
     std::vector<std::unique_ptr<UndoStep>> undo_;

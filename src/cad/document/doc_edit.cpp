@@ -4,6 +4,7 @@
 #include "cad/document/tolerance.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace qdmx::cad {
@@ -65,15 +66,7 @@ bool CadDocument::Delete(int count, const std::vector<int32_t>& list) {
             replaceRecord(copy);
         }
     }
-    if (!nos.empty()) {
-        std::vector<int32_t> keep;
-        for (int32_t n : selection_)
-            if (record(n)) keep.push_back(n);
-        if (keep.size() != selection_.size()) {
-            selection_ = std::move(keep);
-            emit selectionChanged();
-        }
-    }
+    if (!nos.empty()) pruneSelection();
     return allThere;
 }
 
@@ -112,7 +105,21 @@ bool CadDocument::moveOrCopy(int count, const std::vector<int32_t>& list, const 
         touchElement(rec.elmNo);
         addRecordRaw(std::move(rec));
         pairs.emplace_back(no, nextNo_ - 1);
-        if (!copy) mapSelection(no, nextNo_ - 1);
+    }
+    if (!copy && !selection_.empty() && !pairs.empty()) {
+        // one pass over the selection, however many were moved
+        std::unordered_map<int32_t, int32_t> moved(pairs.begin(), pairs.end());
+        bool hit = false;
+        for (int32_t& n : selection_) {
+            auto it = moved.find(n);
+            if (it != moved.end()) {
+                selected_.erase(n);
+                n = it->second;
+                selected_.insert(n);
+                hit = true;
+            }
+        }
+        if (hit) emit selectionChanged();
     }
     updated_ = std::move(pairs);
     return allThere && !nos.empty();

@@ -107,13 +107,7 @@ bool CadDocument::Undo() {
     }
     recordUndo_ = true;
     updated_.clear();
-    std::vector<int32_t> keep;
-    for (int32_t n : selection_)
-        if (record(n)) keep.push_back(n);
-    if (keep.size() != selection_.size()) {
-        selection_ = keep;
-        emit selectionChanged();
-    }
+    pruneSelection();
     redo_.push_back(std::move(step));
     emit changed();
     return true;
@@ -134,13 +128,7 @@ bool CadDocument::Redo() {
     }
     recordUndo_ = true;
     updated_.clear();
-    std::vector<int32_t> keep;
-    for (int32_t n : selection_)
-        if (record(n)) keep.push_back(n);
-    if (keep.size() != selection_.size()) {
-        selection_ = keep;
-        emit selectionChanged();
-    }
+    pruneSelection();
     undo_.push_back(std::move(step));
     emit changed();
     return true;
