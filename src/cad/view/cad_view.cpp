@@ -75,6 +75,12 @@ void CadView::onFull() {
 }
 
 void CadView::onDrawing(const QRectF& r) {
+    // many small repaints before the next paint (an import, a bulk edit):
+    // one full repaint is cheaper than a region of thousands of pieces
+    if (++pendingRects_ > 32) {
+        if (pendingRects_ == 33) onFull();
+        return;
+    }
     const QRect d = transform().mapRect(r).toAlignedRect().adjusted(-kPadPx, -kPadPx, kPadPx, kPadPx) & rect();
     if (d.isEmpty()) return;
     dirty_ += d;
@@ -117,6 +123,7 @@ void CadView::renderDirty() {
     p.fillRect(dirty_.boundingRect(), r.paletteColor(ctl_->BackColorNo()));
     r.drawDrawing(p, opt.xf.unmapRect(QRectF(dirty_.boundingRect())));
     dirty_ = QRegion();
+    pendingRects_ = 0;
     ++drawingRenders_;
 }
 

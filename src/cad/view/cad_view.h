@@ -68,6 +68,7 @@ private:
     QRegion lastFeedback_;
     QRegion lastPaint_;
     int drawingRenders_ = 0;
+    int pendingRects_ = 0;  // element repaints asked for since the last render
 };
 
 }  // namespace qdmx::cad

@@ -103,7 +103,6 @@ Renderer::Renderer(const CadControl& ctl, const RenderOptions& opt) : ctl_(ctl),
         QString name;
         ctl_.GetLineTypeInfo(i, n, dashes_[size_t(i)], name);
     }
-    if (!opt_.print) selected_.insert(ctl_.selection().begin(), ctl_.selection().end());
 }
 
 QColor Renderer::paletteColor(int i) const { return rgbColor(ctl_.ColorPallet(std::clamp(i, 0, 31))); }
@@ -167,6 +166,7 @@ void Renderer::flushLines(QPainter& p) {
 
 void Renderer::drawDrawing(QPainter& p, const QRectF& box) {
     deviceClip_ = opt_.xf.mapRect(box).adjusted(-50, -50, 50, 50);
+    if (!opt_.print) selected_.insert(ctl_.selection().begin(), ctl_.selection().end());
     std::vector<int32_t> nos = ctl_.renderIndex().query(box);
     std::vector<const ElementRecord*> recs;
     recs.reserve(nos.size());

@@ -2,6 +2,8 @@
 
 #include "view_fixture.h"
 
+#include "cad/view/demo_drawing.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -251,6 +253,18 @@ TEST_F(RenderTest, RedrawCostFollowsWhatIsVisible) {
     ctl.SetViewArea(0, 0, 200, 100);
     const std::vector<int32_t> seen = ctl.renderIndex().query(view.shownArea());
     EXPECT_LT(seen.size(), 30u);
+}
+
+TEST(DemoDrawing, FillsAndShowsTheSamplePlan) {
+    CadControl c;
+    buildDemoDrawing(c, QStringLiteral(QDMX_SOURCE_DIR "/samples/program/HATCH.INI"));
+    EXPECT_GT(c.DrawElements().Count(), 20);
+    EXPECT_TRUE(c.partDefinitions().count("Check"));
+    const QImage img = c.renderImage(QSize(400, 300));
+    int lit = 0;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) lit += (img.pixel(x, y) & 0xFFFFFF) != 0;
+    EXPECT_GT(lit, 500);
 }
 
 }  // namespace
