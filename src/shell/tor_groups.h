@@ -50,6 +50,16 @@ bool Tor_InitLayer(cad::CadDocument& plan);
 // line) when the drawing scale is below 1e-5.
 double Tor_GetHatchScale(const cad::CadDocument& plan, short nDensity);
 
+// The same on the plan view of the program context (False / 0 without one).
+bool Tor_GetGroupMaxValue();
+bool Tor_InitLayer();
+double Tor_GetHatchScale(short nDensity);
+
+// Replaces the room-name text of a group on the plan view: the first String
+// member whose user-area integer at offset 0 is 0. False (with a trace line)
+// when there is none or it already reads cRoomName.
+bool Tor_ChgRoomName(const QString& cGroupName, const QString& cRoomName);
+
 constexpr int VMP_SYSTEM_SCALE = 1432;
 
 }  // namespace qdmx
