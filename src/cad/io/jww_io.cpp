@@ -303,7 +303,7 @@ private:
   }
 
   bool entity(const jww::Entity& e, const Affine& m, int depth, QString* error) {
-    if (out_.size() >= kMaxExploded) {
+    if (out_.size() >= kMaxExploded || ++visited_ > 2 * kMaxExploded) {
       if (error) *error = QStringLiteral("the drawing explodes to more than %1 elements").arg(kMaxExploded);
       return false;
     }
@@ -359,6 +359,7 @@ private:
   std::vector<int> map_;
   std::array<int, jww::kPenTableSize> penIndex_;
   std::unordered_map<std::uint32_t, size_t> blocks_;
+  size_t visited_ = 0;  // inserts of empty blocks make no elements but cost time
 };
 
 // Layer names the file brings, for a load without an import map: a name
