@@ -92,6 +92,22 @@ void BM_CrossingSearch(benchmark::State& st) {
 }
 BENCHMARK(BM_CrossingSearch)->Unit(benchmark::kMicrosecond);
 
+// What a loader does: fill a fresh document record by record, then swap it in.
+void BM_FillAndReplace(benchmark::State& st) {
+    CadDocument src;
+    fill(src, static_cast<int>(st.range(0)));
+    std::vector<ElementRecord> recs;
+    src.forEachRecord([&](const ElementRecord& r) { recs.push_back(r); });
+    for (auto _ : st) {
+        CadDocument target, tmp;
+        tmp.setUndoRecording(false);
+        for (const ElementRecord& r : recs) tmp.insertRecord(r);
+        target.replaceContent(tmp);
+        benchmark::DoNotOptimize(target.elementCount());
+    }
+}
+BENCHMARK(BM_FillAndReplace)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_GetIntersectPoint(benchmark::State& st) {
     CadDocument doc;
     const int32_t a = doc.AddLine(0, 0, 100, 30);

@@ -53,7 +53,7 @@ void CadDocument::indexRecord(const ElementRecord& rec) {
     } else if (!rec.group.isEmpty()) {
         groups_[rec.group].members.insert(rec.elmNo);
     }
-    spatial_->insert(rec.elmNo, bboxOf(rec, &partDefs_));
+    if (spatialBuilt_) spatial_->insert(rec.elmNo, bboxOf(rec, &partDefs_));
 }
 
 void CadDocument::unindexRecord(const ElementRecord& rec) {
@@ -70,7 +70,7 @@ void CadDocument::unindexRecord(const ElementRecord& rec) {
             if (it->groupElm == 0 && it->members.empty()) groups_.erase(it);
         }
     }
-    spatial_->remove(rec.elmNo);
+    if (spatialBuilt_) spatial_->remove(rec.elmNo);
 }
 
 int32_t CadDocument::addRecordRaw(ElementRecord rec) {
@@ -337,6 +337,7 @@ void CadDocument::clearContentRaw() {
     for (auto& s : layerIndex_) s.clear();
     groups_.clear();
     spatial_->clear();
+    spatialBuilt_ = false;
     selection_.clear();
     selected_.clear();
     updated_.clear();
@@ -378,8 +379,6 @@ void CadDocument::replaceContent(CadDocument& source) {
     palette_ = source.palette_;
     drawArea_ = source.drawArea_;
     partDefs_ = source.partDefs_;
-    std::vector<std::pair<int32_t, geom::Bbox>> boxes;
-    boxes.reserve(elements_.size());
     for (const auto& kv : elements_) {
         const ElementRecord& rec = kv.second;
         layerIndex_[static_cast<size_t>(rec.layer)].insert(layerIndex_[static_cast<size_t>(rec.layer)].end(), rec.elmNo);
@@ -389,13 +388,22 @@ void CadDocument::replaceContent(CadDocument& source) {
             auto& m = groups_[rec.group].members;
             m.insert(m.end(), rec.elmNo);
         }
-        boxes.emplace_back(rec.elmNo, bboxOf(rec, &partDefs_));
     }
-    spatial_->rebuild(std::move(boxes));
     source.clearContentRaw();
     source.partDefs_.clear();
     emit selectionChanged();
     emit changed();
+}
+
+const SpatialIndex& CadDocument::spatial() const {
+    if (!spatialBuilt_) {
+        std::vector<std::pair<int32_t, geom::Bbox>> boxes;
+        boxes.reserve(elements_.size());
+        for (const auto& kv : elements_) boxes.emplace_back(kv.first, bboxOf(kv.second, &partDefs_));
+        spatial_->rebuild(std::move(boxes));
+        spatialBuilt_ = true;
+    }
+    return *spatial_;
 }
 
 void CadDocument::setPartDefinition(const PartDefGeom& def) {

@@ -345,7 +345,11 @@ private:
     std::unordered_map<int32_t, ElementRecord*> byNo_;
     std::array<std::set<int32_t>, kLayerCount> layerIndex_;
     QHash<QString, GroupIndex> groups_;
+    // Built on the first box query and kept up to date from then on, so that
+    // a document filled by a loader and never searched never builds it.
     std::unique_ptr<SpatialIndex> spatial_;
+    mutable bool spatialBuilt_ = false;
+    const SpatialIndex& spatial() const;
     int32_t nextNo_ = 1;
     int64_t zFront_ = 0;
     int64_t zBack_ = 0;

@@ -257,7 +257,7 @@ bool CadDocument::GetAreaSizeElm(int count, const std::vector<int32_t>& list, do
 }
 
 std::vector<int32_t> CadDocument::elementsInBox(double x1, double y1, double x2, double y2) const {
-    return spatial_->query(geom::Bbox::of({x1, y1}, {x2, y2}));
+    return spatial().query(geom::Bbox::of({x1, y1}, {x2, y2}));
 }
 
 std::vector<int32_t> CadDocument::crossingElements(int32_t elm) const {
@@ -272,7 +272,7 @@ std::vector<int32_t> CadDocument::crossingElements(int32_t elm) const {
     box.y1 -= tol::kCoincident;
     box.x2 += tol::kCoincident;
     box.y2 += tol::kCoincident;
-    std::vector<int32_t> cand = spatial_->query(box);
+    std::vector<int32_t> cand = spatial().query(box);
     std::sort(cand.begin(), cand.end());
     for (int32_t no : cand) {
         if (no == elm) continue;
