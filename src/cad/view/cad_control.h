@@ -205,6 +205,8 @@ public:
     bool IsGripHit(double x, double y);
     void ResetGrip(int set);
     const std::map<int, GripSet>& grips() const { return grips_; }
+    // The rotation grip waiting for its click: its centre, when one is armed.
+    std::optional<Pt> armedGripCentre() const;
 
     // ---- marks -----------------------------------------------------------------------
     int AddMarkLine(int reserved, int color, int lineType, int width, double x1, double y1, double x2,

@@ -253,8 +253,18 @@ bool CadControl::IsGripHit(double x, double y) {
             if (d <= best) best = d, bestSet = set, bestIdx = int(i);
         }
     if (bestSet < 0) return false;
-    if (grips_[bestSet].kind == 2) armed_ = ArmedGrip{true, bestSet, bestIdx};
+    if (grips_[bestSet].kind == 2) {
+        armed_ = ArmedGrip{true, bestSet, bestIdx};
+        feedback();
+    }
     return true;
+}
+
+std::optional<Pt> CadControl::armedGripCentre() const {
+    if (!armed_.armed) return std::nullopt;
+    auto it = grips_.find(armed_.set);
+    if (it == grips_.end() || it->second.points.size() < 5) return std::nullopt;
+    return it->second.points[4];
 }
 
 void CadControl::ResetGrip(int set) {

@@ -110,8 +110,10 @@ void CadView::onUnlock() {
 
 void CadView::renderDirty() {
     if (!ctl_) return;
-    if (cache_.size() != size()) {
-        cache_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal dpr = devicePixelRatioF();
+    if (cache_.size() != size() * dpr || cache_.devicePixelRatio() != dpr) {
+        cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        cache_.setDevicePixelRatio(dpr);
         dirty_ = QRegion(rect());
     }
     if (dirty_.isEmpty() || cache_.isNull()) return;
@@ -135,8 +137,10 @@ void CadView::paintEvent(QPaintEvent* e) {
         return;
     }
     // under DrawLock the last picture stays, unless there is none yet
-    if (!ctl_->DrawLock() || cache_.size() != size()) renderDirty();
-    for (const QRect& r : e->region()) p.drawImage(r.topLeft(), cache_, r);
+    const qreal dpr = devicePixelRatioF();
+    if (!ctl_->DrawLock() || cache_.size() != size() * dpr) renderDirty();
+    for (const QRect& r : e->region())
+        p.drawImage(QRectF(r), cache_, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
     RenderOptions opt;
     opt.xf = transform();
     Renderer(*ctl_, opt).drawFeedback(&p, nullptr);

@@ -577,6 +577,16 @@ void Renderer::drawFeedback(QPainter* p, QRegion* region) {
             p->drawPolyline(poly);
         }
     }
+    // an armed rotation grip: a line from the centre to the cursor
+    if (const std::optional<Pt> c = ctl_.armedGripCentre()) {
+        QPolygonF poly;
+        poly << xf.map(*c) << xf.map(cur);
+        polyBounds(poly);
+        if (p) {
+            p->setPen(rubberPen);
+            p->drawPolyline(poly);
+        }
+    }
     // drags
     if (ctl_.dragActive()) {
         const std::vector<ElementRecord> recs = ctl_.dragPreview();

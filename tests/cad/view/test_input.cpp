@@ -203,6 +203,34 @@ TEST_F(InputTest, ProgressIsRaisedWithACancelThatStaysZero) {
     EXPECT_EQ(cancel, 0);
 }
 
+TEST(TwoViews, ShowOneControlAndBothRaiseItsEvents) {
+    CadControl c;
+    c.SetLayerNoInfo(0, "L", true, true, true);
+    c.SetColorPallet(0, 0);
+    c.SetColorPallet(5, 0x000000FF);
+    c.SetLineColor(5);
+    CadView wide(&c), square(&c);
+    wide.resize(200, 100);
+    square.resize(100, 100);
+    c.SetViewArea(0, 0, 100, 100);
+    c.AddLine(0, 50, 100, 50);
+    EXPECT_EQ(wide.grabView().pixel(100, 50) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(square.grabView().pixel(50, 50) & 0xFFFFFF, 0xFF0000u);
+    int downs = 0;
+    QObject::connect(&c, &CadControl::OnButtonDown, [&](int, double x, double y, int) {
+        ++downs;
+        EXPECT_NEAR(x, 50, 1);
+        EXPECT_NEAR(y, 50, 1);
+    });
+    for (CadView* v : {&wide, &square}) {
+        const QPointF mid(v->width() / 2.0, v->height() / 2.0);
+        QMouseEvent e(QEvent::MouseButtonPress, mid, v->mapToGlobal(mid), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(v, &e);
+    }
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(c.views().size(), 2u);
+}
+
 TEST(HiddenControl, WorksWithoutAView) {
     CadControl c;
     c.SetLayerNoInfo(0, "L", true, true, true);
