@@ -406,6 +406,46 @@ const SpatialIndex& CadDocument::spatial() const {
     return *spatial_;
 }
 
+bool CadDocument::checkIndexes(QString* why) const {
+    auto fail = [why](const QString& w) {
+        if (why) *why = w;
+        return false;
+    };
+    if (byNo_.size() != elements_.size()) return fail(QStringLiteral("number lookup size"));
+    size_t inLayers = 0;
+    for (const auto& s : layerIndex_) inLayers += s.size();
+    if (inLayers != elements_.size()) return fail(QStringLiteral("layer index size"));
+    std::map<QString, std::pair<int32_t, std::set<int32_t>>> groups;
+    for (const auto& [no, rec] : elements_) {
+        if (rec.elmNo != no) return fail(QStringLiteral("record %1 carries %2").arg(no).arg(rec.elmNo));
+        if (no >= nextNo_) return fail(QStringLiteral("number %1 not below the next").arg(no));
+        auto it = byNo_.find(no);
+        if (it == byNo_.end() || it->second != &rec) return fail(QStringLiteral("lookup of %1").arg(no));
+        if (!layerIndex_[static_cast<size_t>(rec.layer)].count(no)) return fail(QStringLiteral("layer of %1").arg(no));
+        if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
+            if (groups[g->name].first) return fail(QStringLiteral("two group elements of %1").arg(g->name));
+            groups[g->name].first = no;
+            if (rec.group != g->name) return fail(QStringLiteral("group element %1 outside its group").arg(no));
+        } else if (!rec.group.isEmpty()) {
+            groups[rec.group].second.insert(no);
+        }
+    }
+    size_t groupCount = 0;
+    for (auto it = groups_.constBegin(); it != groups_.constEnd(); ++it) {
+        ++groupCount;
+        auto g = groups.find(it.key());
+        if (g == groups.end()) return fail(QStringLiteral("stale group %1").arg(it.key()));
+        if (g->second.first != it->groupElm || g->second.second != it->members)
+            return fail(QStringLiteral("group %1").arg(it.key()));
+    }
+    if (groupCount != groups.size()) return fail(QStringLiteral("group count"));
+    if (spatialBuilt_ && spatial_->size() > elements_.size()) return fail(QStringLiteral("box index size"));
+    for (int32_t n : selection_)
+        if (!record(n) || !selected_.count(n)) return fail(QStringLiteral("selection holds %1").arg(n));
+    if (selected_.size() != selection_.size()) return fail(QStringLiteral("selection set"));
+    return true;
+}
+
 void CadDocument::setPartDefinition(const PartDefGeom& def) {
     if (def.name.isEmpty()) return;
     partDefs_[def.name] = def;

@@ -286,6 +286,9 @@ public:
     // `source` is left empty. Used to load atomically: fill a temporary
     // document, and replace only when it is complete.
     void replaceContent(CadDocument& source);
+    // Whether every index agrees with the element records (for tests); the
+    // first disagreement is described in `why`.
+    bool checkIndexes(QString* why = nullptr) const;
     // Raises OnProgress.
     void reportProgress(int percent) { emit progress(percent); }
     // Undo recording; a temporary document filled by a loader may switch it

@@ -332,6 +332,7 @@ public:
     void SetElmFlag1(bool v);
     // 1 brings to the front, 2 sends behind all others.
     void SetZOrder(int z);
+    void ZOrder(int z) { SetZOrder(z); }
     double GetDrawOrder() const;
 
     QString GetGroup() const;
