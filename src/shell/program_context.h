@@ -71,6 +71,15 @@ struct CommandState {
   int count() const { return static_cast<int>(stack.size()); }
 };
 
+// Module state of the selection helpers.
+struct SelectState {
+  int nSavedSelectMode = 0;  // written by Sel_SetMode, put back by Sel_RestoreMode
+  int nSavedPickSize = 0;
+  QString cSavedPrompt;      // the prompt line when a multi-hit choice began
+  double dWindowX = 0;       // start of a reference-line window
+  double dWindowY = 0;
+};
+
 struct ProgramContext {
   // Current drawing: folder with a trailing "\", file name with ".VMP", folder name.
   QString g_cDataFolder;
@@ -82,6 +91,7 @@ struct ProgramContext {
   int FinishMasterCount() const { return static_cast<int>(FinishMaster.size()); }
 
   CommandState cmd;
+  SelectState sel;
 
   // Group name counters, one per group kind 1 to 8 (index 0 unused). They
   // only grow while the program runs; 32 bits so that no stored name wraps them.
