@@ -137,5 +137,38 @@ TEST_F(PickTest, SnapOffersEndsAndIntersectionsButNoMidpoints) {
     EXPECT_DOUBLE_EQ(sx, 5);
 }
 
+// The index follows every way the drawing changes: edits, undo and redo,
+// loads that replace everything, and Clear.
+TEST_F(PickTest, IndexFollowsUndoLoadsAndClear) {
+    const int32_t a = ctl.AddLine(0, 50, 200, 50);
+    ctl.BeginCmd();
+    ASSERT_TRUE(ctl.EditMove(1, {a}, 0, 0, 0, 1, false, 0, 30));  // renumbered, now at y = 80
+    ctl.BeginCmd();
+    EXPECT_EQ(ctl.Select(false, 100, 50, 100, 50), 0);
+    EXPECT_EQ(ctl.Select(false, 100, 80, 100, 80), 1);
+    ASSERT_TRUE(ctl.Undo());
+    EXPECT_EQ(ctl.Select(false, 100, 50, 100, 50), 1);
+    EXPECT_EQ(ctl.Select(false, 100, 80, 100, 80), 0);
+    ASSERT_TRUE(ctl.Redo());
+    EXPECT_EQ(ctl.Select(false, 100, 80, 100, 80), 1);
+
+    CadDocument other;
+    for (int i = 0; i < 4; ++i) other.SetLayerNoInfo(i, QStringLiteral("L%1").arg(i), i == 0, true, true);
+    other.SetColorPallet(0, kBlack);  // a load brings its own palette
+    other.SetColorPallet(5, kRed);
+    other.SetLineColor(5);
+    other.AddLine(0, 20, 200, 20);
+    ctl.replaceContent(other);  // as a load does
+    EXPECT_EQ(ctl.Select(false, 100, 80, 100, 80), 0);
+    EXPECT_EQ(ctl.Select(false, 100, 20, 100, 20), 1);
+    ctl.ClearSelect();
+    const QImage img = shot();
+    EXPECT_TRUE(near(img, 100, 20, kRgbBlack, 0));  // the old line at y = 80 is gone
+    EXPECT_TRUE(near(img, 100, 80, kRgbRed));
+    ctl.Clear();
+    EXPECT_EQ(ctl.Select(false, 100, 20, 100, 20), 0);
+    EXPECT_EQ(ctl.renderIndex().size(), 0u);
+}
+
 }  // namespace
 }  // namespace qdmx::cad::testing
