@@ -1,6 +1,7 @@
 #include "cad/document/element.h"
 
 #include "cad/document/cad_document.h"
+#include "cad/document/tolerance.h"
 
 #include <cmath>
 
@@ -50,7 +51,8 @@ bool isSimilarity(const Affine& m) {
     const double dot = m.a * m.b + m.c * m.d;
     const double scale = std::max(l1, l2);
     if (scale == 0) return false;
-    return std::abs(l1 - l2) <= 1e-12 * scale && std::abs(dot) <= 1e-12 * scale;
+    // equal lengths and a right angle, to the parallelism tolerance
+    return std::abs(l1 - l2) <= tol::kParallelSine * scale && std::abs(dot) <= tol::kParallelSine * scale;
 }
 
 // Ellipse (c + A (cos t, sin t)) for A = L * R(angle) * diag(rx, ry), as an
@@ -94,7 +96,7 @@ ArcGeom mapArcSimilar(const Affine& m, const ArcGeom& g) {
     if (!mirrored) {
         // keep the caller's turn unnormalised so that a pure move keeps the angles
         const double expected = g.sa + m.rotation;
-        if (std::abs(std::remainder(expected - na, 360.0)) < 1e-9) na = expected;
+        if (std::abs(std::remainder(expected - na, 360.0)) < tol::kAngleDeg) na = expected;
     }
     out.sa = na;
     out.ea = na + sw;
@@ -153,7 +155,7 @@ double textAngleAfter(const Affine& m, double angle) {
         const Pt v = m.mapVector({std::cos(rad(angle)), std::sin(rad(angle))});
         const double got = dirOf(v.x, v.y);
         const double expected = angle + m.rotation;
-        if (std::abs(std::remainder(expected - got, 360.0)) < 1e-6) return expected;
+        if (std::abs(std::remainder(expected - got, 360.0)) < tol::kAngleDeg) return expected;
         return angle + std::remainder(got - angle, 360.0);
     }
     const Pt v = m.mapVector({std::cos(rad(angle)), std::sin(rad(angle))});

@@ -277,3 +277,39 @@ TEST(DocumentElements, LowLevelInsertChecksWhatItIsGiven) {
     EXPECT_EQ(doc.elementCount(), 2);
     EXPECT_EQ(doc.elementsInBox(-1, -1, 11, 1).size(), 1u);
 }
+
+TEST(DocumentElements, PaletteDrawAreaAndLineTypes) {
+    CadDocument doc;
+    EXPECT_TRUE(doc.SetColorPallet(31, 0xFFC8C8C8));
+    EXPECT_EQ(doc.ColorPallet(31), 0x00C8C8C8u) << "0x00BBGGRR";
+    EXPECT_FALSE(doc.SetColorPallet(32, 0));
+    EXPECT_EQ(doc.ColorPallet(-1), 0u);
+
+    // corners and scale are kept apart: changing one leaves the other
+    ASSERT_TRUE(doc.SetDrawArea(0, 0, 841, 594, 1.0));
+    double x1, y1, x2, y2, s;
+    doc.GetDrawArea(x1, y1, x2, y2, s);
+    ASSERT_TRUE(doc.SetDrawArea(x1, y1, x2, y2, 0.02));
+    doc.GetDrawArea(x1, y1, x2, y2, s);
+    EXPECT_EQ(x2, 841);
+    EXPECT_EQ(s, 0.02);
+    EXPECT_FALSE(doc.SetDrawArea(0, 0, 1, 1, 0)) << "a scale must be positive";
+    doc.GetDrawArea(x1, y1, x2, y2, s);
+    EXPECT_EQ(s, 0.02);
+
+    // line types: 0 is solid; the names run out at some index
+    int count = -1;
+    std::vector<double> pattern;
+    QString name;
+    ASSERT_TRUE(doc.GetLineTypeInfo(0, count, pattern, name));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(name.isEmpty());
+    int i = 1;
+    while (doc.GetLineTypeInfo(i, count, pattern, name)) {
+        EXPECT_EQ(count, static_cast<int>(pattern.size()));
+        EXPECT_GT(count, 0);
+        ++i;
+    }
+    EXPECT_TRUE(name.isEmpty());
+    EXPECT_LE(i, 32);
+}
