@@ -389,6 +389,10 @@ public:
     const auto& pal = doc.palette();
     for (int i = 0; i < kPaletteSize; ++i)
       d_.penColor[static_cast<size_t>(kPalettePenBase + i)] = pal[static_cast<size_t>(i)] & 0xFFFFFF;
+    // A drawing kept at 1/n is written at that scale, so that it sits on the
+    // sheet in Jw_cad; coordinates are paper millimetres times the scale.
+    const double scale = doc.drawArea().scale;
+    denom_ = (scale > 0 && scale < 1) ? 1.0 / scale : 1.0;
     const int working = doc.currentAttr().layer;
     for (int n = 0; n < kLayerCount; ++n) {
       QString name;
@@ -411,7 +415,7 @@ public:
       grp.state = g == d_.writeGroup ? 3 : 2;
       grp.writeLayer = g == d_.writeGroup ? working % 16 : 0;
       grp.layers[static_cast<size_t>(grp.writeLayer)].state = 3;
-      grp.scale = 1;
+      grp.scale = denom_;
     }
   }
 
@@ -426,13 +430,20 @@ public:
         ElementRecord rec;
         if (e.isArc) rec.geom = e.arc;
         else rec.geom = e.line;
-        add(rec, b.entities);
+        add(rec, b.entities);  // in the part's own units: inserts carry the scale
       }
       partBlocks_.insert(name, no++);
       d_.blocks.push_back(std::move(b));
     }
     doc_.forEachRecord([this](const ElementRecord& rec) {
-      if (rec.visible && write_[static_cast<size_t>(rec.layer & 255)]) add(rec, d_.entities);
+      if (!rec.visible || !write_[static_cast<size_t>(rec.layer & 255)]) return;
+      if (denom_ == 1.0) {
+        add(rec, d_.entities);
+        return;
+      }
+      ElementRecord paper = rec;
+      transformRecord(paper, uniform(1.0 / denom_));
+      add(paper, d_.entities);
     });
     for (auto& b : d_.blocks) b.referenced = used_.contains(b.number);
     return std::move(d_);
@@ -655,6 +666,7 @@ private:
 
   const CadDocument& doc_;
   jww::Drawing d_;
+  double denom_ = 1;
   std::array<bool, kLayerCount> write_{};
   QHash<QString, std::uint32_t> partBlocks_;
   QSet<std::uint32_t> used_;

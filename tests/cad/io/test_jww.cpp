@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace qdmx::cad::jww {
@@ -592,6 +593,206 @@ TEST(JwwFixtures, CommittedFilesReadAsWritten) {
   ASSERT_EQ(d.entities.size(), want.entities.size());
   for (size_t i = 0; i < want.entities.size(); ++i) expectSameEntity(d.entities[i], want.entities[i]);
   EXPECT_EQ(d.blocks.size(), 2u);
+}
+
+}  // namespace
+}  // namespace qdmx::cad::jww
+
+namespace qdmx::cad::jww {
+namespace {
+
+Drawing jwcSample() {
+  Drawing d;
+  d.paperSize = 3;
+  d.groups[0].scale = 100;
+  d.groups[0].layers[1].name = QStringLiteral("壁");
+  d.groups[2].name = QStringLiteral("一階");
+  d.groups[2].scale = 50;
+  d.entities.push_back(makeLine(-100, -50, 100, 50, 1, 8));
+  Entity arc;
+  arc.kind = Kind::Arc;
+  arc.attr.penColor = 3;
+  arc.attr.penStyle = 2;
+  arc.p[0] = {10, 20};
+  arc.radius = 5;
+  arc.startAngle = kPi / 2;
+  arc.arcAngle = kPi;
+  arc.tilt = 0;
+  d.entities.push_back(arc);
+  Entity circle = arc;
+  circle.fullCircle = true;
+  circle.startAngle = 0;
+  circle.arcAngle = 2 * kPi;
+  circle.attr.group = 2;
+  d.entities.push_back(circle);
+  Entity t = makeText(5, 5, QStringLiteral("和室６帖"));
+  t.angleDeg = 0;
+  t.p[1] = {25, 5};
+  t.attr.penColor = 5;
+  d.entities.push_back(t);
+  Entity p;
+  p.kind = Kind::Point;
+  p.attr.penColor = 6;
+  p.p[0] = {1, 2};
+  d.entities.push_back(p);
+  // A block and a dimension, which JWC cannot hold, come as their parts.
+  BlockDef b;
+  b.number = 4;
+  b.entities.push_back(makeLine(0, 0, 1, 0, 1));
+  d.blocks.push_back(b);
+  Entity ins;
+  ins.kind = Kind::Block;
+  ins.blockNo = 4;
+  ins.p[0] = {50, 0};
+  ins.rotation = kPi / 2;
+  ins.scaleX = ins.scaleY = 10;
+  d.entities.push_back(ins);
+  return d;
+}
+
+TEST(Jwc, RoundTripKeepsFiguresInSinglePrecision) {
+  QString notes;
+  const QByteArray bytes = writeJwc(jwcSample(), &notes);
+  EXPECT_TRUE(notes.contains(QLatin1String("exploded"))) << notes.toStdString();
+  EXPECT_EQ(detectKind(view(bytes)), FileKind::Jwc);
+  Drawing d;
+  QString error;
+  ASSERT_TRUE(readJwAny(view(bytes), d, &error)) << error.toStdString();
+  EXPECT_EQ(d.groups[0].scale, 100);
+  EXPECT_EQ(d.groups[2].scale, 50);
+  EXPECT_EQ(d.groups[0].layers[1].name, QStringLiteral("壁"));
+  EXPECT_EQ(d.groups[2].name, QStringLiteral("一階"));
+  // Records come back by kind: lines, arcs, texts, points.
+  ASSERT_EQ(d.entities.size(), 6u);
+  const Entity& line = d.entities[0];
+  EXPECT_EQ(line.kind, Kind::Line);
+  EXPECT_NEAR(line.p[0].x, -100, 1e-3);
+  EXPECT_NEAR(line.p[1].y, 50, 1e-3);
+  EXPECT_EQ(line.attr.penColor, 8);
+  EXPECT_EQ(line.attr.layerNo(), 1);
+  const Entity& exploded = d.entities[1];
+  EXPECT_NEAR(exploded.p[0].x, 50, 1e-3);
+  EXPECT_NEAR(exploded.p[1].y, 10, 1e-3);
+  const Entity& arc = d.entities[2];
+  EXPECT_EQ(arc.kind, Kind::Arc);
+  EXPECT_NEAR(arc.radius, 5, 1e-4);
+  EXPECT_NEAR(arc.startAngle, kPi / 2, 1e-6);
+  EXPECT_NEAR(arc.arcAngle, kPi, 1e-6);
+  EXPECT_EQ(arc.attr.penStyle, 2);
+  EXPECT_TRUE(d.entities[3].fullCircle);
+  EXPECT_EQ(d.entities[3].attr.group, 2);
+  const Entity& text = d.entities[4];
+  EXPECT_EQ(text.text, QStringLiteral("和室６帖"));
+  EXPECT_NEAR(text.sizeY, 3, 1e-9);
+  EXPECT_EQ(text.attr.penColor, 5);
+  EXPECT_EQ(d.entities[5].kind, Kind::Point);
+  EXPECT_EQ(d.entities[5].attr.penColor, 6);
+}
+
+TEST(Jwc, ShortHeaderWithWholeNumberScales) {
+  // The older header keeps scales as 2-byte numbers and is 32 bytes shorter.
+  QByteArray bytes = writeJwc(jwcSample());
+  QByteArray shorter = bytes.left(1797);
+  shorter[22] = '.';
+  for (int g = 0; g < 16; ++g) {
+    float f;
+    std::memcpy(&f, bytes.constData() + 1797 + 4 * g, 4);
+    const auto v = static_cast<std::uint16_t>(f);
+    shorter.append(static_cast<char>(v & 0xFF));
+    shorter.append(static_cast<char>(v >> 8));
+  }
+  shorter.append(bytes.mid(1797 + 64));
+  Drawing d;
+  QString error;
+  ASSERT_TRUE(readJwc(view(shorter), d, &error)) << error.toStdString();
+  EXPECT_EQ(d.groups[2].scale, 50);
+  EXPECT_EQ(d.entities.size(), 6u);
+}
+
+TEST(Jwc, BadInputFailsWithItsBytePosition) {
+  const QByteArray good = writeJwc(jwcSample());
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* message;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"signature", QByteArray("jw_cad(c)data.......x.f.m...............").leftJustified(3000, ' '), "signature"});
+  QByteArray lf = good;
+  lf[399] = ' ';
+  cases.push_back({"line end", lf, "at byte 399"});
+  QByteArray count = good;
+  count[200] = '9';
+  cases.push_back({"counts", count, "do not match the file size"});
+  cases.push_back({"cut", good.left(good.size() - 1), "do not match the file size"});
+  cases.push_back({"header cut", good.left(1000), "inside the JWC header"});
+  QByteArray pool = good;
+  pool.replace(600, 4, "zzzz");
+  cases.push_back({"pool", pool, "string pool addresses"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drawing out;
+    QString error;
+    EXPECT_FALSE(readJwAny(view(c.bytes), out, &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("at byte"))) << error.toStdString();
+  }
+  for (qsizetype n = 0; n < good.size(); n += 13) {
+    Drawing out;
+    EXPECT_FALSE(readJwAny(std::string_view(good.constData(), static_cast<size_t>(n)), out, nullptr));
+  }
+}
+
+TEST(Jwc, DocumentSavedAsJwcLoadsBack) {
+  CadDocument doc;
+  doc.SetDrawArea(0, 0, 841, 594, 0.02);  // 1/50
+  doc.SetLayerNoInfo(5, QStringLiteral("Room"), true, true, true);
+  doc.AddLine(0, 0, 3640, 1820);
+  doc.AddArc2(1000, 1000, 455, 0, 90);
+  doc.SetTextHeightD(150);
+  doc.SetTextWidthD(150);
+  doc.AddString(1, 200, 300, QStringLiteral("洋室"));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("plan01.JWC"));
+  QString error;
+  ASSERT_TRUE(SaveJWCFile(doc, path, &error)) << error.toStdString();
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.read(13) == "jw_cad(c)data");
+  CadDocument back;
+  ASSERT_TRUE(LoadJwcFile(back, path, &error)) << error.toStdString();
+  std::vector<const ElementRecord*> recs;
+  back.forEachRecord([&](const ElementRecord& r) { recs.push_back(&r); });
+  ASSERT_EQ(recs.size(), 3u);
+  const auto& line = std::get<LineGeom>(recs[0]->geom);
+  EXPECT_NEAR(line.x2, 3640, 0.05);
+  EXPECT_NEAR(line.y2, 1820, 0.05);
+  EXPECT_EQ(recs[0]->layer, 5);
+  const auto& arc = std::get<ArcGeom>(recs[1]->geom);
+  EXPECT_NEAR(arc.r, 455, 0.05);
+  EXPECT_NEAR(arc.ea - arc.sa, 90, 1e-3);
+  const auto& s = std::get<StringGeom>(recs[2]->geom);
+  EXPECT_EQ(s.text, QStringLiteral("洋室"));
+  EXPECT_NEAR(s.attr.height, 150, 0.5);
+  QString name;
+  bool w, sh, p;
+  back.GetLayerNoInfo(5, name, w, sh, p);
+  EXPECT_EQ(name, QStringLiteral("Room"));
+}
+
+TEST(Jwc, FixtureReadsAsWritten) {
+  const QString dirPath = QStringLiteral(QDMX_SOURCE_DIR "/tests/cad/io/jww");
+  const QString path = dirPath + QStringLiteral("/sample.jwc");
+  if (qEnvironmentVariableIsSet("QDMX_REGEN_FIXTURES")) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(writeJwc(jwcSample()));
+  }
+  Drawing d;
+  QString error;
+  ASSERT_TRUE(readJwFile(path, d, &error)) << error.toStdString();
+  ASSERT_EQ(d.entities.size(), 6u);
+  EXPECT_EQ(d.entities[4].text, QStringLiteral("和室６帖"));
 }
 
 }  // namespace
