@@ -139,7 +139,14 @@ void CadControl::ReDraw() { requestFull(); }
 void CadControl::SetDrawLock(bool lock) {
     if (drawLock_ == lock) return;
     drawLock_ = lock;
-    if (!lock) emit drawLockReleased();
+    if (!DrawLock()) emit drawLockReleased();
+}
+
+void CadControl::PushDrawLock() { ++lockDepth_; }
+
+void CadControl::PopDrawLock() {
+    if (lockDepth_ == 0) return;
+    if (--lockDepth_ == 0 && !DrawLock()) emit drawLockReleased();
 }
 
 void CadControl::requestFull() { emit fullInvalidated(); }
@@ -228,8 +235,8 @@ void CadControl::onElementRemoved(int32_t no) {
     --knownCount_;
     images_.erase(no);
     invalidateBox(index_->remove(no));
-    if (candidates_.erase(no) + overrides_.erase(no) > 0) {
-    }
+    candidates_.erase(no);
+    overrides_.erase(no);
 }
 
 void CadControl::onWholesale() {

@@ -89,11 +89,16 @@ public:
     // when there are none.
     void ZoomFit();
     void ReDraw();
-    // True suspends repainting until it is set False. A Boolean with
-    // save-and-restore use: callers remember the old value and put it back,
-    // so nested brackets resume drawing when the outermost one ends.
-    bool DrawLock() const { return drawLock_; }
+    // True suspends repainting until it is set False. A Boolean, as the
+    // callers use it: they remember the old value and put it back, so nested
+    // brackets resume drawing when the outermost one ends. (A counter would
+    // stay locked for ever when a helper restores True inside a bracket.)
+    bool DrawLock() const { return drawLock_ || lockDepth_ > 0; }
     void SetDrawLock(bool lock);
+    // Counted locks for our own code: drawing resumes when the last push is
+    // popped and the Boolean lock is off. An unmatched pop does nothing.
+    void PushDrawLock();
+    void PopDrawLock();
 
     // ---- display properties ------------------------------------------------------
     int BackColorNo() const { return backColorNo_; }
@@ -350,6 +355,7 @@ private:
     std::vector<CadView*> views_;
 
     bool drawLock_ = false;
+    int lockDepth_ = 0;
     bool pendingWhileLocked_ = false;
     int backColorNo_ = 0, backColorNo2_ = 0, rubberColorNo_ = 1, cursorColorNo_ = 2,
         selectColorNo_ = 3;

@@ -51,10 +51,7 @@ int CadControl::pick(bool masked, double x1, double y1, double x2, double y2) {
             std::sort(result.begin(), result.end());
         }
     }
-    // a new pick starts without candidate marks
-    std::vector<int32_t> was(candidates_.begin(), candidates_.end());
-    candidates_.clear();
-    for (int32_t n : was) invalidateElement(n);
+    // candidate marks stay until ClearSelect or the normal display
     setSelection(result);
     return int(result.size());
 }

@@ -79,15 +79,25 @@ std::optional<QRectF> RenderIndex::remove(int32_t elmNo) {
 }
 
 std::optional<QRectF> RenderIndex::update(const CadDocument& doc, int32_t elmNo) {
-    const std::optional<QRectF> old = remove(elmNo);
     const ElementRecord* rec = doc.record(elmNo);
-    if (!rec) return old;
-    if (rec->type() == ElmType::Group || rec->type() == ElmType::PartDef) return old;
-    if (bboxOf(*rec, &doc.partDefinitions()).empty()) return old;
-    const BBox b = toBox(extentOf(doc, *rec));
+    const bool drawable = rec && rec->type() != ElmType::Group && rec->type() != ElmType::PartDef &&
+                          !bboxOf(*rec, &doc.partDefinitions()).empty();
+    if (!drawable) return remove(elmNo);
+    const QRectF now = extentOf(doc, *rec);
+    auto it = d_->boxes.find(elmNo);
+    if (it != d_->boxes.end()) {
+        const QRectF old = toRect(it->second);
+        if (old == now) return old;  // a change that kept the place (visibility, colour ...)
+        remove(elmNo);
+        const BBox b = toBox(now);
+        d_->tree.insert(Value(b, elmNo));
+        d_->boxes.emplace(elmNo, b);
+        return old;
+    }
+    const BBox b = toBox(now);
     d_->tree.insert(Value(b, elmNo));
     d_->boxes.emplace(elmNo, b);
-    return old;
+    return std::nullopt;
 }
 
 std::optional<QRectF> RenderIndex::extent(int32_t elmNo) const {

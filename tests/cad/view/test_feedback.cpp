@@ -146,6 +146,20 @@ TEST_F(FeedbackTest, DrawLockSuspendsUntilTheOutermostRestore) {
     view.hide();
 }
 
+TEST_F(FeedbackTest, CountedLocksResumeAtTheLastPop) {
+    ctl.PushDrawLock();
+    ctl.PushDrawLock();
+    ctl.SetDrawLock(true);
+    ctl.SetDrawLock(false);
+    EXPECT_TRUE(ctl.DrawLock());
+    ctl.PopDrawLock();
+    EXPECT_TRUE(ctl.DrawLock());
+    ctl.PopDrawLock();
+    EXPECT_FALSE(ctl.DrawLock());
+    ctl.PopDrawLock();  // unmatched: nothing
+    EXPECT_FALSE(ctl.DrawLock());
+}
+
 TEST_F(FeedbackTest, MarksAreNotElements) {
     const int m1 = ctl.AddMarkLine(-1, 1, 0, 3, 20, 50, 180, 50);
     const int m2 = ctl.AddMarkArc(-1, 1, 0, 3, 100, 50, 30, 0, 180);
