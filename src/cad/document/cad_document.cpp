@@ -262,7 +262,11 @@ bool CadDocument::SetElementMask(int kind, int count, int value) {
 
 bool CadDocument::passesMask(int32_t elmNo) const {
     const ElementRecord* r = record(elmNo);
-    if (!r) return false;
+    return r && passesMask(*r);
+}
+
+bool CadDocument::passesMask(const ElementRecord& rec) const {
+    const ElementRecord* r = &rec;
     for (const MaskCond& c : mask_) {
         int v = 0;
         switch (c.kind) {
@@ -292,7 +296,7 @@ ElementList CadDocument::MaskedElements() {
         std::sort(nos.begin(), nos.end());
     } else {
         for (const auto& kv : elements_)
-            if (passesMask(kv.first)) nos.push_back(kv.first);
+            if (passesMask(kv.second)) nos.push_back(kv.first);
     }
     return ElementList(this, std::move(nos));
 }

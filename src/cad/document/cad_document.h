@@ -51,6 +51,7 @@ public:
     bool SetElementMask(int kind, int count, int value);
     ElementList MaskedElements();
     bool passesMask(int32_t elmNo) const;
+    bool passesMask(const ElementRecord& rec) const;
     int32_t lastElmNo() const;               // highest existing number, 0 when empty
     int elementCount() const;
 
@@ -315,7 +316,6 @@ protected:
 
 private:
     friend class Element;
-    friend struct UndoStep;
 
     struct GroupIndex {
         int32_t groupElm = 0;
@@ -331,7 +331,6 @@ private:
     void removeRaw(int32_t elmNo);
     void indexRecord(const ElementRecord& rec);
     void unindexRecord(const ElementRecord& rec);
-    bool putBack(int32_t elmNo, const std::optional<ElementRecord>& state);
     void mapSelection(int32_t oldNo, int32_t newNo);
     void pruneSelection();  // drops numbers that no longer exist
     bool moveOrCopy(int count, const std::vector<int32_t>& list, const Affine& m, bool copy);

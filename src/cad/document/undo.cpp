@@ -70,13 +70,6 @@ int CadDocument::undoStepElementCount() const {
     return undo_.empty() ? 0 : static_cast<int>(undo_.back()->before.size());
 }
 
-bool CadDocument::putBack(int32_t elmNo, const std::optional<ElementRecord>& state) {
-    (void)elmNo;
-    if (!state) return true;
-    addRecordRaw(*state);
-    return true;
-}
-
 namespace {
 
 void applyStates(CadDocument* doc, const std::map<int32_t, std::optional<ElementRecord>>& states,
