@@ -147,6 +147,7 @@ class Builder {
   std::vector<QString> texts_;       // raw strings, decoded
   std::vector<int> layerOut_;        // raw layer → Drawing::layers index
   std::vector<int> lineTypeOut_;     // raw line type → Drawing::lineTypes index
+  std::vector<int> layerLineType_;   // Drawing::layers index → its line type index
   int layer0_ = 0;
 };
 
@@ -208,6 +209,10 @@ bool Builder::run(QString* error) {
       return false;
     }
   }
+
+  layerLineType_.resize(out_.layers.size());
+  for (size_t i = 0; i < out_.layers.size(); ++i)
+    layerLineType_[i] = std::max(0, out_.findLineType(out_.layers[i].lineType));
 
   Ctx top;
   top.rawLayer = -1;
@@ -443,7 +448,7 @@ bool Builder::emitOne(const RawEntity& e, const Affine& parent, const Ctx& ctx, 
   } else {
     base.color.aci = e.aci;
   }
-  if (e.lineType == kByLayer) base.lineType = std::max(0, out_.findLineType(layer.lineType));
+  if (e.lineType == kByLayer) base.lineType = layerLineType_[layerIdx];
   else if (e.lineType == kByBlock) base.lineType = ctx.lineType;
   else if (e.lineType >= 0 && e.lineType < static_cast<int>(lineTypeOut_.size())) base.lineType = lineTypeOut_[e.lineType];
   if (e.lineWeight == -1) base.lineWeightMm = layer.lineWeightMm;

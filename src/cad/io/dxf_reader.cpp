@@ -796,6 +796,8 @@ bool Parser::spline(RawEntity& e, bool& keep) {
 }  // namespace
 
 bool parseRaw(std::string_view buffer, RawFile& raw, QString* error) {
+  // A model-space entity takes some 100 bytes of file at the least.
+  raw.entities.reserve(buffer.size() / 128);
   Parser p(buffer, raw);
   return p.run(error);
 }

@@ -7,13 +7,6 @@
 
 namespace qdmx::cad::dxf {
 
-std::string_view trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-  return s.substr(b, e - b);
-}
-
 bool parseDouble(std::string_view text, double& out) {
   std::string_view t = trimmed(text);
   if (!t.empty() && t[0] == '+') t.remove_prefix(1);
@@ -81,10 +74,26 @@ bool Tokenizer::next(Pair& out) {
       if (!readLine(codeText)) return false;
     } while (trimmed(codeText).empty() && pos_ >= end_);
     const std::uint32_t codeLine = line_;
-    std::string_view t = trimmed(codeText);
+    // Group codes are short integers, often right-aligned with blanks.
+    const char* c = codeText.data();
+    const char* ce = c + codeText.size();
+    while (c < ce && *c == ' ') ++c;
+    bool negative = false;
+    if (c < ce && *c == '-') {
+      negative = true;
+      ++c;
+    }
     int code = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), code);
-    if (t.empty() || ec != std::errc() || p != t.data() + t.size() || code < -5 || code > 1071) {
+    int digits = 0;
+    while (c < ce && *c >= '0' && *c <= '9' && digits < 6) {
+      code = code * 10 + (*c - '0');
+      ++c;
+      ++digits;
+    }
+    while (c < ce && (*c == ' ' || *c == '\t')) ++c;
+    if (negative) code = -code;
+    if (digits == 0 || c != ce || code < -5 || code > 1071) {
+      std::string_view t = trimmed(codeText);
       error_ = QStringLiteral("line %1: invalid group code \"%2\"")
                    .arg(codeLine)
                    .arg(QString::fromLatin1(t.data(), static_cast<qsizetype>(std::min<size_t>(t.size(), 40))));

@@ -42,6 +42,11 @@ class Tokenizer {
 // Number parsing for values; false when the text is not a finite number.
 bool parseDouble(std::string_view text, double& out);
 bool parseInt(std::string_view text, long long& out);
-std::string_view trimmed(std::string_view s);
+inline std::string_view trimmed(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
 
 }  // namespace qdmx::cad::dxf
