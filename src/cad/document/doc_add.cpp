@@ -47,14 +47,17 @@ Loop loopOfPoints(const std::vector<Pt>& pts) {
     return l;
 }
 
-// The check mark used for counted points when no part file defines it.
+// The check mark of counted points when no part file defines it: the same
+// shape as the shipped Check.Prt, in paper millimetres around the base point.
 PartDefGeom builtinCheck() {
     PartDefGeom d;
     d.name = QStringLiteral("Check");
-    Edge a, b;
-    a.line = {-0.5, 0.1, -0.15, -0.35};
-    b.line = {-0.15, -0.35, 0.55, 0.5};
-    d.shapes = {a, b};
+    Edge a, b, c;
+    a.line = {-2, 0.2, -0.6, -1.6};
+    b.line = {-0.6, -1.6, 2.2, 2.0};
+    c.isArc = true;
+    c.arc = {0, 0, 3.5, 0, 360};
+    d.shapes = {a, b, c};
     return d;
 }
 

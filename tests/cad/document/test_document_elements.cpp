@@ -313,3 +313,10 @@ TEST(DocumentElements, PaletteDrawAreaAndLineTypes) {
     EXPECT_TRUE(name.isEmpty());
     EXPECT_LE(i, 32);
 }
+
+TEST(DocumentElements, ShippedPartFileMatchesTheBuiltInCheck) {
+    CadDocument shipped, builtin;
+    ASSERT_TRUE(shipped.LoadPartFile(QStringLiteral(QDMX_SOURCE_DIR) + "/samples/program/Check.Prt"));
+    EXPECT_FALSE(builtin.LoadPartFile("/nonexistent/Check.Prt"));
+    EXPECT_EQ(shipped.partDefinitions().at("Check"), builtin.partDefinitions().at("Check"));
+}
