@@ -83,7 +83,7 @@ void printSummary() {
             r.save = std::min(r.save, seconds([&] { doc.SaveFile(p); }));
             CadDocument loaded;
             r.load = std::min(r.load, seconds([&] { loaded.LoadFile(p); }));
-            if (loaded.elementCount() != n) std::printf("ERROR load of %d lines: %s\n", n, qPrintable(LastFileError(loaded)));
+            if (loaded.elementCount() != doc.elementCount()) std::printf("ERROR load of %d lines: %s\n", n, qPrintable(LastFileError(loaded)));
         }
         r.bytesPerElement = static_cast<double>(QFileInfo(p).size()) / n;
         return r;
