@@ -22,7 +22,9 @@ double dirOf(double x, double y) {
     return a;
 }
 
+// (0, 360]; 0 only for an empty arc (sa == ea exactly)
 double sweepOf(double sa, double ea) {
+    if (sa == ea) return 0;
     double s = std::fmod(ea - sa, 360.0);
     if (s <= 0) s += 360;
     return s;
@@ -98,8 +100,14 @@ ArcGeom mapArcSimilar(const Affine& m, const ArcGeom& g) {
         const double expected = g.sa + m.rotation;
         if (std::abs(std::remainder(expected - na, 360.0)) < tol::kAngleDeg) na = expected;
     }
-    out.sa = na;
-    out.ea = na + sw;
+    // stored angles stay in [0, 360) like those of new arcs; a full circle keeps its sweep
+    auto norm = [](double a) {
+        a = std::fmod(a, 360.0);
+        if (a < 0) a += 360;
+        return a >= 360 ? a - 360 : a;
+    };
+    out.sa = norm(na);
+    out.ea = sw >= 360 ? out.sa + 360 : norm(na + sw);
     return out;
 }
 

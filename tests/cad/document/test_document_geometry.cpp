@@ -255,3 +255,80 @@ TEST(DocumentGeometry, ServicesOfAngles) {
     EXPECT_NEAR(y, 6, kEps);
     EXPECT_NEAR(doc.Get2PDist(0, 0, 3, 4), 5, kEps);
 }
+
+TEST(DocumentGeometry, StretchedArcsKeepTheirPoints) {
+    // An arc under an uneven scale (with turn and mirror) becomes an
+    // elliptic arc through the images of its start, middle and end.
+    auto ellipsePoint = [](const EllipseArcGeom& e, double t) {
+        const double r = 3.14159265358979323846 / 180;
+        const double x = e.rx * std::cos(t * r), y = e.ry * std::sin(t * r);
+        return Pt{e.cx + std::cos(e.angle * r) * x - std::sin(e.angle * r) * y,
+                  e.cy + std::sin(e.angle * r) * x + std::cos(e.angle * r) * y};
+    };
+    struct Case {
+        double sa, ea, angle, sx, sy;
+        bool mirror;
+    };
+    const Case cases[] = {{0, 90, 0, 2, 1, false},    {30, 300, 45, 1, 3, false}, {200, 20, 10, 0.5, 2, true},
+                          {0, 360, 77, 3, 1, false},  {100, 170, -30, 2, 5, true}};
+    for (const Case& c : cases) {
+        CadDocument doc;
+        const int32_t a = doc.AddArc2(10, 20, 7, c.sa, c.ea);
+        ElementRecord before = *doc.record(a);
+        ASSERT_TRUE(doc.EditMoveEx(1, {a}, 3, 4, c.angle, c.sx, c.sy, c.mirror, 50, 60));
+        std::vector<int32_t> o, n;
+        doc.GetUpdatedElmNo(1, o, n);
+        const ElementRecord* after = doc.record(n[0]);
+        ASSERT_EQ(after->type(), ElmType::EllipseArc);
+        const auto& e = std::get<EllipseArcGeom>(after->geom);
+        const Affine m = Affine::editMove(3, 4, c.angle, c.sx, c.sy, c.mirror, 50, 60);
+        const auto& g = std::get<ArcGeom>(before.geom);
+        double sweep = std::fmod(g.ea - g.sa, 360.0);
+        if (sweep <= 0) sweep += 360;
+        for (double f : {0.0, 0.25, 0.5, 1.0}) {
+            const double t = (g.sa + sweep * f) * 3.14159265358979323846 / 180;
+            const Pt p = m.map({g.cx + g.r * std::cos(t), g.cy + g.r * std::sin(t)});
+            double esw = std::fmod(e.ea - e.sa, 360.0);
+            if (esw <= 0) esw += 360;
+            EXPECT_NEAR(esw, sweep, 1e-9);
+            // a mirror runs the new arc the other way
+            const double te = c.mirror ? e.ea - esw * f : e.sa + esw * f;
+            const Pt q = ellipsePoint(e, te);
+            EXPECT_NEAR(p.x, q.x, 1e-9) << c.sa << " f=" << f;
+            EXPECT_NEAR(p.y, q.y, 1e-9) << c.sa << " f=" << f;
+        }
+    }
+}
+
+TEST(DocumentGeometry, TurnedMirroredArcsKeepTheirPoints) {
+    for (bool mirror : {false, true}) {
+        for (double angle : {0.0, 37.0, 180.0, -90.0}) {
+            CadDocument doc;
+            const int32_t a = doc.AddArc2(10, 20, 7, 300, 80);  // across 0
+            const ArcGeom g = std::get<ArcGeom>(doc.record(a)->geom);
+            ASSERT_TRUE(doc.EditMove(1, {a}, 3, 4, angle, 1.5, mirror, 50, 60));
+            std::vector<int32_t> o, n;
+            doc.GetUpdatedElmNo(1, o, n);
+            double cx, cy, r, sa, ea;
+            ASSERT_TRUE(doc.DrawElement(n[0]).GetArcData(cx, cy, r, sa, ea));
+            EXPECT_NEAR(r, 10.5, 1e-9);
+            const Affine m = Affine::editMove(3, 4, angle, 1.5, 1.5, mirror, 50, 60);
+            const double k = 3.14159265358979323846 / 180;
+            const Pt s = m.map({g.cx + g.r * std::cos(g.sa * k), g.cy + g.r * std::sin(g.sa * k)});
+            const Pt e = m.map({g.cx + g.r * std::cos(g.ea * k), g.cy + g.r * std::sin(g.ea * k)});
+            const Pt ns{cx + r * std::cos(sa * k), cy + r * std::sin(sa * k)};
+            const Pt ne{cx + r * std::cos(ea * k), cy + r * std::sin(ea * k)};
+            // counter-clockwise always: a mirror swaps the ends
+            const Pt& wantS = mirror ? e : s;
+            const Pt& wantE = mirror ? s : e;
+            EXPECT_NEAR(ns.x, wantS.x, 1e-9) << angle << mirror;
+            EXPECT_NEAR(ns.y, wantS.y, 1e-9) << angle << mirror;
+            EXPECT_NEAR(ne.x, wantE.x, 1e-9) << angle << mirror;
+            EXPECT_NEAR(ne.y, wantE.y, 1e-9) << angle << mirror;
+            EXPECT_GE(sa, 0);
+            EXPECT_LT(sa, 360);
+            EXPECT_GE(ea, 0);
+            EXPECT_LT(ea, 360);
+        }
+    }
+}
