@@ -31,6 +31,12 @@ class MainWindowIf {
   virtual void setRotateMenusEnabled(bool enabled) { (void)enabled; }
   // mnuEditUndo.
   virtual void setUndoMenuEnabled(bool enabled) { (void)enabled; }
+  // A toolbar button by its index, and the mode label Label1.
+  virtual void setToolButtonVisible(int index, bool visible) {
+    (void)index;
+    (void)visible;
+  }
+  virtual void setModeLabel(const QString& text) { (void)text; }
 };
 
 // What the command manager needs of the drawing window frmVertView.

@@ -26,6 +26,21 @@ short Tor_GetViewMode() {
   return 0;
 }
 
+short Tor_SetModeCaption(short nFlg) {
+  MainWindowIf* w = ctx().frmMain;
+  if (!w) return 0;
+  const bool elevationDrawing = ctx().CBView && ctx().CBView->GetUserAreaInt(VMP_SYSTEM_MODE) != 0;
+  const bool development = !elevationDrawing && nFlg == 1;
+  w->setToolButtonVisible(0, false);
+  for (int b : {15, 16, 17}) w->setToolButtonVisible(b, true);
+  for (int b = 1; b <= 12; ++b) w->setToolButtonVisible(b, !development);
+  for (int b : {18, 19}) w->setToolButtonVisible(b, !development);
+  w->setToolButtonVisible(100, !elevationDrawing);
+  w->setModeLabel(elevationDrawing ? QStringLiteral("図面：立面モード")
+                                   : QStringLiteral("図面：平面モード"));
+  return 0;
+}
+
 void Tor_RestackLayers(cad::CadControl& view) {
   const int room = layerNo(view, QStringLiteral("Room"));
   if (room >= 0) {

@@ -18,6 +18,10 @@ constexpr int VMP_SYSTEM_MODE = 1704;  // 0 plan drawing, 1 elevation drawing
 // shown, else 0.
 short Tor_GetViewMode();
 
+// Toolbar buttons and mode label of the main window for the drawing mode and
+// the development display (nFlg 1); returns 0.
+short Tor_SetModeCaption(short nFlg);
+
 // Brings to the front, in this order: the paints of layer "Room", the other
 // elements of "Room", then every element of "Area", "Leng" and "Fits".
 void Tor_RestackLayers(cad::CadControl& view);

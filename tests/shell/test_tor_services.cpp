@@ -1,6 +1,8 @@
 // View mode, layer restacking, group text and element centres.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "cad/view/cad_control.h"
 #include "shell/com_view_helpers.h"
 #include "shell/program_context.h"
@@ -74,6 +76,47 @@ TEST(TorServices, GroupTextAndCentre) {
   ASSERT_TRUE(Tor_GetElmsCenter(v, {a}, 5, x, y));  // the count never reads past the list
   EXPECT_DOUBLE_EQ(x, 50);
   EXPECT_DOUBLE_EQ(y, 0);
+}
+
+class Toolbar : public MainWindowIf {
+ public:
+  void setPrompt(const QString&) override {}
+  QString prompt() const override { return QString(); }
+  void setToolButtonVisible(int index, bool visible) override { shown[index] = visible; }
+  void setModeLabel(const QString& text) override { label = text; }
+  std::map<int, bool> shown;
+  QString label;
+};
+
+TEST(TorServices, ModeCaptionShowsTheButtonsOfTheMode) {
+  ScopedProgramContext scope;
+  cad::CadControl plan;
+  Toolbar bar;
+  ctx().CBView = &plan;
+  ctx().frmMain = &bar;
+  bar.shown[13] = true;
+
+  EXPECT_EQ(Tor_SetModeCaption(1), 0);  // development display of a plan drawing
+  EXPECT_FALSE(bar.shown[0]);
+  EXPECT_FALSE(bar.shown[1]);
+  EXPECT_FALSE(bar.shown[12]);
+  EXPECT_FALSE(bar.shown[19]);
+  EXPECT_TRUE(bar.shown[15]);
+  EXPECT_TRUE(bar.shown[100]);
+  EXPECT_EQ(bar.label, QStringLiteral("図面：平面モード"));
+
+  Tor_SetModeCaption(0);
+  EXPECT_TRUE(bar.shown[1]);
+  EXPECT_TRUE(bar.shown[18]);
+  EXPECT_TRUE(bar.shown[100]);
+
+  plan.SetUserAreaInt(VMP_SYSTEM_MODE, 1);  // an elevation drawing
+  Tor_SetModeCaption(1);
+  EXPECT_TRUE(bar.shown[1]);
+  EXPECT_FALSE(bar.shown[100]);
+  EXPECT_EQ(bar.label, QStringLiteral("図面：立面モード"));
+  EXPECT_TRUE(bar.shown[13]);  // never touched
+  EXPECT_EQ(bar.shown.count(14), 0u);
 }
 
 }  // namespace
