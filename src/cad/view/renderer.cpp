@@ -93,6 +93,42 @@ QVector<qreal> qtDashes(const std::vector<double>& mm, double pxPerMm, double pe
     return out;
 }
 
+// Device coordinates far outside the view are beyond what the raster engine
+// takes; polygons are cut to a box well around the device first.
+QPolygonF clipPolygon(const QPolygonF& in, const QRectF& r) {
+    if (r.contains(in.boundingRect())) return in;
+    QPolygonF poly = in;
+    for (int edge = 0; edge < 4 && !poly.isEmpty(); ++edge) {
+        auto inside = [&](const QPointF& q) {
+            switch (edge) {
+                case 0: return q.x() >= r.left();
+                case 1: return q.x() <= r.right();
+                case 2: return q.y() >= r.top();
+                default: return q.y() <= r.bottom();
+            }
+        };
+        auto cut = [&](const QPointF& a, const QPointF& b) {
+            double t = 0;
+            switch (edge) {
+                case 0: t = (r.left() - a.x()) / (b.x() - a.x()); break;
+                case 1: t = (r.right() - a.x()) / (b.x() - a.x()); break;
+                case 2: t = (r.top() - a.y()) / (b.y() - a.y()); break;
+                default: t = (r.bottom() - a.y()) / (b.y() - a.y()); break;
+            }
+            return a + (b - a) * t;
+        };
+        QPolygonF out;
+        for (qsizetype i = 0; i < poly.size(); ++i) {
+            const QPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+            const bool ia = inside(a), ib = inside(b);
+            if (ia) out << a;
+            if (ia != ib) out << cut(a, b);
+        }
+        poly = out;
+    }
+    return poly;
+}
+
 QColor rgbColor(uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
 }  // namespace
@@ -230,7 +266,7 @@ void Renderer::drawWithStyle(QPainter& p, const ElementRecord& rec, const Style&
                 p.setPen(penFor(s));
                 p.setBrush(Qt::NoBrush);
                 if (r > 2e6) {  // far too large for the raster engine: chords
-                    p.drawPolyline(mapPts(xf, arcPoints(g.cx, g.cy, g.r, sa, sa + sw, 0.05)));
+                    drawPolyline(p, mapPts(xf, arcPoints(g.cx, g.cy, g.r, sa, sa + sw, 0.05)));
                 } else {
                     QPainterPath path;
                     const QRectF rect(c.x() - r, c.y() - r, 2 * r, 2 * r);
@@ -240,19 +276,19 @@ void Renderer::drawWithStyle(QPainter& p, const ElementRecord& rec, const Style&
                 }
             } else if constexpr (std::is_same_v<T, PolyGeom>) {
                 p.setPen(penFor(s));
-                p.drawPolyline(mapPts(xf, g.pts));
+                drawPolyline(p, mapPts(xf, g.pts));
             } else if constexpr (std::is_same_v<T, EllipseGeom>) {
                 p.setPen(penFor(s));
-                p.drawPolyline(mapPts(xf, ellipsePoints(g.cx, g.cy, g.rx, g.ry, g.angle, 0, 360, true)));
+                drawPolyline(p, mapPts(xf, ellipsePoints(g.cx, g.cy, g.rx, g.ry, g.angle, 0, 360, true)));
             } else if constexpr (std::is_same_v<T, EllipseArcGeom>) {
                 p.setPen(penFor(s));
-                p.drawPolyline(mapPts(xf, ellipsePoints(g.cx, g.cy, g.rx, g.ry, g.angle, g.sa, g.ea, false)));
+                drawPolyline(p, mapPts(xf, ellipsePoints(g.cx, g.cy, g.rx, g.ry, g.angle, g.sa, g.ea, false)));
             } else if constexpr (std::is_same_v<T, BezierGeom>) {
                 p.setPen(penFor(s));
-                p.drawPolyline(mapPts(xf, bezierPoints(g.pts)));
+                drawPolyline(p, mapPts(xf, bezierPoints(g.pts)));
             } else if constexpr (std::is_same_v<T, SplineGeom>) {
                 p.setPen(penFor(s));
-                p.drawPolyline(mapPts(xf, splinePoints(g.pts, g.degree)));
+                drawPolyline(p, mapPts(xf, splinePoints(g.pts, g.degree)));
             } else if constexpr (std::is_same_v<T, TextGeom>) {
                 drawText(p, {g.x, g.y}, g.text, g.attr, s.color, s);
             } else if constexpr (std::is_same_v<T, StringGeom>) {
@@ -262,7 +298,7 @@ void Renderer::drawWithStyle(QPainter& p, const ElementRecord& rec, const Style&
                     Style ls = s;
                     ls.lineType = 0;
                     p.setPen(penFor(ls));
-                    p.drawPolyline(mapPts(xf, g.pts));
+                    drawPolyline(p, mapPts(xf, g.pts));
                     const QColor ac = s.selected ? s.color : paletteColor(g.attr.arrowColor);
                     drawArrow(p, g.pts[0], g.pts[1], std::max(g.attr.height, g.attr.width) * 0.5, ac);
                 }
@@ -301,7 +337,7 @@ void Renderer::drawWithStyle(QPainter& p, const ElementRecord& rec, const Style&
                         e.isArc ? arcPoints(e.arc.cx, e.arc.cy, e.arc.r, e.arc.sa, e.arc.ea, 5)
                                 : std::vector<Pt>{{e.line.x1, e.line.y1}, {e.line.x2, e.line.y2}};
                     for (Pt& q : pts) q = m.map(q);
-                    p.drawPolyline(mapPts(xf, pts));
+                    drawPolyline(p, mapPts(xf, pts));
                 }
             } else if constexpr (std::is_same_v<T, BitmapGeom>) {
                 drawBitmap(p, rec, g, s);
@@ -311,7 +347,7 @@ void Renderer::drawWithStyle(QPainter& p, const ElementRecord& rec, const Style&
                 QPainterPath path;
                 path.setFillRule(Qt::OddEvenFill);
                 for (const Loop& l : g.loops) {
-                    const QPolygonF poly = mapPts(xf, loopPoints(l));
+                    const QPolygonF poly = clipPolygon(mapPts(xf, loopPoints(l)), deviceClip_);
                     if (poly.size() >= 3) path.addPolygon(poly), path.closeSubpath();
                 }
                 p.fillPath(path, rgbColor(g.rgb));
@@ -329,6 +365,36 @@ void Renderer::drawWithStyle(QPainter& p, const ElementRecord& rec, const Style&
             // groups and part definitions are never drawn
         },
         rec.geom);
+}
+
+void Renderer::drawPolyline(QPainter& p, const QPolygonF& poly) {
+    if (poly.size() < 2) return;
+    if (deviceClip_.contains(poly.boundingRect())) {
+        p.drawPolyline(poly);
+        return;
+    }
+    // piece by piece, each cut to the view, keeping the pieces joined
+    QPolygonF run;
+    for (qsizetype i = 1; i < poly.size(); ++i) {
+        QPointF a = poly[i - 1], b = poly[i];
+        const bool aIn = deviceClip_.contains(a), bIn = deviceClip_.contains(b);
+        if (!clipLine(a, b, deviceClip_)) {
+            if (run.size() > 1) p.drawPolyline(run);
+            run.clear();
+            continue;
+        }
+        if (run.isEmpty() || !aIn) {
+            if (run.size() > 1) p.drawPolyline(run);
+            run.clear();
+            run << a;
+        }
+        run << b;
+        if (!bIn) {
+            p.drawPolyline(run);
+            run.clear();
+        }
+    }
+    if (run.size() > 1) p.drawPolyline(run);
 }
 
 void Renderer::drawArrow(QPainter& p, Pt tip, Pt from, double size, const QColor& c) {
@@ -399,7 +465,7 @@ void Renderer::drawHatch(QPainter& p, const HatchGeom& h, const Style& s) {
     for (const Loop& l : h.loops) {
         const std::vector<Pt> pts = loopPoints(l);
         if (pts.size() < 3) continue;
-        clip.addPolygon(mapPts(xf, pts));
+        clip.addPolygon(clipPolygon(mapPts(xf, pts), deviceClip_));
         clip.closeSubpath();
         all.insert(all.end(), pts.begin(), pts.end());
     }

@@ -54,6 +54,7 @@ private:
     QPen penFor(const Style& s) const;
     void drawWithStyle(QPainter& p, const ElementRecord& rec, const Style& s);
     void flushLines(QPainter& p);
+    void drawPolyline(QPainter& p, const QPolygonF& poly);
     void drawText(QPainter& p, Pt anchor, const QString& text, const TextAttr& a, const QColor& c,
                   const Style& s);
     void drawArrow(QPainter& p, Pt tip, Pt from, double size, const QColor& c);

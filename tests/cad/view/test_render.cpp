@@ -248,6 +248,18 @@ TEST_F(RenderTest, SelectionCandidatesAndOverridesChangeTheLook) {
     EXPECT_NE(at(img, 100, 72), kRgbWhite);
 }
 
+// Zoomed far in, elements reach far beyond the device: still drawn right.
+TEST_F(RenderTest, DeepZoomOnHugeElements) {
+    ctl.AddPaintPoly(5, {-1e6, 1e6, 1e6, -1e6, -1e6}, {-1e6, -1e6, 0.05, 0.05, -1e6}, kWhite);
+    ctl.AddPoly(3, {-1e6, 0.1, 1e6}, {0.075, 0.075, 0.075});
+    ctl.SetViewArea(0, 0, 0.2, 0.1);  // 1000 px a millimetre
+    const QImage img = shot();
+    EXPECT_EQ(at(img, 100, 75), kRgbWhite);  // inside the paint, below y = 0.05
+    EXPECT_EQ(at(img, 100, 10), kRgbBlack);
+    EXPECT_TRUE(near(img, 20, 25, kRgbRed));
+    EXPECT_TRUE(near(img, 180, 25, kRgbRed));
+}
+
 TEST_F(RenderTest, RedrawCostFollowsWhatIsVisible) {
     for (int i = 0; i < 2000; ++i) ctl.AddLine(i * 10.0, 0, i * 10.0 + 5, 5);
     ctl.SetViewArea(0, 0, 200, 100);
