@@ -46,6 +46,8 @@ bool CadDocument::SetLayerNoInfo(int n, const QString& name, bool working, bool 
 
 bool CadDocument::GetLayerNameInfo(const QString& name, int& n, bool& working, bool& shown,
                                    bool& pickable) const {
+    // unnamed layers are unused ones: an empty name finds none
+    if (name.isEmpty()) return false;
     auto it = layerByName_.constFind(name);
     if (it == layerByName_.constEnd()) return false;
     n = it.value();
@@ -54,6 +56,7 @@ bool CadDocument::GetLayerNameInfo(const QString& name, int& n, bool& working, b
 }
 
 bool CadDocument::SetLayerNameInfo(const QString& name, bool working, bool shown, bool pickable) {
+    if (name.isEmpty()) return false;
     auto it = layerByName_.constFind(name);
     if (it == layerByName_.constEnd()) return false;
     return SetLayerNoInfo(it.value(), name, working, shown, pickable);

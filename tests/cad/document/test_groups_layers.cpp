@@ -104,6 +104,7 @@ TEST(Layers, FlagsWorkingLayerAndLayerElements) {
     int n;
     EXPECT_FALSE(doc.GetLayerNameInfo("NoSuch", n, w, s, p));
     EXPECT_FALSE(doc.SetLayerNameInfo("NoSuch", true, true, true));
+    EXPECT_FALSE(doc.GetLayerNameInfo("", n, w, s, p)) << "unnamed layers are not found by name";
 
     // one working layer at a time, and it takes the new elements
     ASSERT_TRUE(doc.SetLayerNameInfo("Area", true, true, true));
