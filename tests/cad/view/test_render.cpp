@@ -68,6 +68,35 @@ TEST_F(RenderTest, ArcCirclePolylineAndCurvesLandOnTheirPoints) {
     EXPECT_TRUE(near(img, 40, 75, kRgbRed));
 }
 
+// Imported curve types: each passes through the points it must.
+TEST_F(RenderTest, EllipseBezierAndSplineFromImports) {
+    auto insert = [&](Geometry g) {
+        ElementRecord r;
+        r.color = 5;
+        r.geom = std::move(g);
+        return ctl.insertRecord(r);
+    };
+    ASSERT_GT(insert(EllipseGeom{50, 50, 40, 20, 0}), 0);                   // through (90, 50), (50, 70)
+    ASSERT_GT(insert(BezierGeom{{{110, 10}, {110, 40}, {190, 40}, {190, 10}}}), 0);  // peak (150, 32.5)
+    SplineGeom sp;
+    sp.pts = {{110, 60}, {150, 95}, {190, 60}};
+    sp.degree = 2;                                                         // ends on its end points
+    ASSERT_GT(insert(sp), 0);
+    ElementRecord bad;  // a spline of one point and a bezier of two draw without trouble
+    bad.geom = SplineGeom{{{5, 5}}, 3};
+    ctl.insertRecord(bad);
+    bad.geom = BezierGeom{{{5, 5}, {6, 6}}};
+    ctl.insertRecord(bad);
+    const QImage img = shot();
+    EXPECT_TRUE(near(img, 90, 50, kRgbRed));
+    EXPECT_TRUE(near(img, 50, 30, kRgbRed));
+    EXPECT_FALSE(near(img, 50, 50, kRgbRed, 3));
+    EXPECT_TRUE(near(img, 150, 100 - 32, kRgbRed, 2));
+    EXPECT_TRUE(near(img, 110, 40, kRgbRed, 2));
+    EXPECT_TRUE(near(img, 190, 40, kRgbRed, 2));
+    EXPECT_TRUE(near(img, 150, 100 - 77, kRgbRed, 2));  // the middle of the quadratic: (150, 77.5)
+}
+
 TEST_F(RenderTest, LineWidthFollowsThePenTable) {
     ctl.SetLineWidth(4);
     ctl.AddLine(20, 50, 180, 50);
