@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QImage>
 
@@ -116,6 +117,37 @@ void BM_ViewRedrawFull100k(benchmark::State& st) {
 }
 BENCHMARK(BM_ViewRedrawFull100k)->Unit(benchmark::kMillisecond);
 
+// One mouse move during a drag of 200 elements over the 100k drawing, in a
+// shown 1920x1080 view: the feedback repaint, not a redraw.
+double dragMoveSeconds(int moves) {
+    CadControl& c = drawing();
+    CadView view(&c);
+    view.resize(kScreen);
+    view.show();
+    zoomFull(c);
+    QApplication::processEvents();
+    std::vector<int32_t> list;
+    const ElementList all = c.DrawElements();
+    for (int i = 0; i < 200; ++i) list.push_back(all.ElmNo(i * 100));
+    c.SetDrag(int(list.size()), list, 50000, 50000, 0, 1, false);
+    QApplication::processEvents();
+    const double t = seconds([&] {
+        for (int i = 0; i < moves; ++i) {
+            const QPointF pos(900 + i % 50, 500 + (i / 50) % 50);
+            QMouseEvent e(QEvent::MouseMove, pos, view.mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view, &e);
+            QApplication::processEvents();
+        }
+    });
+    c.ResetDrag();
+    return t / moves;
+}
+
+void BM_DragMove100k(benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(dragMoveSeconds(20));
+}
+BENCHMARK(BM_DragMove100k)->Unit(benchmark::kMillisecond);
+
 void BM_PickPoint100k(benchmark::State& st) {
     CadControl& c = drawing();
     zoomOnePercent(c);
@@ -169,11 +201,14 @@ void printRatios() {
     };
     const double pickBig = pickTime(lineDrawing(), kSide);
     const double pickSmall = pickTime(small, smallSide);
+    const double drag = dragMoveSeconds(50);
     std::printf("TIME redraw_full_100k %.4f s\n", full);
+    std::printf("TIME drag_move_100k %.5f s\n", drag);
     std::printf("TIME redraw_zoomed_1pct_100k %.4f s\n", zoomed);
     std::printf("TIME pick_point_100k %.6f s\n", pickBig / 2000);
     std::printf("RATIO redraw_full_vs_zoomed_1pct %.2f\n", full / zoomed);
     std::printf("RATIO pick_100k_vs_10k %.2f\n", pickBig / pickSmall);
+    std::printf("RATIO redraw_full_vs_drag_move %.2f\n", full / drag);
 }
 
 }  // namespace

@@ -195,8 +195,9 @@ public:
     bool SetAreaDrag(double x1, double y1, double x2, double y2, double a, double b, double c);
     void ResetDrag();
     bool dragActive() const { return drag_.active; }
-    // The dragged records as they stand at the cursor now.
-    std::vector<ElementRecord> dragPreview() const;
+    // The dragged records as they stand at the cursor now (kept until the
+    // cursor or the drag changes).
+    const std::vector<ElementRecord>& dragPreview() const;
 
     // ---- grips -------------------------------------------------------------------------
     // Kind 0: move grips on the elements' points, dragged by the user in the
@@ -308,6 +309,10 @@ private:
         bool mirror = false;
         bool isArea = false;
         double ax1 = 0, ay1 = 0, ax2 = 0, ay2 = 0;
+        // the preview for one cursor position
+        mutable bool cached = false;
+        mutable Pt cachedAt;
+        mutable std::vector<ElementRecord> preview;
     };
     struct GripDrag {
         bool active = false;

@@ -177,18 +177,24 @@ void CadControl::ResetDrag() {
     feedback();
 }
 
-std::vector<ElementRecord> CadControl::dragPreview() const {
-    std::vector<ElementRecord> out;
-    if (!drag_.active) return out;
+const std::vector<ElementRecord>& CadControl::dragPreview() const {
+    if (!drag_.active) {
+        drag_.preview.clear();
+        return drag_.preview;
+    }
     const Pt c = constrain(cursor_);
+    if (drag_.cached && drag_.cachedAt == c) return drag_.preview;
     const Affine m = Affine::editMove(drag_.bx, drag_.by, drag_.angle, drag_.scale, drag_.scale, drag_.mirror, c.x, c.y);
-    out.reserve(drag_.records.size());
+    drag_.preview.clear();
+    drag_.preview.reserve(drag_.records.size());
     for (const ElementRecord& r : drag_.records) {
         ElementRecord copy = r;
         transformRecord(copy, m);
-        out.push_back(std::move(copy));
+        drag_.preview.push_back(std::move(copy));
     }
-    return out;
+    drag_.cached = true;
+    drag_.cachedAt = c;
+    return drag_.preview;
 }
 
 // ---- grips --------------------------------------------------------------------------

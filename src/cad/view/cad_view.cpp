@@ -144,7 +144,6 @@ void CadView::paintEvent(QPaintEvent* e) {
     RenderOptions opt;
     opt.xf = transform();
     Renderer(*ctl_, opt).drawFeedback(&p, nullptr);
-    lastFeedback_ = feedbackRegion();
 }
 
 QImage CadView::grabView() {

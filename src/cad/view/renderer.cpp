@@ -655,7 +655,7 @@ void Renderer::drawFeedback(QPainter* p, QRegion* region) {
     }
     // drags
     if (ctl_.dragActive()) {
-        const std::vector<ElementRecord> recs = ctl_.dragPreview();
+        const std::vector<ElementRecord>& recs = ctl_.dragPreview();
         for (const ElementRecord& r : recs) {
             QRectF e = xf.mapRect(RenderIndex::extentOf(ctl_, r));
             const int w = int(std::ceil(penPx(r.lineWidth)));
