@@ -109,7 +109,7 @@ class Builder {
   bool run(QString* error);
 
  private:
-  bool emitList(const std::vector<RawEntity>& list, const Affine& m, const Ctx& ctx, int depth,
+  bool emitList(const std::vector<StoredEntity>& list, const Affine& m, const Ctx& ctx, int depth,
                 std::vector<Entity>& out);
   bool emitOne(const RawEntity& e, const Affine& m, const Ctx& ctx, int depth, std::vector<Entity>& out);
   bool push(std::vector<Entity>& out, Entity&& ent, std::uint32_t line) {
@@ -136,7 +136,7 @@ class Builder {
   void flattenLoop(const Loop& loop, const Affine& m, std::vector<Point>& pts) const;
   void splinePoints(const RawEntity& e, std::vector<Point>& pts) const;
   // Elements a list explodes into, without building them (blocks memoised).
-  double countList(const std::vector<RawEntity>& list, int depth);
+  double countList(const std::vector<StoredEntity>& list, int depth);
   double countBlock(int block, int depth);
   std::vector<double> blockCount_;
 
@@ -201,8 +201,9 @@ bool Builder::run(QString* error) {
 
   // Refuse block bombs before building anything.
   blockCount_.assign(raw_.blocks.size(), -1);
-  for (const RawEntity& e : raw_.entities) {
-    double n = countList({e}, 0);
+  for (const StoredEntity& e : raw_.entities) {
+    if (e.extra < 0) continue;  // a plain entity is one element
+    double n = countList(std::vector<StoredEntity>{e}, 0);
     if (n > static_cast<double>(kMaxEntities)) {
       if (error)
         *error = QStringLiteral("line %1: the block insert explodes into more than %2 elements").arg(e.line).arg(kMaxEntities);
@@ -240,9 +241,14 @@ double Builder::countBlock(int block, int depth) {
   return n;
 }
 
-double Builder::countList(const std::vector<RawEntity>& list, int depth) {
+double Builder::countList(const std::vector<StoredEntity>& list, int depth) {
   double n = 0;
-  for (const RawEntity& e : list) {
+  for (const StoredEntity& s : list) {
+    if (s.extra < 0) {
+      n += 1;
+      continue;
+    }
+    const RawEntity& e = raw_.extras[static_cast<size_t>(s.extra)];
     if (e.type == RawType::Insert) n += static_cast<double>(e.rows) * e.cols * countBlock(e.block, depth);
     else if (e.type == RawType::Dimension) n += 1 + countBlock(e.block, depth);
     else n += 1;
@@ -251,10 +257,10 @@ double Builder::countList(const std::vector<RawEntity>& list, int depth) {
   return n;
 }
 
-bool Builder::emitList(const std::vector<RawEntity>& list, const Affine& m, const Ctx& ctx, int depth,
+bool Builder::emitList(const std::vector<StoredEntity>& list, const Affine& m, const Ctx& ctx, int depth,
                        std::vector<Entity>& out) {
-  for (const RawEntity& e : list)
-    if (!emitOne(e, m, ctx, depth, out)) return false;
+  for (const StoredEntity& s : list)
+    if (!emitOne(expand(raw_, s), m, ctx, depth, out)) return false;
   return true;
 }
 

@@ -73,7 +73,6 @@ struct Entity {
   double widthFactor = 1;
   int hAlign = 0;  // 0 left, 1 centre, 2 right
   int vAlign = 0;  // 0 baseline, 1 bottom, 2 middle, 3 top
-  QString style;
   // Dimension: p[0] dimension line point (10), p[1] text point (11),
   // p[2]/p[3] extension line origins (13/14); dimType 0 rotated/horizontal/
   // vertical, 1 aligned, others as DXF numbers them; text is the shown text.

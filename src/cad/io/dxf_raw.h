@@ -50,13 +50,31 @@ struct RawEntity {
   double measurement = 0;
 };
 
+// What is kept of an entity: the fields of lines, arcs, circles and polylines
+// inline, everything else (texts, inserts, extrusions...) as the full entity
+// in RawFile::extras. Keeps a file of 200k lines at a third of the memory.
+struct StoredEntity {
+  RawType type = RawType::Line;
+  std::uint32_t line = 0;
+  int layer = 0;
+  int aci = 256;
+  std::int32_t rgb = -1;
+  int lineType = kByLayer;
+  int lineWeight = -1;
+  int flags = 0;
+  Point p[2];
+  double r = 0, a0 = 0, a1 = 360;
+  std::uint32_t vBegin = 0, vCount = 0;
+  int extra = -1;
+};
+
 struct Loop {
   std::uint32_t vBegin = 0, vCount = 0;  // vertices with bulges, closed
 };
 
 struct RawBlock {
   Point base;
-  std::vector<RawEntity> entities;
+  std::vector<StoredEntity> entities;
   bool xref = false;
   bool defined = false;
   bool visiting = false;  // cycle guard while exploding
@@ -96,7 +114,8 @@ struct RawFile {
   std::string_view acadVer;
   std::string_view codePage;
   int insUnits = 0;
-  std::vector<RawEntity> entities;  // model space
+  std::vector<StoredEntity> entities;  // model space
+  std::vector<RawEntity> extras;
   std::vector<RawBlock> blocks;     // by blockNames index
   NameTable blockNames;
   NameTable layerNames;
@@ -112,6 +131,9 @@ struct RawFile {
   std::map<std::string, int> skipped;
   int skippedCount = 0;
 };
+
+StoredEntity store(RawFile& raw, const RawEntity& e);
+RawEntity expand(const RawFile& raw, const StoredEntity& s);
 
 // Parses the sections into 'raw'. False with a message naming the line.
 bool parseRaw(std::string_view buffer, RawFile& raw, QString* error);

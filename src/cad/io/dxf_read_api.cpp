@@ -50,6 +50,15 @@ bool readDxfFile(const QString& path, Drawing& out, QString* error) {
     if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
     return false;
   }
+  // Mapped when the file system allows it: no copy of a file of many megabytes.
+  const qint64 size = f.size();
+  if (size > 0) {
+    if (uchar* map = f.map(0, size)) {
+      const bool ok = readDxf(std::string_view(reinterpret_cast<const char*>(map), static_cast<size_t>(size)), out, error);
+      f.unmap(map);
+      return ok;
+    }
+  }
   const QByteArray bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) {
     if (error) *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());

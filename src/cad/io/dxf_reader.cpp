@@ -32,6 +32,54 @@ int NameTable::index(std::string_view name) {
   return idx;
 }
 
+StoredEntity store(RawFile& raw, const RawEntity& e) {
+  StoredEntity s;
+  s.type = e.type;
+  s.line = e.line;
+  s.layer = e.layer;
+  s.aci = e.aci;
+  s.rgb = e.rgb;
+  s.lineType = e.lineType;
+  s.lineWeight = e.lineWeight;
+  s.flags = e.flags;
+  s.p[0] = e.p[0];
+  s.p[1] = e.p[1];
+  s.r = e.r;
+  s.a0 = e.a0;
+  s.a1 = e.a1;
+  s.vBegin = e.vBegin;
+  s.vCount = e.vCount;
+  const bool simple = (e.type == RawType::Line || e.type == RawType::Point || e.type == RawType::Circle ||
+                       e.type == RawType::Arc || e.type == RawType::Poly) &&
+                      e.ex == 0 && e.ey == 0 && e.ez == 1;
+  if (!simple) {
+    raw.extras.push_back(e);
+    s.extra = static_cast<int>(raw.extras.size()) - 1;
+  }
+  return s;
+}
+
+RawEntity expand(const RawFile& raw, const StoredEntity& s) {
+  RawEntity e;
+  if (s.extra >= 0) e = raw.extras[static_cast<size_t>(s.extra)];
+  e.type = s.type;
+  e.line = s.line;
+  e.layer = s.layer;
+  e.aci = s.aci;
+  e.rgb = s.rgb;
+  e.lineType = s.lineType;
+  e.lineWeight = s.lineWeight;
+  e.flags = s.flags;
+  e.p[0] = s.p[0];
+  e.p[1] = s.p[1];
+  e.r = s.r;
+  e.a0 = s.a0;
+  e.a1 = s.a1;
+  e.vBegin = s.vBegin;
+  e.vCount = s.vCount;
+  return e;
+}
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -82,7 +130,7 @@ class Parser {
   bool blocks();
   bool skipSection();
   // Entities up to "0 <terminator>"; the terminator record is consumed.
-  bool entities(std::vector<RawEntity>& into, std::string_view terminator);
+  bool entities(std::vector<StoredEntity>& into, std::string_view terminator);
   // Fills 'e' from the pairs of the current record; false on a bad value.
   // 'keep' tells whether the entity is to be kept (model space, visible).
   bool entity(std::string_view type, RawEntity& e, bool& keep, bool& known);
@@ -314,7 +362,7 @@ bool Parser::blocks() {
     b.xref = (flags & 4) != 0;
     b.defined = true;
     // The block may be re-seated by a nested parse; parse into a local list.
-    std::vector<RawEntity> list;
+    std::vector<StoredEntity> list;
     if (!entities(list, "ENDBLK")) return false;
     raw_.blocks[idx].entities = std::move(list);
   }
@@ -364,9 +412,9 @@ bool Parser::common(const Pair& p, RawEntity& e, bool& keep, bool& handled) {
   return true;
 }
 
-bool Parser::entities(std::vector<RawEntity>& into, std::string_view terminator) {
+bool Parser::entities(std::vector<StoredEntity>& into, std::string_view terminator) {
   Pair p;
-  RawEntity* openPoly = nullptr;  // POLYLINE waiting for its VERTEX records
+  StoredEntity* openPoly = nullptr;  // POLYLINE waiting for its VERTEX records
   bool openPolyKeep = false;
   bool inAttribs = false;         // INSERT followed by ATTRIBs
   std::size_t polyIndex = 0;
@@ -427,13 +475,13 @@ bool Parser::entities(std::vector<RawEntity>& into, std::string_view terminator)
       }
       e.vBegin = static_cast<std::uint32_t>(raw_.vertices.size());
       e.vCount = 0;
-      into.push_back(e);
+      into.push_back(store(raw_, e));
       polyIndex = into.size() - 1;
       openPoly = &into.back();
       openPolyKeep = keep;
       continue;
     }
-    if (keep) into.push_back(e);
+    if (keep) into.push_back(store(raw_, e));
   }
 }
 
