@@ -1,5 +1,7 @@
 #include "cad/view/hatch_patterns.h"
 
+#include "platform/paths.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -97,20 +99,29 @@ HatchPatternFile HatchPatternFile::parse(const QByteArray& bytes) {
 
 std::shared_ptr<const HatchPatternFile> HatchPatternFile::load(const QString& path) {
     struct Entry {
+        QString real;
         QDateTime stamp;
         qint64 size = -1;
         std::shared_ptr<const HatchPatternFile> file;
     };
     static QHash<QString, Entry> cache;
-    const QFileInfo info(path);
-    const QDateTime stamp = info.exists() ? info.lastModified() : QDateTime();
-    const qint64 size = info.exists() ? info.size() : -1;
     auto it = cache.find(path);
-    if (it != cache.end() && it->stamp == stamp && it->size == size) return it->file;
+    if (it != cache.end()) {
+        const QFileInfo info(it->real);
+        if (info.exists() && info.lastModified() == it->stamp && info.size() == it->size) return it->file;
+    }
+    // callers spell the name "Hatch.ini" or "HATCH.INI", with a backslash or "/"
+    const QString real = path.isEmpty() ? path : resolvePathNoCase(path);
+    const QFileInfo info(real);
+    Entry e;
+    e.real = real;
+    e.stamp = info.exists() ? info.lastModified() : QDateTime();
+    e.size = info.exists() ? info.size() : -1;
     auto parsed = std::make_shared<HatchPatternFile>();
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) *parsed = parse(f.readAll());
-    cache.insert(path, Entry{stamp, size, parsed});
+    QFile f(real);
+    if (!real.isEmpty() && f.open(QIODevice::ReadOnly)) *parsed = parse(f.readAll());
+    e.file = parsed;
+    cache.insert(path, e);
     return parsed;
 }
 

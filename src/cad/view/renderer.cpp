@@ -456,7 +456,8 @@ void Renderer::drawText(QPainter& p, Pt anchor, const QString& text, const TextA
 void Renderer::drawHatch(QPainter& p, const HatchGeom& h, const Style& s) {
     const ViewXf& xf = opt_.xf;
     if (h.setting.scale <= 0) return;
-    auto file = HatchPatternFile::load(h.setting.patternFile);
+    auto& file = hatchFiles_[h.setting.patternFile];
+    if (!file) file = HatchPatternFile::load(h.setting.patternFile);
     const HatchPattern* pat = file->find(h.setting.name);
     if (!pat || pat->families.empty()) return;
     QPainterPath clip;

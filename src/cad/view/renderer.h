@@ -10,6 +10,8 @@
 #include <QRegion>
 
 #include <array>
+#include <map>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -18,6 +20,7 @@ class QPainter;
 namespace qdmx::cad {
 
 class CadControl;
+class HatchPatternFile;
 
 struct RenderOptions {
     ViewXf xf;
@@ -71,6 +74,8 @@ private:
     QPen batchPen_;
     bool batchOpen_ = false;
     QRectF deviceClip_;
+    // pattern files read during this render
+    std::map<QString, std::shared_ptr<const HatchPatternFile>> hatchFiles_;
 };
 
 }  // namespace qdmx::cad

@@ -111,6 +111,11 @@ TEST(HatchFile, TheShippedFileDefinesEveryListedName) {
     }
 }
 
+TEST(HatchFile, FoundWhateverTheCallerSpellsItsName) {
+    const auto f = HatchPatternFile::load(QStringLiteral(QDMX_SOURCE_DIR "/samples/program\\Hatch.ini"));
+    EXPECT_TRUE(f->names().contains(QString::fromUtf8("斜線")));
+}
+
 TEST(FontMap, WindowsGothicNamesBecomeTheCjkFace) {
     for (const char* name : {"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ　ゴシック", "MS Gothic", ""})
         EXPECT_EQ(mapFontFamily(QString::fromUtf8(name)), QStringLiteral("Noto Sans CJK JP")) << name;
