@@ -30,12 +30,28 @@ CadDocument::~CadDocument() = default;
 
 const ElementRecord* CadDocument::record(int32_t elmNo) const {
     auto it = byNo_.find(elmNo);
-    return it == byNo_.end() ? nullptr : it->second;
+    return it == byNo_.end() ? nullptr : it->second.rec;
 }
 
 ElementRecord* CadDocument::mutableRecord(int32_t elmNo) {
     auto it = byNo_.find(elmNo);
-    return it == byNo_.end() ? nullptr : it->second;
+    return it == byNo_.end() ? nullptr : it->second.rec;
+}
+
+CadDocument::MaskKey CadDocument::keyOf(const ElementRecord& rec) {
+    return MaskKey{rec.elmNo, static_cast<int16_t>(rec.typeCode()), static_cast<int16_t>(rec.layer),
+                   static_cast<int16_t>(rec.color), rec.lineType, rec.lineWidth};
+}
+
+void CadDocument::compactKeys() {
+    if (keysSorted_ && deadKeys_ == 0) return;
+    keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [](const MaskKey& k) { return k.no == 0; }),
+                keys_.end());
+    if (!keysSorted_)
+        std::sort(keys_.begin(), keys_.end(), [](const MaskKey& a, const MaskKey& b) { return a.no < b.no; });
+    for (size_t i = 0; i < keys_.size(); ++i) byNo_[keys_[i].no].key = static_cast<uint32_t>(i);
+    deadKeys_ = 0;
+    keysSorted_ = true;
 }
 
 void CadDocument::forEachRecord(const std::function<void(const ElementRecord&)>& f) const {
@@ -77,7 +93,10 @@ int32_t CadDocument::addRecordRaw(ElementRecord rec) {
     const int32_t no = rec.elmNo;
     auto [it, inserted] = elements_.insert_or_assign(no, std::move(rec));
     (void)inserted;
-    byNo_[no] = &it->second;
+    byNo_[no] = Slot{&it->second, static_cast<uint32_t>(keys_.size())};
+    keys_.push_back(keyOf(it->second));
+    if (no < lastKeyNo_) keysSorted_ = false;
+    lastKeyNo_ = std::max(lastKeyNo_, no);
     indexRecord(it->second);
     allNumbers_.reset();
     emit elementAdded(no);
@@ -88,7 +107,11 @@ void CadDocument::removeRaw(int32_t elmNo) {
     auto it = elements_.find(elmNo);
     if (it == elements_.end()) return;
     unindexRecord(it->second);
-    byNo_.erase(elmNo);
+    auto slot = byNo_.find(elmNo);
+    keys_[slot->second.key].no = 0;
+    ++deadKeys_;
+    byNo_.erase(slot);
+    if (deadKeys_ > 1024 && deadKeys_ > keys_.size() / 2) compactKeys();
     elements_.erase(it);
     allNumbers_.reset();
     emit elementRemoved(elmNo);
@@ -148,6 +171,7 @@ bool CadDocument::replaceRecord(const ElementRecord& rec) {
     unindexRecord(*cur);
     *cur = rec;
     if (cur->type() == ElmType::Group) cur->group = std::get<GroupGeom>(cur->geom).name;
+    keys_[byNo_[rec.elmNo].key] = keyOf(*cur);
     zFront_ = std::max(zFront_, cur->zOrder);
     zBack_ = std::min(zBack_, cur->zOrder);
     indexRecord(*cur);
@@ -252,6 +276,7 @@ bool CadDocument::SetElementMask(int kind, int count, const std::vector<int>& va
     const size_t n = std::min(static_cast<size_t>(count), values.size());
     c.values.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
     std::sort(c.values.begin(), c.values.end());
+    c.values.erase(std::unique(c.values.begin(), c.values.end()), c.values.end());
     mask_.push_back(std::move(c));
     return true;
 }
@@ -295,8 +320,24 @@ ElementList CadDocument::MaskedElements() {
         }
         std::sort(nos.begin(), nos.end());
     } else {
-        for (const auto& kv : elements_)
-            if (passesMask(kv.second)) nos.push_back(kv.first);
+        compactKeys();
+        for (const MaskKey& k : keys_) {
+            bool pass = true;
+            for (const MaskCond& c : mask_) {
+                int v = 0;
+                switch (c.kind) {
+                case 1: v = k.type; break;
+                case 3: v = k.color; break;
+                case 4: v = k.lineType; break;
+                case 5: v = k.lineWidth; break;
+                }
+                if (!std::binary_search(c.values.begin(), c.values.end(), v)) {
+                    pass = false;
+                    break;
+                }
+            }
+            if (pass) nos.push_back(k.no);
+        }
     }
     return ElementList(this, std::move(nos));
 }
@@ -338,6 +379,10 @@ void CadDocument::clearContentRaw() {
     elements_.clear();
     allNumbers_.reset();
     byNo_.clear();
+    keys_.clear();
+    deadKeys_ = 0;
+    lastKeyNo_ = 0;
+    keysSorted_ = true;
     for (auto& s : layerIndex_) s.clear();
     groups_.clear();
     spatial_->clear();
@@ -373,7 +418,9 @@ void CadDocument::replaceContent(CadDocument& source) {
         const int32_t n = r.elmNo;
         auto [it, ok] = elements_.emplace(n, std::move(r));
         (void)ok;
-        byNo_[n] = &it->second;
+        byNo_[n] = Slot{&it->second, static_cast<uint32_t>(keys_.size())};
+        keys_.push_back(keyOf(it->second));
+        lastKeyNo_ = n;
     }
     allNumbers_.reset();
     layers_ = source.layers_;
@@ -424,7 +471,11 @@ bool CadDocument::checkIndexes(QString* why) const {
         if (rec.elmNo != no) return fail(QStringLiteral("record %1 carries %2").arg(no).arg(rec.elmNo));
         if (no >= nextNo_) return fail(QStringLiteral("number %1 not below the next").arg(no));
         auto it = byNo_.find(no);
-        if (it == byNo_.end() || it->second != &rec) return fail(QStringLiteral("lookup of %1").arg(no));
+        if (it == byNo_.end() || it->second.rec != &rec) return fail(QStringLiteral("lookup of %1").arg(no));
+        const MaskKey& k = keys_.at(it->second.key);
+        if (k.no != no || k.layer != rec.layer || k.color != rec.color || k.type != rec.typeCode() ||
+            k.lineType != rec.lineType || k.lineWidth != rec.lineWidth)
+            return fail(QStringLiteral("mask key of %1").arg(no));
         if (!layerIndex_[static_cast<size_t>(rec.layer)].count(no)) return fail(QStringLiteral("layer of %1").arg(no));
         if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
             if (groups[g->name].first) return fail(QStringLiteral("two group elements of %1").arg(g->name));

@@ -344,7 +344,24 @@ private:
     std::map<int32_t, ElementRecord> elements_;
     // DrawElements is asked often between changes; its list is kept until the next add or removal
     mutable std::shared_ptr<const std::vector<int32_t>> allNumbers_;
-    std::unordered_map<int32_t, ElementRecord*> byNo_;
+    struct Slot {
+        ElementRecord* rec = nullptr;
+        uint32_t key = 0;  // position in keys_
+    };
+    std::unordered_map<int32_t, Slot> byNo_;
+    // The mask-relevant header of every element, packed for fast scans;
+    // removed ones are left as holes (no = 0) until the next scan compacts.
+    struct MaskKey {
+        int32_t no;
+        int16_t type, layer, color;
+        int32_t lineType, lineWidth;
+    };
+    std::vector<MaskKey> keys_;
+    size_t deadKeys_ = 0;
+    int32_t lastKeyNo_ = 0;
+    bool keysSorted_ = true;
+    static MaskKey keyOf(const ElementRecord& rec);
+    void compactKeys();
     std::array<std::set<int32_t>, kLayerCount> layerIndex_;
     QHash<QString, GroupIndex> groups_;
     // Built on the first box query and kept up to date from then on, so that

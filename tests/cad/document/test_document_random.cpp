@@ -47,7 +47,7 @@ TEST(DocumentRandom, IndexesHoldAndUndoRedoRetraceTheSession) {
     std::vector<Snapshot> states{snap(doc)};
     QString why;
     for (int step = 0; step < 3000; ++step) {
-        switch (pick(17)) {
+        switch (pick(18)) {
         case 0: doc.AddLine(coord(), coord(), coord(), coord()); break;
         case 1: doc.AddArc2(coord(), coord(), 1 + pick(50), pick(360), pick(360)); break;
         case 2: doc.AddString(1, coord(), coord(), "文字"); break;
@@ -65,6 +65,18 @@ TEST(DocumentRandom, IndexesHoldAndUndoRedoRetraceTheSession) {
         case 14: doc.DrawElement(anyElement()).SetVisible(pick(2)); break;
         case 15: doc.DrawElement(anyElement()).SetZOrder(1 + pick(2)); break;
         case 16: doc.AddSelect(anyElement()); break;
+        case 17: {
+            // the packed mask scan agrees with testing every element
+            doc.ClearElementMask();
+            if (pick(2)) doc.SetElementMask(1, 2, {2, 4 + 7 * pick(2)});
+            if (pick(2)) doc.SetElementMask(3, 1, pick(32));
+            if (pick(3) == 0) doc.SetElementMask(2, 2, {pick(4), pick(4)});
+            std::vector<int32_t> want;
+            for (int32_t no : doc.DrawElements().numbers())
+                if (doc.passesMask(no)) want.push_back(no);
+            ASSERT_EQ(doc.MaskedElements().numbers(), want) << "step " << step;
+            break;
+        }
         }
         ASSERT_TRUE(doc.checkIndexes(&why)) << "after step " << step << ": " << why.toStdString();
         if (pick(20) == 0) {
