@@ -401,6 +401,10 @@ void Builder::splinePoints(const RawEntity& e, std::vector<Point>& pts) const {
     return;
   }
   const int p = e.degree;
+  if (n <= p || p < 1) {  // too few control points for the degree: the polygon stands
+    for (int i = 0; i < n; ++i) pts.push_back({cp[i].x, cp[i].y});
+    return;
+  }
   const double* U = raw_.numbers.data() + e.knotBegin;
   const double lo = U[p], hi = U[n];
   if (!(hi > lo)) {
