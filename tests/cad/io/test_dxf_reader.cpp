@@ -255,7 +255,7 @@ TEST(DxfReader, PolylineWithVerticesAndSpline) {
   EXPECT_NEAR(s.points.back().x, 3, 1e-9);
   EXPECT_NEAR(s.points[s.points.size() / 2].y, 1.5, 1e-9);  // Bezier midpoint
   // A degree above what its control points allow stands as their polygon.
-  Drawing bad = readOk(wrap("0\nSPLINE\n8\n0\n71\n9\n" +
+  Drawing bad = readOk(wrap("0\nSPLINE\n8\n0\n71\n9\n"
                             "40\n0\n40\n0\n40\n0\n40\n0\n40\n0\n40\n0\n40\n0\n40\n0\n40\n0\n40\n0\n"
                             "40\n1\n40\n1\n10\n0\n20\n0\n10\n1\n20\n1\n"));
   ASSERT_EQ(bad.entities.size(), 1u);
