@@ -53,7 +53,21 @@ TEST_P(EzdxfFixture, ReadsWhatEzdxfSees) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EzdxfFixture,
                          ::testing::Values("plan_r2000_cp932", "plan_r2000_uescape", "plan_r12_cp932",
-                                           "units_metres"));
+                                           "plan_r2018_utf8", "units_metres"));
+
+TEST(DxfReader, R2018IsUtf8AndCarriesTrueColour) {
+  Drawing d;
+  QString err;
+  ASSERT_TRUE(readDxfFile(fixturePath("plan_r2018_utf8.dxf"), d, &err)) << err.toStdString();
+  EXPECT_EQ(d.version, QStringLiteral("AC1032"));
+  EXPECT_GE(d.findLayer(QStringLiteral("文字")), 0);
+  const Layer& furn = d.layers[d.findLayer(QStringLiteral("FURN"))];
+  EXPECT_EQ(furn.color.rgb, (10 << 16) | (200 << 8) | 90);
+  bool sawFurnCircle = false;
+  for (const Entity& e : d.entities)
+    if (e.kind == EntityKind::Circle && e.layer == d.findLayer(QStringLiteral("FURN"))) sawFurnCircle = true;
+  EXPECT_TRUE(sawFurnCircle);
+}
 
 TEST(DxfReader, FloorPlanDetails) {
   Drawing d;

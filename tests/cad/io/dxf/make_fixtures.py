@@ -42,9 +42,11 @@ def floor_plan(version, codepage, encoding, name, texts_in_u_form=False):
     doc.layers.add("WALL", color=7)
     doc.layers.add("DOOR", color=3, linetype="CONTINUOUS")
     # Layer names cannot hold the \U+ form, so only the CP932 files get a Japanese one.
-    text_layer = "文字" if encoding == "cp932" else "TEXT"
+    text_layer = "TEXT" if encoding == "cp1252" else "文字"
     doc.layers.add(text_layer, color=2)
-    doc.layers.add("FURN", color=140)
+    furn = doc.layers.add("FURN", color=140)
+    if version >= "R2004":  # true colour exists from R2004 on
+        furn.rgb = (10, 200, 90)
     add_blocks(doc, version == "R12")
     msp = doc.modelspace()
     # Outer walls.
@@ -108,6 +110,7 @@ def main():
         floor_plan("R2000", "ANSI_932", "cp932", "plan_r2000_cp932"),
         floor_plan("R2000", "ANSI_1252", "cp1252", "plan_r2000_uescape"),
         floor_plan("R12", "ANSI_932", "cp932", "plan_r12_cp932"),
+        floor_plan("R2018", "ANSI_1252", "utf8", "plan_r2018_utf8"),
         units_file("units_metres"),
     ]
     for n in names:
