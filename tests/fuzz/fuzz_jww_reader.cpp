@@ -19,8 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!jww::readJwAny(bytes, d, &error)) return 0;
   CadDocument doc;
   std::vector<ElementRecord> recs;
-  jww::buildRecords(d, doc, recs, &error);
-  // What was read must write again.
+  if (jww::buildRecords(d, doc, recs, &error)) {
+    // The elements must be ones a document takes (boxes, index).
+    for (size_t i = 0; i < recs.size() && i < 2000; ++i) doc.insertRecord(recs[i]);
+  }
+  // What was read must write again, in both formats.
   (void)jww::writeJww(d);
+  (void)jww::writeJwc(d);
   return 0;
 }

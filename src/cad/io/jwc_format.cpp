@@ -174,7 +174,8 @@ private:
       Entity e;
       e.kind = Kind::Point;
       e.temporary = true;
-      e.p[0] = pt(r_.f32(), r_.f32());
+      const float x = r_.f32(), y = r_.f32();
+      e.p[0] = pt(x, y);
       setLayer(e.attr, r_.u8());
       d_.entities.push_back(e);
     }
@@ -253,7 +254,11 @@ private:
     for (int n = 0; n < 256; ++n)
       d_.groups[static_cast<size_t>(n / 16)].layers[static_cast<size_t>(n % 16)].name = name(r_.bytes(8));
     for (int g = 0; g < 16; ++g) d_.groups[static_cast<size_t>(g)].name = name(r_.bytes(16));
-    return r_.ok();
+    if (!r_.ok()) return false;
+    for (size_t i = 0; i < d_.entities.size(); ++i)
+      if (!isFiniteEntity(d_.entities[i]))
+        return r_.failAt(header, QStringLiteral("figure %1 has a coordinate that is not a number").arg(i + 1));
+    return true;
   }
 
   static QString name(std::string_view slot) {
@@ -351,11 +356,11 @@ public:
     for (int i = 0; i <= 10; ++i) {
       const Style& s = styles_[static_cast<size_t>(i)];
       hw.u16(static_cast<std::uint16_t>(s.pen));
-      hw.u16(static_cast<std::uint16_t>(std::lround(s.w * 10)));
-      hw.u16(static_cast<std::uint16_t>(std::lround(s.h * 10)));
-      hw.u16(static_cast<std::uint16_t>(std::lround(s.d * 10)));
+      hw.u16(tenths(s.w));
+      hw.u16(tenths(s.h));
+      hw.u16(tenths(s.d));
     }
-    for (int g = 0; g < 16; ++g) hw.f32(static_cast<float>(d_.scaleOf(g)));
+    for (int g = 0; g < 16; ++g) hw.f32(toF32(d_.scaleOf(g)));
     std::memcpy(head.data() + kTextStyles, hw.bytes().constData(), static_cast<size_t>(hw.bytes().size()));
     // Every group and layer editable and shown, layer 0 the write layer of each group.
     std::memset(head.data() + kScales + 64, 1, 544);
@@ -371,11 +376,11 @@ public:
     for (const auto& a : arcs_) {
       w.f32(ux(a.c.x));
       w.f32(uy(a.c.y));
-      w.f32(static_cast<float>(a.r / unit_));
-      w.u16(static_cast<std::uint16_t>(std::lround(std::clamp(a.flat, 0.0001, 1.0) * 10000)));
-      w.i32(static_cast<std::int32_t>(std::lround(a.sa * kAngleUnit)));
-      w.i32(static_cast<std::int32_t>(std::lround(a.ea * kAngleUnit)));
-      w.i32(static_cast<std::int32_t>(std::lround(a.tilt * kAngleUnit)));
+      w.f32(toF32(a.r / unit_));
+      w.u16(static_cast<std::uint16_t>(std::lround(std::isfinite(a.flat) ? std::clamp(a.flat, 0.0001, 1.0) * 10000 : 10000.0)));
+      w.i32(angleUnits(a.sa));
+      w.i32(angleUnits(a.ea));
+      w.i32(angleUnits(a.tilt));
       attrs(w, a.attr);
     }
     for (size_t i = 0; i < texts_.size(); ++i) {
@@ -466,8 +471,18 @@ private:
     w.u16(0);
   }
 
-  float ux(double x) const { return static_cast<float>((x + sheet_.w / 2) / unit_); }
-  float uy(double y) const { return static_cast<float>((y + sheet_.h / 2) / unit_); }
+  static float toF32(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<float>(std::clamp(v, -3.0e38, 3.0e38));
+  }
+  static std::int32_t angleUnits(double deg) {
+    return static_cast<std::int32_t>(std::lround(std::isfinite(deg) ? std::fmod(deg, 360.0) * kAngleUnit : 0.0));
+  }
+  static std::uint16_t tenths(double mm) {
+    return static_cast<std::uint16_t>(std::lround(std::isfinite(mm) ? std::clamp(mm * 10, 0.0, 65535.0) : 0.0));
+  }
+  float ux(double x) const { return toF32((x + sheet_.w / 2) / unit_); }
+  float uy(double y) const { return toF32((y + sheet_.h / 2) / unit_); }
 
   static QByteArray slot(const QString& s, int n) {
     QByteArray b = qdmx::cp932LeftBytes(detail::cp932Lossy(s), n - 1);

@@ -1,5 +1,7 @@
 #include "cad/io/jww_model.h"
 
+#include <cmath>
+
 namespace qdmx::cad::jww {
 
 namespace {
@@ -28,6 +30,19 @@ std::uint32_t Drawing::penRgb(int pen) const {
   if (pen >= 1 && pen <= 9) return penColor[static_cast<size_t>(pen)];
   if (pen >= kSxfColorBase && pen < kPenTableSize) return penColor[static_cast<size_t>(pen)];
   return penColor[2];
+}
+
+bool isFiniteEntity(const Entity& e) {
+  auto ok = [](double v) { return std::isfinite(v) && std::abs(v) < 1e15; };
+  for (const auto& p : e.p)
+    if (!ok(p.x) || !ok(p.y)) return false;
+  if (!ok(e.radius) || !ok(e.startAngle) || !ok(e.arcAngle) || !ok(e.tilt) || !ok(e.flatness) || !ok(e.solidKind) ||
+      !ok(e.sizeX) || !ok(e.sizeY) || !ok(e.spacing) || !ok(e.angleDeg) || !ok(e.scaleX) || !ok(e.scaleY) ||
+      !ok(e.rotation) || !ok(e.symbolAngle) || !ok(e.symbolScale))
+    return false;
+  for (const auto& part : e.parts)
+    if (!isFiniteEntity(part)) return false;
+  return true;
 }
 
 double Drawing::scaleOf(int group) const {

@@ -128,6 +128,10 @@ struct Drawing {
   double scaleOf(int group) const;
 };
 
+// Coordinates, sizes and angles finite and within what a drawing can hold
+// (|v| < 1e15); a figure with NaN or 1e300 comes from a damaged file.
+bool isFiniteEntity(const Entity& e);
+
 // Jw_cad's default screen colours for pens 0..9 (0 the white background).
 const std::array<std::uint32_t, 10>& defaultPenColors();
 

@@ -160,9 +160,11 @@ private:
     }
     Entity e;
     if (!body(cls, e)) return false;
+    if (!isFiniteEntity(e)) return r_.failAt(at, QStringLiteral("a figure with a coordinate that is not a number"));
     out.push_back(std::move(e));
     return true;
   }
+
 
   bool base(Attr& a) {
     a.curve = r_.u32();

@@ -296,6 +296,12 @@ TEST(JwwModel, BadInputFailsWithItsBytePosition) {
   const qsizetype abc = longText.lastIndexOf("abc");
   longText[abc - 1] = static_cast<char>(0xFF);  // 0xFF: a 2-byte length follows
   cases.push_back({"text past the end", longText, "runs past the end"});
+  cases.push_back({"not a number", writeJww([] {
+                     Drawing t;
+                     t.entities.push_back(makeLine(0, std::nan(""), 1, 1));
+                     return t;
+                   }()),
+                   "not a number"});
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
