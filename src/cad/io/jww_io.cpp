@@ -2,6 +2,7 @@
 
 #include "cad/document/cad_document.h"
 #include "cad/document/element.h"
+#include "cad/io/io_common.h"
 #include "cad/io/jww_reader.h"
 #include "cad/io/jww_writer.h"
 #include "platform/safe_write.h"
@@ -31,25 +32,9 @@ double normDeg(double a) {
   return a < 0 ? a + 360.0 : a;
 }
 
-std::uint32_t sq(int v) { return static_cast<std::uint32_t>(v * v); }
-
-// The palette index 1..31 nearest a COLORREF; the background entry 0 and
-// entries that look like it are never chosen.
-int nearestVisible(std::uint32_t bgr, const std::array<uint32_t, kPaletteSize>& pal) {
-  const std::uint32_t bg = pal[0] & 0xFFFFFF;
-  int best = -1;
-  std::uint32_t bestD = UINT32_MAX;
-  for (int i = 1; i < kPaletteSize; ++i) {
-    const std::uint32_t c = pal[static_cast<size_t>(i)] & 0xFFFFFF;
-    if (c == bg) continue;
-    const std::uint32_t d = sq(int(c & 0xFF) - int(bgr & 0xFF)) + sq(int((c >> 8) & 0xFF) - int((bgr >> 8) & 0xFF)) +
-                            sq(int((c >> 16) & 0xFF) - int((bgr >> 16) & 0xFF));
-    if (d < bestD) {
-      bestD = d;
-      best = i;
-    }
-  }
-  return best < 0 ? 1 : best;
+// The palette entry nearest a COLORREF, never the background.
+int nearestVisible(std::uint32_t colorref, const std::array<uint32_t, kPaletteSize>& pal) {
+  return io::nearestPaletteIndex(io::bgrToRgb(colorref & 0xFFFFFF), pal);
 }
 
 // Jw_cad line types onto the document's table (solid, dashed, dotted,
@@ -383,7 +368,7 @@ void nameLayers(CadDocument& doc, const jww::Drawing& d, const std::vector<bool>
 
 class Exporter {
 public:
-  Exporter(const CadDocument& doc, const QStringList& src, const QStringList& dst) : doc_(doc) {
+  Exporter(const CadDocument& doc, const io::LayerMap& map) : doc_(doc) {
     d_.version = jww::kWriteVersion;
     d_.paperSize = 3;
     const auto& pal = doc.palette();
@@ -399,10 +384,10 @@ public:
       bool w = false, s = false, p = false;
       doc.GetLayerNoInfo(n, name, w, s, p);
       bool keep = true;
-      if (!src.isEmpty()) {
-        const qsizetype k = src.indexOf(name);
-        keep = !name.isEmpty() && k >= 0;
-        if (keep && k < dst.size()) name = dst[k];
+      if (map.set) {
+        QString target;
+        keep = !name.isEmpty() && map.lookup(name, &target);
+        if (keep && !target.isEmpty()) name = target;
       }
       write_[static_cast<size_t>(n)] = keep;
       auto& l = d_.groups[static_cast<size_t>(n / 16)].layers[static_cast<size_t>(n % 16)];
@@ -689,7 +674,12 @@ bool buildRecords(const Drawing& d, const CadDocument& doc, std::vector<ElementR
 }
 
 Drawing drawingFromDocument(const CadDocument& doc, const QStringList& sourceLayers, const QStringList& targetLayers) {
-  return Exporter(doc, sourceLayers, targetLayers).run();
+  io::LayerMap map;
+  map.set = !sourceLayers.isEmpty();
+  map.source = sourceLayers;
+  map.target = targetLayers;
+  while (map.target.size() < map.source.size()) map.target.append(map.source[map.target.size()]);
+  return Exporter(doc, map).run();
 }
 
 }  // namespace jww
@@ -724,7 +714,10 @@ bool SaveJWCFile(CadDocument& doc, const QString& path, const QStringList& sourc
 }
 
 bool SaveJWCFile(CadDocument& doc, const QString& path, QString* error) {
-  return SaveJWCFile(doc, path, {}, {}, error);
+  const io::LayerMap map = io::exchangeLayerMap(doc);
+  const jww::Drawing d = map.set ? jww::drawingFromDocument(doc, map.source, map.target) : jww::drawingFromDocument(doc);
+  const QByteArray bytes = endsWithJwc(path) ? jww::writeJwc(d) : jww::writeJww(d);
+  return qdmx::safeWriteFile(path, bytes, error);
 }
 
 bool SetJWCImportLayer(CadDocument& doc, const std::vector<int>& map) {

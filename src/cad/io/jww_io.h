@@ -24,10 +24,13 @@ struct ElementRecord;
 bool LoadJwcFile(CadDocument& doc, const QString& path, QString* error = nullptr);
 
 // Writes JWC when the name ends in ".jwc" (any case), JWW otherwise, through
-// the safe write. Every visible element on every layer is written.
+// the safe write. With the drawing's exchange layer map set
+// (SetDXFImportLayer) only the mapped layers are written, under their target
+// names; otherwise every layer. Hidden elements are not written.
 bool SaveJWCFile(CadDocument& doc, const QString& path, QString* error = nullptr);
-// The same, writing only the layers named in `sourceLayers`, each under the
-// name at the same place of `targetLayers` (the export layer map).
+// The same with an explicit export map: only the layers named in
+// `sourceLayers` ("*" for all), each under the name at the same place of
+// `targetLayers`.
 bool SaveJWCFile(CadDocument& doc, const QString& path, const QStringList& sourceLayers,
                  const QStringList& targetLayers, QString* error = nullptr);
 

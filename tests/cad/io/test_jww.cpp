@@ -2,6 +2,7 @@
 // archive rules (class tags, counts, strings), bad input, and the document
 // adapters (real size, colours, layers, blocks exploded, import map).
 #include "cad/document/cad_document.h"
+#include "cad/io/dxf_io.h"
 #include "cad/io/jww_io.h"
 #include "cad/io/jww_reader.h"
 #include "cad/io/jww_writer.h"
@@ -562,6 +563,13 @@ TEST(JwwDocument, ExportLayerMapWritesOnlyMappedLayersUnderTheirTargets) {
   EXPECT_EQ(d.entities[0].attr.layerNo(), 1);
   EXPECT_EQ(d.groups[0].layers[1].name, QStringLiteral("部屋"));
   EXPECT_TRUE(d.groups[0].layers[2].name.isEmpty());
+
+  // The drawing's exchange map (SetDXFImportLayer) serves all writers.
+  ASSERT_TRUE(SetDXFImportLayer(doc, {QStringLiteral("Area")}, {QStringLiteral("Area")}));
+  ASSERT_TRUE(SaveJWCFile(doc, path));
+  ASSERT_TRUE(readJwFile(path, d, nullptr));
+  ASSERT_EQ(d.entities.size(), 1u);
+  EXPECT_EQ(d.entities[0].attr.layerNo(), 2);
 }
 
 TEST(JwwDocument, DeepOrRecursiveBlocksAreRefused) {
