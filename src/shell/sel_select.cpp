@@ -230,4 +230,181 @@ bool Sel_SelGroupLine(cad::CadControl& view, const QString& cGroupName, double x
   return true;
 }
 
+namespace {
+
+RefSelectOptionQuery& refQuery() {
+  static RefSelectOptionQuery q = nullptr;
+  return q;
+}
+
+RefSelectOption refOptions() { return refQuery() ? refQuery()() : RefSelectOption{}; }
+
+std::vector<int32_t> selectedNow(cad::CadControl& view) { return view.SelectElements().numbers(); }
+
+// Mask and pickable layers of the reference picks; returns the flags to put back.
+void prepareRefPick(cad::CadControl& view, const RefSelectOption& o) {
+  view.ClearElementMask();
+  view.SetElementMask(1, 2, std::vector<int>{kTypeLine, kTypeArc});
+  std::vector<int> layers{Com_GetLayerNo(view, QStringLiteral("Room"))};
+  if (o.bSketch) layers.push_back(Com_GetLayerNo(view, QStringLiteral("Read")));
+  if (o.bGatherLine) {
+    layers.push_back(Com_GetLayerNo(view, QStringLiteral("Leng")));
+    layers.push_back(Com_GetLayerNo(view, QStringLiteral("Area")));
+  }
+  view.SetElementMask(2, static_cast<int>(layers.size()), layers);
+}
+
+void makePickable(cad::CadControl& view, const QString& name) {
+  int n = 0;
+  bool working = false, shown = false, pickable = false;
+  if (view.GetLayerNameInfo(name, n, working, shown, pickable))
+    view.SetLayerNameInfo(name, working, shown, true);
+}
+
+int refPick(cad::CadControl& view, const RefSelectOption& o, double x1, double y1, double x2,
+            double y2) {
+  Sel_SetMode(view, 0, x1, y1, x2, y2);
+  view.PushAttr();
+  if (o.bSketch) makePickable(view, QStringLiteral("Read"));
+  if (o.bGatherLine) {
+    makePickable(view, QStringLiteral("Leng"));
+    makePickable(view, QStringLiteral("Area"));
+  }
+  const int picked = view.MaskedSelect(false, x1, y1, x2, y2);
+  view.PopAttr();
+  Sel_RestoreMode(view);
+  view.ClearElementMask();
+  return picked;
+}
+
+bool acceptable(cad::CadControl& view, int32_t elm, const QString& room, const RefSelectOption& o,
+                bool refuseArea) {
+  const cad::Element e = view.DrawElement(elm);
+  const QString g = e.GetGroup();
+  if (g.isEmpty()) {
+    if (!o.bSketch) return false;
+    int color = 0, type = 0, width = 0, layer = -1;
+    double real = 0;
+    e.GetAttr(color, type, width, real, layer);
+    int readLayer = -1;
+    bool w = false, s = false, p = false;
+    return view.GetLayerNameInfo(QStringLiteral("Read"), readLayer, w, s, p) && layer == readLayer;
+  }
+  const QStringList parts = g.split(u'_');
+  if (parts.size() == 2 && o.bRoomLine) return (g == room) == o.bOwnRoom;
+  if (parts.size() == 3 && o.bGatherLine) {
+    if (refuseArea && parts[2].startsWith(u'A')) return false;
+    const QStringList roomParts = room.split(u'_');
+    const QString roomPart = roomParts.size() > 1 ? roomParts[1] : QString();
+    return (parts[1] == roomPart) == o.bOwnRoom;
+  }
+  return false;
+}
+
+void toggle(std::vector<int32_t>& list, int32_t elm) {
+  auto it = std::find(list.begin(), list.end(), elm);
+  if (it != list.end())
+    list.erase(it);
+  else
+    list.push_back(elm);
+}
+
+void showToggleList(cad::CadControl& view, const std::vector<int32_t>& list,
+                    std::vector<int32_t>& nList, int& nCount) {
+  view.ClearSelect();
+  for (int32_t n : list) view.AddSelect(n);
+  nList = list;
+  nCount = static_cast<int>(list.size());
+}
+
+}  // namespace
+
+void Sel_SetRefSelectOptionQuery(RefSelectOptionQuery query) { refQuery() = query; }
+
+bool Sel_SelRoomLine(cad::CadControl& view, const QString& cRoomName, double x, double y,
+                     std::vector<int32_t>& nList, int& nCount, bool& bWindow) {
+  std::vector<int32_t> toggled = selectedNow(view);
+  const RefSelectOption o = refOptions();
+  prepareRefPick(view, o);
+  const int picked = refPick(view, o, x, y, x, y);
+  if (picked > 0) {
+    bWindow = false;
+    for (int32_t e : selectedNow(view)) {
+      if (acceptable(view, e, cRoomName, o, false))
+        toggle(toggled, e);
+      else
+        view.AddCandidate(e);
+    }
+    showToggleList(view, toggled, nList, nCount);
+  } else {
+    view.ClearSelect();
+    for (int32_t n : toggled) view.AddSelect(n);
+    bWindow = !o.bSketch;
+    nList.clear();
+    nCount = 0;
+  }
+  if (bWindow) {
+    view.SetFixedPoint(1, x, y);
+    view.SetRubber(7);
+    state().dWindowX = x;
+    state().dWindowY = y;
+  }
+  return true;
+}
+
+bool Sel_SelRoomLineEx(cad::CadControl& view, const QString& cRoomName, double x, double y,
+                       std::vector<int32_t>& nList, int& nCount) {
+  view.ResetRubber();
+  std::vector<int32_t> toggled = selectedNow(view);
+  const RefSelectOption o = refOptions();
+  prepareRefPick(view, o);
+  const int picked = refPick(view, o, x, y, state().dWindowX, state().dWindowY);
+  if (picked <= 0) {
+    nList.clear();
+    nCount = 0;
+    return true;
+  }
+  std::vector<int32_t> taken;
+  for (int32_t e : selectedNow(view))
+    if (acceptable(view, e, cRoomName, o, true)) taken.push_back(e);
+
+  // A line lying on another taken line (ends within it, less than 10 off in
+  // all) is left out; of two lines on each other the earlier one stays.
+  std::vector<bool> dropped(taken.size(), false);
+  const auto lineOf = [&](int32_t e, double (&v)[4]) {
+    const cad::Element el = view.DrawElement(e);
+    return el.Type() == kTypeLine && el.GetLineData(v[0], v[1], v[2], v[3]);
+  };
+  const auto liesOn = [&](const double (&a)[4], const double (&b)[4]) {
+    double sum = 0;
+    for (int k = 0; k < 2; ++k) {
+      double fx = 0, fy = 0;
+      if (view.GetOnPoint(b[0], b[1], b[2], b[3], a[2 * k], a[2 * k + 1], fx, fy) != 0)
+        return false;
+      sum += view.Get2PDist(a[2 * k], a[2 * k + 1], fx, fy);
+    }
+    return sum < 10;
+  };
+  for (size_t i = 0; i < taken.size(); ++i) {
+    double l1[4];
+    if (dropped[i] || !lineOf(taken[i], l1)) continue;
+    for (size_t j = i + 1; j < taken.size(); ++j) {
+      double l2[4];
+      if (dropped[j] || !lineOf(taken[j], l2)) continue;
+      if (liesOn(l2, l1)) {
+        view.AddCandidate(taken[j]);
+        dropped[j] = true;
+      } else if (liesOn(l1, l2)) {
+        view.AddCandidate(taken[i]);
+        dropped[i] = true;
+        break;
+      }
+    }
+  }
+  for (size_t i = 0; i < taken.size(); ++i)
+    if (!dropped[i]) toggle(toggled, taken[i]);
+  showToggleList(view, toggled, nList, nCount);
+  return true;
+}
+
 }  // namespace qdmx

@@ -46,4 +46,26 @@ bool Sel_SelGroup(cad::CadControl& view, const QString& cGroupName);
 bool Sel_SelGroupLine(cad::CadControl& view, const QString& cGroupName, double x, double y,
                       int32_t& nElm);
 
+// The options of the length-reference dialog that the reference-line picks
+// follow. The take-off installs the dialog's reader; without one, room lines
+// of the own room are taken.
+struct RefSelectOption {
+  bool bSketch = false;      // lines of the underlay ("Read")
+  bool bRoomLine = true;     // room outlines
+  bool bGatherLine = false;  // take-off figures ("Leng", "Area")
+  bool bOwnRoom = true;      // of the given room, else of the other rooms
+};
+using RefSelectOptionQuery = RefSelectOption (*)();
+void Sel_SetRefSelectOptionQuery(RefSelectOptionQuery query);
+
+// One click of the reference-line pick: toggles the acceptable lines at the
+// click in the view's selection (the toggle list) and returns the list. A
+// click on nothing starts a window (unless underlay lines are taken).
+bool Sel_SelRoomLine(cad::CadControl& view, const QString& cRoomName, double x, double y,
+                     std::vector<int32_t>& nList, int& nCount, bool& bWindow);
+// The second click of a window: toggles every acceptable line inside, area
+// take-off lines and lines lying on another taken line left out.
+bool Sel_SelRoomLineEx(cad::CadControl& view, const QString& cRoomName, double x, double y,
+                       std::vector<int32_t>& nList, int& nCount);
+
 }  // namespace qdmx
