@@ -5,6 +5,8 @@
 // runs (about 2 when linear), and libdxflib parsing the same file in the same
 // run for comparison (it is linked here only; the product does not use it).
 
+#include "cad/document/cad_document.h"
+#include "cad/io/dxf_io.h"
 #include "cad/io/dxf_reader.h"
 #include "cad/io/dxf_writer.h"
 
@@ -126,6 +128,15 @@ void printSummary() {
   std::printf("TIME dxf_read_100k %.3f s\n", ours100);
   std::printf("TIME dxf_read_200k %.3f s\n", ours200);
   std::printf("TIME dxflib_read_200k %.3f s\n", lib200);
+  // The whole import: reading and adding the elements to a drawing.
+  int loaded = 0;
+  const double load200 = best([&] {
+    qdmx::cad::CadDocument doc;
+    QString err;
+    if (!qdmx::cad::LoadDXFFile(doc, p200, &err)) std::printf("ERROR loading: %s\n", qPrintable(err));
+    loaded = doc.elementCount();
+  });
+  std::printf("TIME load_dxf_file_200k %.3f s (%d elements)\n", load200, loaded);
   std::printf("RATIO dxf_read_200k_vs_100k %.2f\n", ours200 / ours100);
   // How many times faster than libdxflib on the same file.
   std::printf("RATIO dxf_read_vs_dxflib %.2f\n", lib200 / ours200);

@@ -68,6 +68,37 @@ bool Tokenizer::next(Pair& out) {
   }
   if (failed()) return false;
   for (;;) {
+    // Fast path for the usual shape: "<blanks><digits>[CR]LF<value>[CR]LF".
+    // Lines are short, so a plain byte loop beats a library search here.
+    {
+      const char* q = pos_;
+      const char* const e = end_;
+      while (q < e && *q == ' ') ++q;
+      const bool negative = q < e && *q == '-';
+      if (negative) ++q;
+      int code = 0, digits = 0;
+      while (q < e && static_cast<unsigned>(*q - '0') < 10 && digits < 6) {
+        code = code * 10 + (*q - '0');
+        ++q;
+        ++digits;
+      }
+      if (q < e && *q == '\r') ++q;
+      if (negative) code = -code;
+      if (digits > 0 && q < e && *q == '\n' && q + 1 < e && code >= -5 && code <= 1071) {
+        const char* v = q + 1;
+        const char* w = v;
+        while (w < e && *w != '\n') ++w;
+        const char* ve = (w > v && w[-1] == '\r') ? w - 1 : w;
+        pos_ = w < e ? w + 1 : e;
+        line_ += 2;
+        if (code == 999) continue;
+        last_.code = code;
+        last_.value = std::string_view(v, static_cast<size_t>(ve - v));
+        last_.line = line_ - 1;
+        out = last_;
+        return true;
+      }
+    }
     std::string_view codeText;
     // Blank lines where a group code belongs occur at the very end of files.
     do {
