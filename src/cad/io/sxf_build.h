@@ -1,0 +1,66 @@
+#pragma once
+// What both SXF readers share: figures collected in file order, composite
+// curves, hatches as their boundaries, sub-figure definitions and their
+// placements, exploded at the end into real-size figures.
+#include "cad/io/sxf_model.h"
+
+#include <QHash>
+
+namespace qdmx::cad::sxf {
+
+struct Placement {
+  QString name;
+  double x = 0, y = 0, angle = 0, rx = 1, ry = 1;
+};
+
+class Builder {
+ public:
+  explicit Builder(Drawing& d) : d_(d) {}
+
+  void add(Figure f) { scope_.figures.push_back(std::move(f)); }
+  // A piece of the composite curve that the next closeComposite ends.
+  void addSegment(Figure f) { segments_.push_back(std::move(f)); }
+  void closeComposite(int colour, int lineType, int width, bool visible);
+  int compositeCount() const { return static_cast<int>(composites_.size()); }
+  // A fill of composite curves (1-based numbers): the boundaries of invisible
+  // ones become figures on the fill's layer; visible ones take the layer.
+  // colour < 0 keeps the curve's own colour.
+  void fill(int layer, int colour, const std::vector<int>& compositeNos);
+  void place(const Placement& p) { scope_.placements.push_back(p); }
+  // Everything collected since the previous definition becomes the
+  // definition of `name`. kind: 1, 2 drawing sub-figures, 3 groups, 4 parts.
+  void closeSubfigure(const QString& name, int kind);
+  // Explodes the sheet into the drawing's figures.
+  bool finish(QString* error);
+
+ private:
+  struct Scope {
+    std::vector<Figure> figures;
+    std::vector<Placement> placements;
+  };
+  struct Def {
+    Scope scope;
+    int kind = 1;
+  };
+  struct Composite {
+    std::vector<Figure> segments;
+    int colour = 1, lineType = 1, width = 1;
+    bool visible = true;
+    int generation = 0;         // the scope its visible pieces went to
+    size_t begin = 0, end = 0;  // ... and where
+  };
+  // Figures the scope explodes to, without exploding it; -1 when nesting
+  // goes deeper than allowed.
+  double countOf(const Scope& s, int depth, QString* deepName);
+  QHash<QString, double> counts_;
+  bool explode(const Scope& s, const Affine& m, bool identity, int depth, QString* error);
+
+  Drawing& d_;
+  Scope scope_;
+  int generation_ = 0;
+  std::vector<Figure> segments_;
+  std::vector<Composite> composites_;
+  QHash<QString, Def> defs_;
+};
+
+}  // namespace qdmx::cad::sxf

@@ -1,0 +1,309 @@
+#include "cad/io/sxf_io.h"
+
+#include "cad/document/cad_document.h"
+#include "cad/io/io_common.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace qdmx::cad {
+
+namespace {
+
+using sxf::Drawing;
+using sxf::Figure;
+
+bool looksLike(std::uint32_t a, std::uint32_t b) {
+  for (int s : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > 40) return false;
+  return true;
+}
+
+class Importer {
+ public:
+  Importer(CadDocument& doc, const Drawing& d) : doc_(doc), d_(d) {
+    for (int i = 0; i < 32; ++i) palette_[i] = doc.palette()[i];
+    foreground_ = io::foregroundPaletteIndex(palette_);
+  }
+  bool run(QString* error);
+
+ private:
+  int colourOf(int code) {
+    auto it = colours_.constFind(code);
+    if (it != colours_.constEnd()) return it.value();
+    const std::uint32_t rgb = d_.rgbOf(code);
+    // Black on paper (or white on screen) is the foreground, whichever
+    // shows on this drawing's background.
+    const int idx = looksLike(rgb, io::bgrToRgb(palette_[0])) ? foreground_ : io::nearestPaletteIndex(rgb, palette_);
+    colours_.insert(code, idx);
+    return idx;
+  }
+  void planLayers();
+
+  CadDocument& doc_;
+  const Drawing& d_;
+  io::Palette palette_{};
+  int foreground_ = 1;
+  QHash<int, int> colours_;
+  std::vector<int> layerNo_;
+  std::vector<std::pair<int, QString>> newNames_;
+};
+
+void Importer::planLayers() {
+  const io::LayerMap map = io::exchangeLayerMap(doc_);
+  std::vector<bool> used(d_.layers.size(), false);
+  for (const Figure& f : d_.figures)
+    if (f.layer >= 0 && f.layer < static_cast<int>(used.size())) used[f.layer] = true;
+  std::vector<bool> taken(kLayerCount, false);
+  for (int n = 0; n < kLayerCount; ++n)
+    if (!doc_.layer(n).name.isEmpty() || doc_.LayerElements(n).Count() > 0) taken[n] = true;
+  layerNo_.assign(d_.layers.size(), doc_.currentAttr().layer);
+  QHash<QString, int> planned;
+  for (size_t i = 0; i < d_.layers.size(); ++i) {
+    if (!used[i]) continue;
+    QString target;
+    if (!map.set || !map.lookup(d_.layers[i].name, &target)) target = d_.layers[i].name;
+    if (target.isEmpty()) continue;  // the working layer takes it
+    int n;
+    bool w, s, p;
+    if (doc_.GetLayerNameInfo(target, n, w, s, p)) {
+      layerNo_[i] = n;
+      continue;
+    }
+    auto it = planned.constFind(target);
+    if (it != planned.constEnd()) {
+      layerNo_[i] = it.value();
+      continue;
+    }
+    int free = -1;
+    for (int k = 0; k < kLayerCount && free < 0; ++k)
+      if (!taken[k]) free = k;
+    if (free < 0) continue;
+    taken[free] = true;
+    planned.insert(target, free);
+    newNames_.push_back({free, target});
+    layerNo_[i] = free;
+  }
+}
+
+bool Importer::run(QString*) {
+  planLayers();
+  std::vector<ElementRecord> records;
+  records.reserve(d_.figures.size());
+  const int working = doc_.currentAttr().layer;
+  for (const Figure& f : d_.figures) {
+    ElementRecord r;
+    const bool known = f.layer >= 0 && f.layer < static_cast<int>(layerNo_.size());
+    r.layer = known ? layerNo_[f.layer] : working;
+    r.visible = !known || d_.layers[f.layer].shown;
+    r.color = colourOf(f.colour);
+    r.lineType = d_.lineKindOf(f.lineType);
+    r.lineWidth = io::widthNoFromMm(d_.widthMm(f.width));
+    r.geom = f.geom;
+    if (auto* dim = std::get_if<DimensionGeom>(&r.geom)) dim->textColor = dim->slineColor = dim->arrowColor = r.color;
+    records.push_back(std::move(r));
+  }
+  for (const auto& [n, name] : newNames_) {
+    bool w, s, p;
+    QString old;
+    doc_.GetLayerNoInfo(n, old, w, s, p);
+    doc_.SetLayerNoInfo(n, name, w, true, true);
+  }
+  const size_t total = records.size();
+  size_t done = 0;
+  int last = -1;
+  for (ElementRecord& r : records) {
+    doc_.insertRecord(std::move(r));  // non-finite geometry is refused there
+    ++done;
+    const int percent = static_cast<int>(done * 100 / std::max<size_t>(1, total));
+    if (percent / 10 != last / 10) {
+      doc_.reportProgress(percent);
+      last = percent;
+    }
+  }
+  return true;
+}
+
+// ---- export ------------------------------------------------------------------
+
+class Exporter {
+ public:
+  explicit Exporter(const CadDocument& doc) : doc_(doc) {}
+  Drawing run();
+
+ private:
+  int colourCode(int paletteIndex) {
+    const std::uint32_t rgb = io::bgrToRgb(doc_.palette()[std::clamp(paletteIndex, 0, 31)]);
+    auto it = colourCodes_.constFind(rgb);
+    if (it != colourCodes_.constEnd()) return it.value();
+    int code = 0;
+    const auto& pre = sxf::predefinedColours();
+    for (int i = 0; i < sxf::kPredefinedColours && !code; ++i)
+      if (pre[i].rgb == rgb) code = i + 1;
+    if (!code) {
+      d_.userColours.push_back(rgb);  // at most 32 palette entries: always room
+      code = sxf::kPredefinedColours + static_cast<int>(d_.userColours.size());
+    }
+    colourCodes_.insert(rgb, code);
+    return code;
+  }
+  static int lineTypeCode(int lineType) {
+    switch (lineType) {
+      case io::kLineDashed: case 5: case 6: return 2;    // dashed
+      case io::kLineDotted: case 7: return 7;            // dotted
+      case io::kLineDashDot: return 8;                   // chain
+      case io::kLineDashDotDot: return 9;                // chain double dash
+      default: return 1;                                 // continuous
+    }
+  }
+  int widthCode(int widthNo) {
+    const double mm = std::max(io::widthMmFromNo(widthNo), 0.13);
+    for (int c = 1; c <= sxf::kPredefinedWidths; ++c)
+      if (std::fabs(sxf::predefinedWidth(c) - mm) < 1e-9) return c;
+    for (size_t i = 0; i < d_.userWidths.size(); ++i)
+      if (std::fabs(d_.userWidths[i] - mm) < 1e-9) return sxf::kPredefinedWidths + 1 + static_cast<int>(i);
+    if (d_.userWidths.size() < size_t(sxf::kMaxWidthCode - sxf::kPredefinedWidths)) {
+      d_.userWidths.push_back(mm);
+      return sxf::kPredefinedWidths + static_cast<int>(d_.userWidths.size());
+    }
+    int best = 1;
+    for (int c = 2; c <= sxf::kPredefinedWidths; ++c)
+      if (std::fabs(sxf::predefinedWidth(c) - mm) < std::fabs(sxf::predefinedWidth(best) - mm)) best = c;
+    return best;
+  }
+  void add(const ElementRecord& r);
+  void font(const TextAttr& a) {
+    const QString name = a.font.isEmpty() ? QStringLiteral("ＭＳ ゴシック") : a.font;
+    if (!fonts_.contains(name)) {
+      fonts_.insert(name);
+      d_.fonts.push_back(name);
+    }
+  }
+
+  const CadDocument& doc_;
+  Drawing d_;
+  std::vector<int> layerIndex_;
+  QHash<std::uint32_t, int> colourCodes_;
+  QSet<QString> fonts_;
+  double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+  bool any_ = false;
+};
+
+void Exporter::add(const ElementRecord& r) {
+  if (!r.visible || layerIndex_[r.layer] < 0) return;
+  Figure f;
+  f.layer = layerIndex_[r.layer];
+  f.colour = colourCode(r.color);
+  f.lineType = lineTypeCode(r.lineType);
+  f.width = widthCode(r.lineWidth);
+  double x1, y1, x2, y2;
+  if (doc_.GetArea(r.elmNo, x1, y1, x2, y2)) {
+    if (!any_) {
+      minX_ = x1, minY_ = y1, maxX_ = x2, maxY_ = y2;
+      any_ = true;
+    }
+    minX_ = std::min(minX_, x1), minY_ = std::min(minY_, y1);
+    maxX_ = std::max(maxX_, x2), maxY_ = std::max(maxY_, y2);
+  }
+  if (const auto* p = std::get_if<PartGeom>(&r.geom)) {
+    // Symbols go out as their lines and arcs.
+    auto it = doc_.partDefinitions().find(p->name);
+    if (it == doc_.partDefinitions().end()) return;
+    const Affine m = Affine::editMove(0, 0, p->angle, p->scaleX, p->scaleY, false, p->x, p->y);
+    for (const Edge& e : it->second.shapes) {
+      ElementRecord piece;
+      if (e.isArc) piece.geom = e.arc;
+      else piece.geom = e.line;
+      transformRecord(piece, m);
+      Figure g = f;
+      g.geom = std::move(piece.geom);
+      d_.figures.push_back(std::move(g));
+    }
+    return;
+  }
+  if (const auto* s = std::get_if<StringGeom>(&r.geom)) font(s->attr);
+  if (const auto* t = std::get_if<TextGeom>(&r.geom)) font(t->attr);
+  if (std::holds_alternative<DimensionGeom>(r.geom)) font(TextAttr{});
+  f.geom = r.geom;
+  d_.figures.push_back(std::move(f));
+}
+
+Drawing Exporter::run() {
+  const io::LayerMap map = io::exchangeLayerMap(doc_);
+  layerIndex_.assign(kLayerCount, -1);
+  std::vector<bool> used(kLayerCount, false);
+  doc_.forEachRecord([&](const ElementRecord& r) { used[r.layer] = true; });
+  QHash<QString, int> byName;
+  for (int n = 0; n < kLayerCount; ++n) {
+    const QString name = doc_.layer(n).name;
+    QString target;
+    if (map.set) {
+      if (name.isEmpty() || !map.lookup(name, &target)) continue;
+    } else {
+      if (!used[n]) continue;
+      target = name.isEmpty() ? QStringLiteral("LAYER%1").arg(n) : name;
+    }
+    auto it = byName.constFind(target);
+    if (it != byName.constEnd()) {
+      layerIndex_[n] = it.value();
+      continue;
+    }
+    layerIndex_[n] = static_cast<int>(d_.layers.size());
+    byName.insert(target, layerIndex_[n]);
+    d_.layers.push_back({target, true});
+  }
+  doc_.forEachRecord([&](const ElementRecord& r) { add(r); });
+  const double s = doc_.drawArea().scale;
+  d_.scale = std::isfinite(s) && s > 0 && s <= 1 ? s : 1;
+  // The smallest A sheet (landscape) that holds the drawing from the origin.
+  const double w = std::max(0.0, maxX_) * d_.scale, h = std::max(0.0, maxY_) * d_.scale;
+  static const double sizes[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210}};
+  d_.sheet.size = 9;
+  d_.sheet.orient = 1;
+  d_.sheet.width = std::ceil(std::max(w, 1.0));
+  d_.sheet.height = std::ceil(std::max(h, 1.0));
+  for (int k = 4; k >= 0; --k) {
+    if (w <= sizes[k][0] && h <= sizes[k][1]) {
+      d_.sheet.size = k;
+      d_.sheet.width = sizes[k][0];
+      d_.sheet.height = sizes[k][1];
+      break;
+    }
+  }
+  return std::move(d_);
+}
+
+}  // namespace
+
+namespace sxf {
+
+bool addDrawing(CadDocument& doc, const Drawing& d, QString* error) {
+  Importer im(doc, d);
+  return im.run(error);
+}
+
+Drawing drawingOf(const CadDocument& doc) {
+  Exporter ex(doc);
+  return ex.run();
+}
+
+}  // namespace sxf
+
+bool LoadSXFFile(CadDocument& doc, const QString& path, QString* error) {
+  sxf::Drawing d;
+  if (!sxf::readSxfFile(path, d, error)) return false;
+  doc.reportProgress(0);
+  return sxf::addDrawing(doc, d, error);
+}
+
+bool SaveSXFFile(CadDocument& doc, const QString& path, QString* error) {
+  sxf::Drawing d = sxf::drawingOf(doc);
+  d.sheet.name = QFileInfo(path).completeBaseName();
+  return sxf::saveSfcFile(path, d, error);
+}
+
+}  // namespace qdmx::cad

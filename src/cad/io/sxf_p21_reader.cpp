@@ -1,0 +1,470 @@
+// P21: the SXF drawing as AP202 instances. The styled items (annotation curve
+// and text occurrences) are drawn with their curve style (colour, width,
+// curve font) on the layer a presentation layer assignment gives them.
+// Without styled items every curve that is not part of another is drawn.
+#include "cad/io/p21_syntax.h"
+#include "cad/io/sxf_build.h"
+#include "cad/io/sxf_model.h"
+#include "cad/io/sxf_text.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <unordered_set>
+
+namespace qdmx::cad::sxf {
+
+namespace {
+
+using p21::Instance;
+using p21::Value;
+using Kind = Value::Kind;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kMaxCurveDepth = 16;
+
+struct Style {
+  int colour = 1, lineType = 1, width = 1;
+};
+
+class P21Reader {
+ public:
+  P21Reader(const p21::File& f, Drawing& d) : f_(f), d_(d), b_(d) {}
+  bool run(QString* error);
+
+ private:
+  const Instance* at(const Value& v) const { return v.kind == Kind::Ref ? f_.find(v.ref) : nullptr; }
+  static const Value* param(const Instance& i, size_t k) { return k < i.params.size() ? &i.params[k] : nullptr; }
+  static bool number(const Value* v, double* out) {
+    if (!v) return false;
+    if (v->isNumber()) {
+      *out = v->number;
+      return true;
+    }
+    if (v->kind == Kind::Typed && v->items.size() == 1 && v->items[0].isNumber()) {
+      *out = v->items[0].number;
+      return true;
+    }
+    return false;
+  }
+  bool point(const Value* v, Pt* p) const {
+    const Instance* i = v ? at(*v) : nullptr;
+    if (!i || i->name != QLatin1String("CARTESIAN_POINT")) return false;
+    const Value* c = param(*i, 1);
+    if (!c || !c->isList() || c->items.size() < 2) return false;
+    return number(&c->items[0], &p->x) && number(&c->items[1], &p->y);
+  }
+  bool direction(const Value* v, Pt* d) const {
+    const Instance* i = v ? at(*v) : nullptr;
+    if (!i) return false;
+    if (i->name == QLatin1String("VECTOR")) {
+      double mag = 1;
+      if (!direction(param(*i, 1), d) || !number(param(*i, 2), &mag)) return false;
+      d->x *= mag;
+      d->y *= mag;
+      return true;
+    }
+    if (i->name != QLatin1String("DIRECTION")) return false;
+    const Value* c = param(*i, 1);
+    if (!c || !c->isList() || c->items.size() < 2) return false;
+    return number(&c->items[0], &d->x) && number(&c->items[1], &d->y);
+  }
+  // AXIS2_PLACEMENT_2D: origin and the angle of its x axis (degrees)
+  bool placement(const Value* v, Pt* o, double* angle) const {
+    const Instance* i = v ? at(*v) : nullptr;
+    if (!i || !i->name.startsWith(QLatin1String("AXIS2_PLACEMENT"))) return false;
+    if (!point(param(*i, 1), o)) return false;
+    Pt dir{1, 0};
+    const Value* r = param(*i, i->name == QLatin1String("AXIS2_PLACEMENT_3D") ? 3 : 2);
+    if (r && r->kind == Kind::Ref && !direction(r, &dir)) return false;
+    *angle = std::atan2(dir.y, dir.x) * 180 / kPi;
+    return true;
+  }
+  double angleValue(double v) const { return degrees_ ? v : v * 180 / kPi; }
+  int colourCode(const Instance* c);
+  int widthCode(double mm);
+  Style styleOf(const Value* styles, int depth);
+  void curve(const Instance& c, const Style& s, int layer, int depth);
+  void text(const Instance& t, const Style& s, int layer);
+  void trimmed(const Instance& t, const Style& s, int layer, int depth);
+  void put(Geometry g, const Style& s, int layer) {
+    Figure f;
+    f.layer = layer;
+    f.colour = s.colour;
+    f.lineType = s.lineType;
+    f.width = s.width;
+    f.geom = std::move(g);
+    b_.add(std::move(f));
+  }
+
+  const p21::File& f_;
+  Drawing& d_;
+  Builder b_;
+  bool degrees_ = true;
+  QHash<std::int64_t, int> layerOf_;
+  QHash<std::uint32_t, int> userColour_;
+};
+
+int P21Reader::colourCode(const Instance* c) {
+  if (!c) return 1;
+  if (c->name == QLatin1String("DRAUGHTING_PRE_DEFINED_COLOUR") || c->name == QLatin1String("PRE_DEFINED_COLOUR")) {
+    const Value* n = param(*c, 0);
+    const auto& pre = predefinedColours();
+    for (int i = 0; n && i < kPredefinedColours; ++i)
+      if (n->text.compare(QLatin1String(pre[i].name), Qt::CaseInsensitive) == 0) return i + 1;
+    return 1;
+  }
+  if (c->name == QLatin1String("COLOUR_RGB")) {
+    double r = 0, g = 0, b = 0;
+    if (!number(param(*c, 1), &r) || !number(param(*c, 2), &g) || !number(param(*c, 3), &b)) return 1;
+    // AP202 gives 0..1; some writers give 0..255
+    const double scale = (r > 1 || g > 1 || b > 1) ? 1 : 255;
+    auto c8 = [&](double v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v * scale), 0L, 255L)); };
+    const std::uint32_t rgb = (c8(r) << 16) | (c8(g) << 8) | c8(b);
+    const auto& pre = predefinedColours();
+    for (int i = 0; i < kPredefinedColours; ++i)
+      if (pre[i].rgb == rgb) return i + 1;
+    auto it = userColour_.constFind(rgb);
+    if (it != userColour_.constEnd()) return it.value();
+    if (d_.userColours.size() >= size_t(kMaxColourCode - kPredefinedColours)) return 1;
+    d_.userColours.push_back(rgb);
+    const int code = kPredefinedColours + static_cast<int>(d_.userColours.size());
+    userColour_.insert(rgb, code);
+    return code;
+  }
+  return 1;
+}
+
+int P21Reader::widthCode(double mm) {
+  for (int c = 1; c <= kPredefinedWidths; ++c)
+    if (std::fabs(predefinedWidth(c) - mm) < 1e-6) return c;
+  for (size_t i = 0; i < d_.userWidths.size(); ++i)
+    if (std::fabs(d_.userWidths[i] - mm) < 1e-6) return kPredefinedWidths + 1 + static_cast<int>(i);
+  if (d_.userWidths.size() < size_t(kMaxWidthCode - kPredefinedWidths)) {
+    d_.userWidths.push_back(mm);
+    return kPredefinedWidths + static_cast<int>(d_.userWidths.size());
+  }
+  return 1;
+}
+
+// The styles list of a styled item: presentation style assignments holding a
+// curve style or a text style.
+Style P21Reader::styleOf(const Value* styles, int depth) {
+  Style s;
+  if (!styles || depth > kMaxCurveDepth) return s;
+  std::vector<const Value*> todo;
+  if (styles->isList())
+    for (const Value& v : styles->items) todo.push_back(&v);
+  else
+    todo.push_back(styles);
+  for (const Value* v : todo) {
+    const Instance* a = at(*v);
+    if (!a) continue;
+    if (a->name.startsWith(QLatin1String("PRESENTATION_STYLE"))) {
+      const Style inner = styleOf(param(*a, 0), depth + 1);
+      s = inner;
+      continue;
+    }
+    if (a->name == QLatin1String("CURVE_STYLE")) {
+      const Instance* font = param(*a, 1) ? at(*param(*a, 1)) : nullptr;
+      if (font && param(*font, 0)) {
+        for (int c = 1; c <= kPredefinedLineTypes; ++c)
+          if (param(*font, 0)->text.compare(QLatin1String(predefinedLineTypeName(c)), Qt::CaseInsensitive) == 0)
+            s.lineType = c;
+      }
+      double w = 0;
+      const Value* wv = param(*a, 2);
+      if (wv && wv->kind == Kind::Ref) {
+        const Instance* m = at(*wv);  // a length measure with unit
+        if (m) number(param(*m, 0), &w);
+      } else {
+        number(wv, &w);
+      }
+      if (w > 0) s.width = widthCode(w);
+      s.colour = colourCode(param(*a, 3) ? at(*param(*a, 3)) : nullptr);
+      continue;
+    }
+    if (a->name == QLatin1String("TEXT_STYLE") || a->name.startsWith(QLatin1String("TEXT_STYLE_"))) {
+      const Instance* ch = param(*a, 1) ? at(*param(*a, 1)) : nullptr;  // the font with its colour
+      if (ch) s.colour = colourCode(param(*ch, 0) ? at(*param(*ch, 0)) : nullptr);
+      continue;
+    }
+  }
+  return s;
+}
+
+void P21Reader::trimmed(const Instance& t, const Style& s, int layer, int depth) {
+  const Instance* basis = param(t, 1) ? at(*param(t, 1)) : nullptr;
+  if (!basis) {
+    ++d_.skipped;
+    return;
+  }
+  const Value* t1 = param(t, 2);
+  const Value* t2 = param(t, 3);
+  const Value* sense = param(t, 4);
+  const bool reversed = sense && sense->kind == Kind::Enum && sense->text == QLatin1String("F");
+  // a trim is a list of a point and/or a parameter value
+  auto trimPoint = [&](const Value* v, Pt* p) {
+    if (!v || !v->isList()) return false;
+    for (const Value& i : v->items)
+      if (point(&i, p)) return true;
+    return false;
+  };
+  auto trimParam = [&](const Value* v, double* out) {
+    if (!v || !v->isList()) return false;
+    for (const Value& i : v->items)
+      if (i.kind == Kind::Typed && number(&i, out)) return true;
+    return false;
+  };
+  Pt p1, p2;
+  double a1 = 0, a2 = 0;
+  const bool havePts = trimPoint(t1, &p1) && trimPoint(t2, &p2);
+  const bool haveParams = trimParam(t1, &a1) && trimParam(t2, &a2);
+  if (basis->name == QLatin1String("LINE")) {
+    Pt o, d;
+    if (!havePts) {
+      if (!haveParams || !point(param(*basis, 1), &o) || !direction(param(*basis, 2), &d)) {
+        ++d_.skipped;
+        return;
+      }
+      p1 = {o.x + d.x * a1, o.y + d.y * a1};
+      p2 = {o.x + d.x * a2, o.y + d.y * a2};
+    }
+    if (reversed) std::swap(p1, p2);
+    put(LineGeom{p1.x, p1.y, p2.x, p2.y}, s, layer);
+    return;
+  }
+  if (basis->name == QLatin1String("CIRCLE") || basis->name == QLatin1String("ELLIPSE")) {
+    Pt c;
+    double rot = 0, r1 = 0, r2 = 0;
+    const bool ellipse = basis->name == QLatin1String("ELLIPSE");
+    if (!placement(param(*basis, 1), &c, &rot) || !number(param(*basis, 2), &r1) ||
+        (ellipse && !number(param(*basis, 3), &r2))) {
+      ++d_.skipped;
+      return;
+    }
+    if (!ellipse) r2 = r1;
+    double sa, ea;
+    if (haveParams) {
+      sa = angleValue(a1);
+      ea = angleValue(a2);
+    } else if (havePts) {
+      // parametric angles of the trim points
+      const double t = rot * kPi / 180;
+      auto param = [&](Pt p) {
+        const double dx = p.x - c.x, dy = p.y - c.y;
+        const double u = dx * std::cos(t) + dy * std::sin(t), v = -dx * std::sin(t) + dy * std::cos(t);
+        return std::atan2(v / r2, u / r1) * 180 / kPi;
+      };
+      sa = param(p1);
+      ea = param(p2);
+    } else {
+      ++d_.skipped;
+      return;
+    }
+    if (reversed) std::swap(sa, ea);
+    if (ellipse) put(EllipseArcGeom{c.x, c.y, r1, r2, rot, sa, ea}, s, layer);
+    else put(ArcGeom{c.x, c.y, r1, sa + rot, ea + rot}, s, layer);
+    return;
+  }
+  // trims of other curves: the whole curve
+  curve(*basis, s, layer, depth + 1);
+}
+
+void P21Reader::curve(const Instance& c, const Style& s, int layer, int depth) {
+  if (depth > kMaxCurveDepth) {
+    ++d_.skipped;
+    return;
+  }
+  const QString& n = c.name;
+  if (n == QLatin1String("POLYLINE")) {
+    const Value* list = param(c, 1);
+    if (!list || !list->isList()) return;
+    std::vector<Pt> pts;
+    for (const Value& v : list->items) {
+      Pt p;
+      if (point(&v, &p)) pts.push_back(p);
+    }
+    if (pts.size() == 2) put(LineGeom{pts[0].x, pts[0].y, pts[1].x, pts[1].y}, s, layer);
+    else if (pts.size() > 2) put(PolyGeom{std::move(pts)}, s, layer);
+    return;
+  }
+  if (n == QLatin1String("CIRCLE")) {
+    Pt o;
+    double rot = 0, r = 0;
+    if (placement(param(c, 1), &o, &rot) && number(param(c, 2), &r)) put(CircleGeom{o.x, o.y, r}, s, layer);
+    return;
+  }
+  if (n == QLatin1String("ELLIPSE")) {
+    Pt o;
+    double rot = 0, r1 = 0, r2 = 0;
+    if (placement(param(c, 1), &o, &rot) && number(param(c, 2), &r1) && number(param(c, 3), &r2))
+      put(EllipseGeom{o.x, o.y, r1, r2, rot}, s, layer);
+    return;
+  }
+  if (n == QLatin1String("TRIMMED_CURVE")) {
+    trimmed(c, s, layer, depth);
+    return;
+  }
+  if (n.startsWith(QLatin1String("B_SPLINE_CURVE"))) {
+    const Value* list = param(c, 2);
+    if (!list || !list->isList()) return;
+    SplineGeom g;
+    double degree = 3;
+    number(param(c, 1), &degree);
+    g.degree = static_cast<int>(std::clamp(degree, 1.0, 10.0));
+    for (const Value& v : list->items) {
+      Pt p;
+      if (point(&v, &p)) g.pts.push_back(p);
+    }
+    if (g.pts.size() >= 2) put(std::move(g), s, layer);
+    return;
+  }
+  if (n == QLatin1String("COMPOSITE_CURVE") || n == QLatin1String("COMPOSITE_CURVE_ON_SURFACE")) {
+    const Value* list = param(c, 1);
+    if (!list || !list->isList()) return;
+    for (const Value& v : list->items) {
+      const Instance* seg = at(v);
+      if (!seg) continue;
+      const Instance* parent = seg->name == QLatin1String("COMPOSITE_CURVE_SEGMENT") && param(*seg, 2) ? at(*param(*seg, 2)) : seg;
+      if (parent) curve(*parent, s, layer, depth + 1);
+    }
+    return;
+  }
+  if (n == QLatin1String("LINE")) return;  // unbounded: drawn only when trimmed
+  ++d_.skipped;
+}
+
+void P21Reader::text(const Instance& t, const Style& s, int layer) {
+  StringGeom g;
+  g.text = param(t, 1) ? param(t, 1)->text : QString();
+  Pt o;
+  double angle = 0;
+  if (g.text.isEmpty() || !placement(param(t, 2), &o, &angle)) {
+    ++d_.skipped;
+    return;
+  }
+  g.pts = {o};
+  g.attr.angle = angle;
+  const QString align = param(t, 3) ? param(t, 3)->text.toLower() : QString();
+  const int col = align.contains(QLatin1String("right")) ? 2
+                  : (align.contains(QLatin1String("centre")) || align.contains(QLatin1String("center"))) &&
+                            !align.startsWith(QLatin1String("middle"))
+                      ? 1
+                      : 0;
+  const int row = align.contains(QLatin1String("top")) ? 2 : align.contains(QLatin1String("middle")) ? 1 : 0;
+  g.attr.position = row * 3 + col;
+  g.attr.height = 3.5;
+  g.attr.width = 3.5;
+  if (t.name == QLatin1String("TEXT_LITERAL_WITH_EXTENT") || t.name == QLatin1String("TEXT_LITERAL_WITH_BLANKING_BOX")) {
+    const Instance* ext = param(t, 5) ? at(*param(t, 5)) : nullptr;
+    double w = 0, h = 0;
+    if (ext && number(param(*ext, 1), &w) && number(param(*ext, 2), &h) && h > 0) {
+      g.attr.height = h;
+      const double units = textUnits(g.text);
+      g.attr.width = w > 0 && units > 0 ? w / units : h;
+    }
+  }
+  put(std::move(g), s, layer);
+}
+
+bool P21Reader::run(QString* error) {
+  // Plane angles are degrees unless the file says radians.
+  bool radian = false, degree = false;
+  for (const Instance& i : f_.data) {
+    for (const auto& part : i.parts.empty() ? std::vector<std::pair<QString, std::vector<Value>>>{{i.name, i.params}} : i.parts) {
+      if (part.first == QLatin1String("CONVERSION_BASED_UNIT") && !part.second.empty() &&
+          part.second[0].text.compare(QLatin1String("DEGREE"), Qt::CaseInsensitive) == 0)
+        degree = true;
+      if (part.first == QLatin1String("SI_UNIT"))
+        for (const Value& v : part.second)
+          if (v.kind == Kind::Enum && v.text == QLatin1String("RADIAN")) radian = true;
+    }
+  }
+  degrees_ = degree || !radian;
+  // layers
+  for (const Instance& i : f_.data) {
+    if (i.name != QLatin1String("PRESENTATION_LAYER_ASSIGNMENT")) continue;
+    if (d_.layers.size() >= size_t(kMaxLayers)) {
+      if (error) *error = QStringLiteral("line %1: more than 256 layers").arg(i.line);
+      return false;
+    }
+    const int idx = static_cast<int>(d_.layers.size());
+    d_.layers.push_back({param(i, 0) ? param(i, 0)->text : QString(), true});
+    if (const Value* items = param(i, 2); items && items->isList())
+      for (const Value& v : items->items)
+        if (v.kind == Kind::Ref) layerOf_.insert(v.ref, idx);
+  }
+  for (const Instance& i : f_.data) {
+    if (i.name != QLatin1String("INVISIBILITY")) continue;
+    if (const Value* items = param(i, 0); items && items->isList())
+      for (const Value& v : items->items)
+        if (const Instance* l = at(v); l && l->name == QLatin1String("PRESENTATION_LAYER_ASSIGNMENT")) {
+          auto it = layerOf_.constFind(v.ref);
+          (void)it;
+          for (size_t k = 0; k < d_.layers.size(); ++k)
+            if (d_.layers[k].name == (param(*l, 0) ? param(*l, 0)->text : QString())) d_.layers[k].shown = false;
+        }
+  }
+  auto layerFor = [&](std::int64_t a, std::int64_t b) {
+    auto it = layerOf_.constFind(a);
+    if (it != layerOf_.constEnd()) return it.value();
+    it = layerOf_.constFind(b);
+    return it != layerOf_.constEnd() ? it.value() : -1;
+  };
+  bool anyStyled = false;
+  for (const Instance& i : f_.data) {
+    const bool styled = i.name == QLatin1String("STYLED_ITEM") || i.name.endsWith(QLatin1String("_OCCURRENCE"));
+    if (!styled) continue;
+    const Value* item = param(i, 2);
+    const Instance* g = item ? at(*item) : nullptr;
+    if (!g) continue;
+    anyStyled = true;
+    const Style s = styleOf(param(i, 1), 0);
+    const int layer = layerFor(i.id, g->id);
+    if (g->name.startsWith(QLatin1String("TEXT_LITERAL"))) text(*g, s, layer);
+    else curve(*g, s, layer, 0);
+  }
+  if (!anyStyled) {
+    // Bare geometry: draw the curves no other curve uses.
+    std::unordered_set<std::int64_t> used;
+    for (const Instance& i : f_.data) {
+      if (i.name == QLatin1String("TRIMMED_CURVE") || i.name == QLatin1String("COMPOSITE_CURVE_SEGMENT")) {
+        const Value* v = param(i, i.name == QLatin1String("TRIMMED_CURVE") ? 1 : 2);
+        if (v && v->kind == Kind::Ref) used.insert(v->ref);
+      }
+      if (i.name == QLatin1String("COMPOSITE_CURVE"))
+        if (const Value* l = param(i, 1); l && l->isList())
+          for (const Value& v : l->items)
+            if (v.kind == Kind::Ref) used.insert(v.ref);
+    }
+    for (const Instance& i : f_.data) {
+      if (used.count(i.id)) continue;
+      const int layer = layerFor(i.id, 0);
+      if (i.name.startsWith(QLatin1String("TEXT_LITERAL"))) text(i, Style{}, layer);
+      else if (i.name == QLatin1String("POLYLINE") || i.name == QLatin1String("TRIMMED_CURVE") ||
+               i.name == QLatin1String("CIRCLE") || i.name == QLatin1String("ELLIPSE") ||
+               i.name == QLatin1String("COMPOSITE_CURVE") || i.name.startsWith(QLatin1String("B_SPLINE_CURVE")))
+        curve(i, Style{}, layer, 0);
+    }
+  }
+  return b_.finish(error);
+}
+
+}  // namespace
+
+bool readP21(std::string_view bytes, Drawing& out, QString* error) {
+  p21::File file;
+  if (!p21::parse(bytes, file, error)) return false;
+  if (file.data.empty()) {
+    if (error) *error = QStringLiteral("the file holds no drawing (no DATA instances)");
+    return false;
+  }
+  Drawing d;
+  P21Reader r(file, d);
+  if (!r.run(error)) return false;
+  out = std::move(d);
+  return true;
+}
+
+}  // namespace qdmx::cad::sxf
