@@ -20,6 +20,7 @@ public:
   size_t pos() const { return pos_; }
   size_t remaining() const { return ok_ ? b_.size() - pos_ : 0; }
   size_t size() const { return b_.size(); }
+  std::string_view all() const { return b_; }
   void seek(size_t at) {
     if (ok_ && at <= b_.size()) pos_ = at;
   }

@@ -43,6 +43,13 @@ public:
 
   bool run(QString* error) {
     if (!header()) return fail(error);
+    if (!atListStart()) {
+      // Settings this reader does not know (a newer program's) moved the
+      // figures: they start where the first figure class is registered.
+      // Without one, the list is read where it stands and says what is wrong.
+      const size_t found = findListStart(r_.pos());
+      if (found != 0) r_.seek(found);
+    }
     if (!entityList(d_.entities, /*inBlock=*/false)) return fail(error);
     if (!blockList()) return fail(error);
     // What follows (the embedded images of version 7.00) is not needed.
@@ -50,6 +57,46 @@ public:
   }
 
 private:
+  // A list starts with its count and, unless empty, the registration of
+  // the first object's class: FF FF, the schema, the name's length, "CData...".
+  bool isRegistration(size_t at) const {
+    const std::string_view b = r_.all();
+    if (at + 6 + 8 > b.size()) return false;
+    if (static_cast<unsigned char>(b[at]) != 0xFF || static_cast<unsigned char>(b[at + 1]) != 0xFF) return false;
+    const size_t len = static_cast<unsigned char>(b[at + 4]) | (static_cast<unsigned char>(b[at + 5]) << 8);
+    if (len < 8 || len > 11 || at + 6 + len > b.size()) return false;
+    const Cls c = classOf(b.substr(at + 6, len));
+    return c != Cls::Unknown && c != Cls::List;
+  }
+
+  bool atListStart() const {
+    const std::string_view b = r_.all();
+    const size_t at = r_.pos();
+    if (!r_.ok() || at + 2 > b.size()) return false;
+    const size_t n = static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+    if (n == 0) return true;
+    if (n == 0xFFFF) return isRegistration(at + 6);
+    return isRegistration(at + 2);
+  }
+
+  // The first place after `from` where a list of figures plausibly starts; 0 for none.
+  size_t findListStart(size_t from) const {
+    const std::string_view b = r_.all();
+    for (size_t q = b.find("CData", from); q != std::string_view::npos; q = b.find("CData", q + 1)) {
+      if (q < from + 8) continue;
+      const size_t reg = q - 6;
+      if (!isRegistration(reg)) continue;
+      auto u16at = [&](size_t i) {
+        return static_cast<size_t>(static_cast<unsigned char>(b[i]) | (static_cast<unsigned char>(b[i + 1]) << 8));
+      };
+      if (reg >= from + 6 && u16at(reg - 6) == 0xFFFF && (u16at(reg - 4) | (u16at(reg - 2) << 16)) >= 0xFFFF)
+        return reg - 6;  // a long count: FF FF and 4 bytes
+      const size_t n = u16at(reg - 2);
+      if (n != 0 && n != 0xFFFF) return reg - 2;
+    }
+    return 0;
+  }
+
   bool fail(QString* error) {
     if (error) *error = r_.errorText();
     return false;

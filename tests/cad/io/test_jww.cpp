@@ -316,6 +316,21 @@ TEST(JwwModel, BadInputFailsWithItsBytePosition) {
   }
 }
 
+TEST(JwwModel, UnknownSettingsBeforeTheFiguresAreStepped) {
+  // A newer program's extra settings move the list; it is found by the
+  // registration of its first class.
+  for (int n : {3, 70000}) {
+    Drawing d;
+    for (int i = 0; i < n; ++i) d.entities.push_back(makeLine(i, 0, i, 1));
+    QByteArray bytes = writeJww(d);
+    bytes.insert(static_cast<qsizetype>(listStart(d)), QByteArray(12, '\x07'));
+    Drawing back;
+    QString error;
+    ASSERT_TRUE(readJww(view(bytes), back, &error)) << error.toStdString();
+    EXPECT_EQ(back.entities.size(), static_cast<size_t>(n));
+  }
+}
+
 TEST(JwwModel, EveryTruncationFailsCleanly) {
   const QByteArray bytes = writeJww(sampleDrawing());
   Drawing back;
