@@ -4,6 +4,7 @@
 #include "cad/io/dxf_reader.h"
 #include "cad/io/dxf_writer.h"
 #include "cad/io/io_common.h"
+#include "platform/trace.h"
 
 #include <QHash>
 
@@ -531,13 +532,29 @@ dxf::Drawing dxfDrawingOf(const CadDocument& doc) {
 
 bool LoadDXFFile(CadDocument& doc, const QString& path, QString* error) {
   dxf::Drawing d;
-  if (!dxf::readDxfFile(path, d, error)) return false;
+  QString why;
+  if (!dxf::readDxfFile(path, d, &why)) {
+    Com_TraceError(QStringLiteral("LoadDXFFile %1 %2").arg(path, why));
+    if (error) *error = why;
+    return false;
+  }
+  if (d.skippedCount > 0) {
+    QStringList kinds;
+    for (const auto& [name, count] : d.skipped) kinds << QStringLiteral("%1 %2").arg(name).arg(count);
+    Com_TraceError(QStringLiteral("LoadDXFFile %1 skipped %2 entities: %3").arg(path).arg(d.skippedCount).arg(kinds.join(QStringLiteral(", "))));
+  }
   doc.reportProgress(0);
   return addDxfDrawing(doc, d, error);
 }
 
 bool SaveDXFFile(CadDocument& doc, const QString& path, QString* error) {
-  return dxf::saveDxfFile(path, dxfDrawingOf(doc), error);
+  QString why;
+  if (!dxf::saveDxfFile(path, dxfDrawingOf(doc), &why)) {
+    Com_TraceError(QStringLiteral("SaveDXFFile %1 %2").arg(path, why));
+    if (error) *error = why;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace qdmx::cad

@@ -11,6 +11,7 @@
 #include "cad/io/dxf_io.h"
 #include "cad/io/dxf_reader.h"
 #include "cad/io/io_common.h"
+#include "platform/trace.h"
 #include "test_dxf_util.h"
 
 namespace qdmx::cad {
@@ -120,8 +121,10 @@ TEST(DxfIo, FailedLoadLeavesTheDrawingAsItWas) {
   f.write(full.left(full.size() * 2 / 3));
   f.close();
   QString err;
+  TraceCapture trace;
   EXPECT_FALSE(LoadDXFFile(doc, path, &err));
   EXPECT_TRUE(err.startsWith(QStringLiteral("line "))) << err.toStdString();
+  EXPECT_TRUE(trace.contains({QStringLiteral("LoadDXFFile"), QStringLiteral("truncated")}));
   EXPECT_EQ(doc.elementCount(), 1);
   EXPECT_FALSE(LoadDXFFile(doc, dir.filePath(QStringLiteral("missing.dxf")), &err));
   EXPECT_EQ(doc.elementCount(), 1);
