@@ -363,9 +363,10 @@ private:
     b.number = r_.u32();
     b.referenced = r_.u32() != 0;
     b.time = r_.u32();
-    // Some writers store the time in 8 bytes; its upper half is then zero,
-    // where a 4-byte time is followed by the name's length and a list.
-    if (r_.remaining() >= 4 && r_.peekU32() == 0) r_.skip(4);
+    // Some writers store the time in 8 bytes: a real date's lower half and a
+    // zero upper half, where a 4-byte time is followed by the name's length
+    // and a list, which are not all zero but for an empty, unnamed block.
+    if (b.time != 0 && r_.remaining() >= 4 && r_.peekU32() == 0) r_.skip(4);
     b.name = r_.cstring();
     if (!r_.ok()) return false;
     if (!entityList(b.entities, /*inBlock=*/true)) return false;
