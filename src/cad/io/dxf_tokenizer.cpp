@@ -46,11 +46,14 @@ bool parseInt(std::string_view text, long long& out) {
 Tokenizer::Tokenizer(std::string_view buffer)
     : pos_(buffer.data()), end_(buffer.data() + buffer.size()) {
   if (buffer.size() >= 3 && std::memcmp(pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+  // Files from old Macintosh programs end their lines with CR alone.
+  const size_t head = std::min<size_t>(static_cast<size_t>(end_ - pos_), 4096);
+  if (!std::memchr(pos_, '\n', head) && std::memchr(pos_, '\r', head)) eol_ = '\r';
 }
 
 bool Tokenizer::readLine(std::string_view& out) {
   if (pos_ >= end_) return false;
-  const char* nl = static_cast<const char*>(std::memchr(pos_, '\n', static_cast<size_t>(end_ - pos_)));
+  const char* nl = static_cast<const char*>(std::memchr(pos_, eol_, static_cast<size_t>(end_ - pos_)));
   const char* lineEnd = nl ? nl : end_;
   const char* e = lineEnd;
   if (e > pos_ && e[-1] == '\r') --e;
@@ -84,10 +87,10 @@ bool Tokenizer::next(Pair& out) {
       }
       if (q < e && *q == '\r') ++q;
       if (negative) code = -code;
-      if (digits > 0 && q < e && *q == '\n' && q + 1 < e && code >= -5 && code <= 1071) {
+      if (digits > 0 && q < e && *q == eol_ && q + 1 < e && code >= -5 && code <= 1071) {
         const char* v = q + 1;
         const char* w = v;
-        while (w < e && *w != '\n') ++w;
+        while (w < e && *w != eol_) ++w;
         const char* ve = (w > v && w[-1] == '\r') ? w - 1 : w;
         pos_ = w < e ? w + 1 : e;
         line_ += 2;

@@ -36,6 +36,7 @@ class Tokenizer {
   std::uint32_t line_ = 0;
   Pair last_;
   bool pending_ = false;
+  char eol_ = '\n';
   QString error_;
 };
 

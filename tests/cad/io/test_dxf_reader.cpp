@@ -246,6 +246,19 @@ TEST(DxfReader, ColoursByLayerByBlockAndTrueColour) {
   EXPECT_EQ(d.entities[1].color.effectiveRgb(), 0xFF0000u);
 }
 
+TEST(DxfReader, LineEndsAndBlanks) {
+  const std::string body = "0|SECTION|2|ENTITIES|  0|LINE|  8|0| 10|1.5|20|  -2|11|+3|21|4,5|0|ENDSEC|0|EOF|";
+  for (const char* eol : {"\n", "\r\n", "\r"}) {
+    std::string text;
+    for (char c : body) text += c == '|' ? std::string(eol) : std::string(1, c);
+    Drawing d = readOk("\xEF\xBB\xBF" + text);
+    ASSERT_EQ(d.entities.size(), 1u) << eol;
+    EXPECT_DOUBLE_EQ(d.entities[0].p[0].x, 1.5);
+    EXPECT_DOUBLE_EQ(d.entities[0].p[0].y, -2);
+    EXPECT_DOUBLE_EQ(d.entities[0].p[1].y, 4.5);  // decimal comma
+  }
+}
+
 TEST(DxfReader, UnitsAndSkippedEntities) {
   Drawing d = readOk(wrap("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nWIPEOUT\n8\n0\n10\n0\n0\nWIPEOUT\n8\n0\n"
                           "0\nLINE\n8\n0\n67\n1\n10\n0\n20\n0\n11\n1\n21\n1\n",
