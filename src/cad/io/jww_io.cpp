@@ -93,8 +93,8 @@ std::vector<int> importMap(const CadDocument& doc) {
 class Importer {
 public:
   Importer(const jww::Drawing& d, const CadDocument& doc, std::vector<ElementRecord>& out,
-           jww::ImportStats& stats)
-      : d_(d), pal_(doc.palette()), out_(out), stats_(stats), map_(importMap(doc)) {
+           jww::ImportStats& stats, std::vector<int> map)
+      : d_(d), pal_(doc.palette()), out_(out), stats_(stats), map_(std::move(map)) {
     penIndex_.fill(-1);
     for (size_t i = 0; i < d.blocks.size(); ++i) blocks_.emplace(d.blocks[i].number, i);
   }
@@ -347,17 +347,65 @@ private:
   size_t visited_ = 0;  // inserts of empty blocks make no elements but cost time
 };
 
-// Layer names the file brings, for a load without an import map: a name
+// Without an import map each file layer lands on the document layer of its
+// number, unless that layer has another name: then on a free layer (no name,
+// no elements). The file's names go to the layers they land on; a name
 // another layer already has gets its group and layer in front ("3-A name").
-void nameLayers(CadDocument& doc, const jww::Drawing& d, const std::vector<bool>& used) {
+struct Placement {
+  std::vector<int> map = std::vector<int>(kLayerCount);
+  std::vector<QString> names = std::vector<QString>(kLayerCount);  // by document layer
+  std::vector<int> from = std::vector<int>(kLayerCount);            // the file layer it names
+};
+
+Placement placeLayers(const CadDocument& doc, const jww::Drawing& d) {
+  std::vector<bool> used(kLayerCount, false);
+  for (const auto& e : d.entities) used[static_cast<size_t>(e.attr.layerNo())] = true;
+  for (const auto& b : d.blocks)
+    for (const auto& e : b.entities) used[static_cast<size_t>(e.attr.layerNo())] = true;
+  Placement pl;
+  std::vector<bool> taken(kLayerCount, false);
+  std::vector<bool> occupied(kLayerCount, false);
+  doc.forEachRecord([&](const ElementRecord& r) { occupied[static_cast<size_t>(r.layer & 255)] = true; });
+  for (int n = 0; n < kLayerCount; ++n) pl.map[static_cast<size_t>(n)] = n;
   for (int n = 0; n < kLayerCount; ++n) {
     if (!used[static_cast<size_t>(n)]) continue;
-    QString name = d.groups[static_cast<size_t>(n / 16)].layers[static_cast<size_t>(n % 16)].name;
+    const QString fileName = d.groups[static_cast<size_t>(n / 16)].layers[static_cast<size_t>(n % 16)].name;
+    QString cur;
+    bool w = false, s = false, p = false;
+    doc.GetLayerNoInfo(n, cur, w, s, p);
+    int target = n;
+    if (!cur.isEmpty() && cur != fileName) {
+      for (int k = 0; k < kLayerCount; ++k) {
+        QString kn;
+        doc.GetLayerNoInfo(k, kn, w, s, p);
+        if (kn.isEmpty() && !taken[static_cast<size_t>(k)] && !used[static_cast<size_t>(k)] &&
+            !occupied[static_cast<size_t>(k)]) {
+          target = k;
+          break;
+        }
+      }
+    }
+    taken[static_cast<size_t>(target)] = true;
+    pl.map[static_cast<size_t>(n)] = target;
+    doc.GetLayerNoInfo(target, cur, w, s, p);
+    if (cur.isEmpty() && !fileName.isEmpty()) {
+      pl.names[static_cast<size_t>(target)] = fileName;
+      pl.from[static_cast<size_t>(target)] = n;
+    }
+  }
+  return pl;
+}
+
+void nameLayers(CadDocument& doc, const Placement& pl) {
+  for (int n = 0; n < kLayerCount; ++n) {
+    QString name = pl.names[static_cast<size_t>(n)];
     if (name.isEmpty()) continue;
     int other = -1;
     bool w = false, s = false, p = false;
     if (doc.GetLayerNameInfo(name, other, w, s, p) && other != n)
-      name = QStringLiteral("%1-%2 %3").arg(n / 16, 0, 16).arg(n % 16, 0, 16).arg(name).toUpper();
+      name = QStringLiteral("%1-%2 %3")
+                 .arg(QString::number(pl.from[static_cast<size_t>(n)] / 16, 16).toUpper(),
+                      QString::number(pl.from[static_cast<size_t>(n)] % 16, 16).toUpper(), name);
     QString cur;
     doc.GetLayerNoInfo(n, cur, w, s, p);
     if (cur != name) doc.SetLayerNoInfo(n, name, w, s, p);
@@ -667,7 +715,7 @@ bool buildRecords(const Drawing& d, const CadDocument& doc, std::vector<ElementR
                   ImportStats* stats) {
   ImportStats local;
   std::vector<ElementRecord> recs;
-  Importer imp(d, doc, recs, stats ? *stats : local);
+  Importer imp(d, doc, recs, stats ? *stats : local, importMap(doc));
   if (!imp.run(error)) return false;
   out = std::move(recs);
   return true;
@@ -687,22 +735,21 @@ Drawing drawingFromDocument(const CadDocument& doc, const QStringList& sourceLay
 bool LoadJwcFile(CadDocument& doc, const QString& path, QString* error) {
   jww::Drawing d;
   if (!jww::readJwFile(path, d, error)) return false;
+  const bool mapped = doc.property(kImportMapProperty).isValid();
+  Placement pl;
+  if (!mapped) pl = placeLayers(doc, d);
   std::vector<ElementRecord> recs;
   jww::ImportStats stats;
-  if (!jww::buildRecords(d, doc, recs, error, &stats)) return false;
-  std::vector<bool> used(kLayerCount, false);
-  for (const auto& e : d.entities) used[static_cast<size_t>(e.attr.layerNo())] = true;
-  for (const auto& b : d.blocks)
-    for (const auto& e : b.entities) used[static_cast<size_t>(e.attr.layerNo())] = true;
-  const bool mapped = doc.property(kImportMapProperty).isValid();
+  Importer imp(d, doc, recs, stats, mapped ? importMap(doc) : pl.map);
+  if (!imp.run(error)) return false;
   for (auto& rec : recs) {
     if (doc.insertRecord(std::move(rec)) == 0) {
-      // Layers were checked when the map was set; nothing else refuses a plain element.
+      // Layers are 0..255 by construction; nothing else refuses a plain element.
       if (error) *error = QStringLiteral("an element could not be added");
       return false;
     }
   }
-  if (!mapped) nameLayers(doc, d, used);
+  if (!mapped) nameLayers(doc, pl);
   return true;
 }
 

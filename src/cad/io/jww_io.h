@@ -38,7 +38,9 @@ bool SaveJWCFile(CadDocument& doc, const QString& path, const QStringList& sourc
 // n (layer group * 16 + layer) goes to. Fewer than 256 entries leave the rest
 // on their own numbers. False (and the map unchanged) for an entry out of
 // range or more than 256 entries. Without a map each file layer lands on the
-// document layer of the same number and names it after itself.
+// document layer of the same number, or on a free layer when that one has
+// another name, and the layer takes the file's name (prefixed "G-L " with the
+// file's group and layer when another layer has the name already).
 bool SetJWCImportLayer(CadDocument& doc, const std::vector<int>& map);
 // The form with the upper index of the list (255 for a full table).
 bool SetJWCImportLayer(CadDocument& doc, int upperIndex, const std::vector<int>& map);

@@ -469,6 +469,28 @@ TEST(JwwDocument, ImportMapPutsEverythingOnOneLayerAndKeepsNames) {
   EXPECT_TRUE(name.isEmpty());
 }
 
+TEST(JwwDocument, WithoutAMapNamedLayersOfTheDrawingAreNotTaken) {
+  QTemporaryDir dir;
+  const QString path = writeTemp(dir, QStringLiteral("b.jww"), writeJww(sampleDrawing()));
+  CadDocument doc;
+  doc.SetLayerNoInfo(18, QStringLiteral("Room"), false, true, true);
+  doc.SetLayerNoInfo(1, QStringLiteral("壁"), false, true, true);  // the name the file brings
+  ASSERT_TRUE(LoadJwcFile(doc, path));
+  EXPECT_EQ(doc.LayerElements(18).Count(), 0);
+  QString name;
+  bool w, s, p;
+  doc.GetLayerNoInfo(18, name, w, s, p);
+  EXPECT_EQ(name, QStringLiteral("Room"));
+  // File layer 1-2 "壁" went to the first free layer, named so that it stays unique.
+  int found = -1;
+  for (int n = 0; n < 256; ++n) {
+    doc.GetLayerNoInfo(n, name, w, s, p);
+    if (name == QStringLiteral("1-2 壁")) found = n;
+  }
+  ASSERT_GE(found, 0);
+  EXPECT_GT(doc.LayerElements(found).Count(), 0);
+}
+
 TEST(JwwDocument, FailedLoadLeavesTheDocumentAsItWas) {
   QTemporaryDir dir;
   QByteArray bytes = writeJww(sampleDrawing());
