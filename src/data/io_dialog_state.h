@@ -1,0 +1,35 @@
+#pragma once
+// Formdata.ini in the program folder: the last inputs, sizes and positions of
+// some dialogs, one section per dialog. The import and beam dialogs use their
+// form's name as section and "0", "1", ... as keys; the PDF page reader keeps
+// its size, position and read mode in the section caption "(" name ")".
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace qdmx {
+
+inline constexpr const char* kFormdataIniName = "Formdata.ini";
+
+// The file's path in the program folder (found without regard to case).
+QString IO_FormdataPath();
+// Creates the file empty when there is none; true when it exists afterwards.
+bool IO_EnsureFormdataFile();
+
+// The values of keys "0" .. count-1 of the form's section (empty where a key
+// is missing); the file is created empty first when missing.
+QStringList IO_GetFormValues(const QString& formName, int count);
+// Writes keys "0", "1", ... from values; empty values are not written.
+// True when every non-empty value was written.
+bool IO_PutFormValues(const QString& formName, const QStringList& values);
+
+// Reads (bRead) or writes the form's size ("FormSize" = height,width) and
+// position ("FormPosition" = top,left), both in twips, and for a form whose
+// name contains "frmPDF" its read mode ("FormData" = index of the checked
+// radio button "optMode(i)"). Reading stops silently at the first missing
+// or malformed value; values already applied stay. A position off the
+// screen is centred on mainWindow (the form's parent window when null).
+bool PDFIO_FormSetting(bool bRead, QWidget* form, QWidget* mainWindow = nullptr);
+
+}  // namespace qdmx
