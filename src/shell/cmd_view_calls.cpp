@@ -1,6 +1,7 @@
 #include "shell/cmd_view_calls.h"
 
 #include "cad/view/cad_control.h"
+#include "shell/com_room_helpers.h"
 #include "shell/commands/view_commands.h"
 #include "shell/program_context.h"
 
@@ -9,23 +10,6 @@ namespace qdmx {
 namespace {
 
 constexpr int kTypeString = 11;
-constexpr int kTypeGroup = 16;
-
-// A room group: a named group element on layer "Room" whose group exists.
-bool anyRoomGroup(cad::CadControl& plan) {
-  int roomLayer = 0;
-  bool working = false, shown = false, pickable = false;
-  if (!plan.GetLayerNameInfo(QStringLiteral("Room"), roomLayer, working, shown, pickable))
-    return false;
-  const cad::ElementList groups = plan.LayerElements(roomLayer);
-  for (int i = 0; i < groups.Count(); ++i) {
-    const cad::Element e = groups.Item(i);
-    if (e.Type() != kTypeGroup) continue;
-    const QString name = e.GetGroupData();
-    if (!name.isEmpty() && plan.GroupElement(name)) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -52,10 +36,12 @@ void cmdSetAngleConstraint(bool on) {
 
 void cmdUpdateRotateMenus() {
   MainWindowIf* w = ctx().frmMain;
-  cad::CadControl* plan = ctx().CBView;
-  if (!w || !plan) return;
+  if (!w || !ctx().CBView) return;
   // The underlay may be turned by 90° only while no room exists.
-  w->setRotateMenusEnabled(!anyRoomGroup(*plan));
+  int count = 0;
+  QStringList names;
+  Com_GetRoomGroupList(ctx().VertView, count, names);
+  w->setRotateMenusEnabled(count == 0);
 }
 
 bool Cmd_PickString(double x, double y) {
