@@ -6,6 +6,9 @@
 #include "data/io_system_area.h"
 #include "data_fixture.h"
 #include "platform/ini_file.h"
+#include "platform/paths.h"
+
+#include <QFileInfo>
 #include "platform/trace.h"
 #include "support/scripted_ui.h"
 
@@ -283,4 +286,25 @@ TEST(EnvData, PaletteAndFontFromThePlanDrawing) {
   EXPECT_EQ(elevation.ColorPallet(31), 0x00C8C8C8u);
   EXPECT_EQ(elevation.TextFont(), QStringLiteral("Noto Sans CJK JP"));
   EXPECT_EQ(plan.palette(), planPalette);  // only the target changes
+}
+
+TEST(SystemIni, TheShippedFileIsCompleteAndItsPatternsHavePreviews) {
+  const QString shipped = QStringLiteral(QDMX_SOURCE_DIR "/samples/program/");
+  qdmx::test::EnvGuard env("QDMX_PROGRAM_DIR", shipped.toUtf8());
+  IniDocument ini;
+  ASSERT_TRUE(ini.load(shipped + QStringLiteral("System.Ini")));
+  for (int key = 0; key < 100; ++key)
+    EXPECT_TRUE(ini.value(QStringLiteral("System"), QString::number(key)).has_value()) << key;
+  cad::CadDocument doc;
+  ASSERT_TRUE(IO_ReadIniFile(doc));
+  SystemArea s(doc);
+  EXPECT_EQ(s.lineStyle(VMP_SYSTEM_LINE_ROOM).nPlanWidth, 2);
+  for (int off : {VMP_SYSTEM_HATCH_AREA, VMP_SYSTEM_HATCH_FLOOR, VMP_SYSTEM_HATCH_WALL, VMP_SYSTEM_HATCH_CEILING,
+                  VMP_SYSTEM_HATCH_BEAM, VMP_SYSTEM_HATCH_WOODS}) {
+    const QString name = s.hatchStyle(off).cName;
+    EXPECT_FALSE(resolveNoCase(shipped, QStringLiteral("bmp/") + name + QStringLiteral(".bmp")).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(resolveNoCase(shipped, QStringLiteral("bmp/") + name + QStringLiteral(".bmp"))))
+        << name.toStdString();
+  }
+  EXPECT_TRUE(IO_GetWheelUpDown());
 }
