@@ -88,8 +88,18 @@ class P21Reader {
   void text(const Instance& t, const Style& s, int layer);
   void trimmed(const Instance& t, const Style& s, int layer, int depth);
   void put(Geometry g, const Style& s, int layer) {
+    if (!identity_) {
+      ElementRecord r;
+      r.geom = std::move(g);
+      transformRecord(r, m_);
+      g = std::move(r.geom);
+    }
+    if (++emitted_ > kMaxFigures) {
+      tooMany_ = true;
+      return;
+    }
     Figure f;
-    f.layer = layer;
+    f.layer = layer >= 0 ? layer : inherited_;
     f.colour = s.colour;
     f.lineType = s.lineType;
     f.width = s.width;
@@ -97,9 +107,24 @@ class P21Reader {
     b_.add(std::move(f));
   }
 
+  // Sub-figures: representations placed by mapped items.
+  bool transformOf(const Instance& mapped, Affine* out) const;
+  bool axisAffine(const Value* v, Affine* out) const;
+  void item(const Value& v, int depth);
+  void mapped(const Instance& mi, int layer, int depth);
+  double countRep(const Instance& rep, int depth);
+  const Instance* representationOf(const Instance& mi) const;
+
   const p21::File& f_;
   Drawing& d_;
   Builder b_;
+  Affine m_;
+  bool identity_ = true;
+  int inherited_ = -1;
+  std::size_t emitted_ = 0;
+  bool tooMany_ = false;
+  QString deep_;
+  QHash<std::int64_t, double> repCount_;
   bool degrees_ = true;
   QHash<std::int64_t, int> layerOf_;
   QHash<std::uint32_t, int> userColour_;
@@ -368,6 +393,175 @@ void P21Reader::text(const Instance& t, const Style& s, int layer) {
   put(std::move(g), s, layer);
 }
 
+bool P21Reader::axisAffine(const Value* v, Affine* out) const {
+  Pt o;
+  double angle = 0;
+  if (!placement(v, &o, &angle)) return false;
+  *out = Affine::editMove(0, 0, angle, 1, 1, false, o.x, o.y);
+  return true;
+}
+
+// The placement of a mapped item: its target after the inverse of the map's origin.
+bool P21Reader::transformOf(const Instance& mi, Affine* out) const {
+  const Instance* map = param(mi, 1) ? at(*param(mi, 1)) : nullptr;
+  const Instance* target = param(mi, 2) ? at(*param(mi, 2)) : nullptr;
+  if (!map || !target) return false;
+  Affine origin;
+  if (const Value* ov = param(*map, 0); ov && ov->kind == Kind::Ref && !axisAffine(ov, &origin)) origin = Affine{};
+  Affine t;
+  const QString& tn = target->name;
+  if (tn.startsWith(QLatin1String("AXIS2_PLACEMENT"))) {
+    if (!axisAffine(param(mi, 2), &t)) return false;
+  } else if (tn == QLatin1String("SYMBOL_TARGET")) {
+    Pt o;
+    double angle = 0, sx = 1, sy = 1;
+    if (!placement(param(*target, 1), &o, &angle)) return false;
+    number(param(*target, 2), &sx);
+    number(param(*target, 3), &sy);
+    t = Affine::editMove(0, 0, angle, sx, sy, false, o.x, o.y);
+  } else if (tn.startsWith(QLatin1String("CARTESIAN_TRANSFORMATION_OPERATOR"))) {
+    // (name, description, axis1, axis2, local_origin, scale[, scale2])
+    Pt a1{1, 0}, a2{0, 1}, o{0, 0};
+    double scale = 1, scale2 = 0;
+    if (const Value* v = param(*target, 2); v && v->kind == Kind::Ref) direction(v, &a1);
+    if (const Value* v = param(*target, 3); v && v->kind == Kind::Ref) direction(v, &a2);
+    else a2 = {-a1.y, a1.x};
+    point(param(*target, 4), &o);
+    number(param(*target, 5), &scale);
+    if (!number(param(*target, 6), &scale2)) scale2 = scale;
+    const double l1 = std::hypot(a1.x, a1.y), l2 = std::hypot(a2.x, a2.y);
+    if (!(l1 > 0) || !(l2 > 0)) return false;
+    t.a = a1.x / l1 * scale;
+    t.c = a1.y / l1 * scale;
+    t.b = a2.x / l2 * scale2;
+    t.d = a2.y / l2 * scale2;
+    t.tx = o.x;
+    t.ty = o.y;
+    t.rotation = std::atan2(a1.y, a1.x) * 180 / kPi;
+  } else {
+    return false;
+  }
+  // inverse of the origin (a rigid placement)
+  Affine inv;
+  const double det = origin.a * origin.d - origin.b * origin.c;
+  if (std::fabs(det) < 1e-300) return false;
+  inv.a = origin.d / det;
+  inv.b = -origin.b / det;
+  inv.c = -origin.c / det;
+  inv.d = origin.a / det;
+  inv.tx = -(inv.a * origin.tx + inv.b * origin.ty);
+  inv.ty = -(inv.c * origin.tx + inv.d * origin.ty);
+  inv.rotation = -origin.rotation;
+  Affine r;
+  r.a = t.a * inv.a + t.b * inv.c;
+  r.b = t.a * inv.b + t.b * inv.d;
+  r.c = t.c * inv.a + t.d * inv.c;
+  r.d = t.c * inv.b + t.d * inv.d;
+  r.tx = t.a * inv.tx + t.b * inv.ty + t.tx;
+  r.ty = t.c * inv.tx + t.d * inv.ty + t.ty;
+  r.rotation = t.rotation + inv.rotation;
+  *out = r;
+  return true;
+}
+
+const Instance* P21Reader::representationOf(const Instance& mi) const {
+  const Instance* map = param(mi, 1) ? at(*param(mi, 1)) : nullptr;
+  if (!map || !map->name.endsWith(QLatin1String("REPRESENTATION_MAP"))) return nullptr;
+  const Instance* rep = param(*map, 1) ? at(*param(*map, 1)) : nullptr;
+  if (!rep || !param(*rep, 1) || !param(*rep, 1)->isList()) return nullptr;
+  return rep;
+}
+
+static bool isMapped(const Instance& i) {
+  return i.name == QLatin1String("MAPPED_ITEM") || i.name == QLatin1String("ANNOTATION_SYMBOL") ||
+         i.name == QLatin1String("DRAUGHTING_SYMBOL") || i.name.endsWith(QLatin1String("_MAPPED_ITEM"));
+}
+
+// Figures a representation explodes to (saturating), -1 when nested too deep.
+double P21Reader::countRep(const Instance& rep, int depth) {
+  auto known = repCount_.constFind(rep.id);
+  if (known != repCount_.constEnd()) return known.value();
+  if (depth > kMaxSubfigureDepth) {
+    deep_ = param(rep, 0) ? param(rep, 0)->text : QString();
+    return -1;
+  }
+  double total = 0;
+  for (const Value& v : param(rep, 1)->items) {
+    const Instance* i = at(v);
+    if (!i) continue;
+    const Instance* target = i;
+    if ((i->name == QLatin1String("STYLED_ITEM") || i->name.endsWith(QLatin1String("_OCCURRENCE"))) && param(*i, 2))
+      if (const Instance* g = at(*param(*i, 2))) target = g;
+    if (isMapped(*target)) {
+      const Instance* sub = representationOf(*target);
+      if (!sub) continue;
+      const double n = countRep(*sub, depth + 1);
+      if (n < 0) return -1;
+      total += n;
+    } else {
+      total += 1;
+    }
+    if (total > static_cast<double>(kMaxFigures)) break;
+  }
+  repCount_.insert(rep.id, total);
+  return total;
+}
+
+void P21Reader::mapped(const Instance& mi, int layer, int depth) {
+  const Instance* rep = representationOf(mi);
+  Affine local;
+  if (!rep || !transformOf(mi, &local)) {
+    ++d_.skipped;
+    return;
+  }
+  if (depth + 1 > kMaxSubfigureDepth) {
+    tooMany_ = true;
+    return;
+  }
+  const Affine saveM = m_;
+  const bool saveId = identity_;
+  const int saveLayer = inherited_;
+  Affine r;
+  r.a = m_.a * local.a + m_.b * local.c;
+  r.b = m_.a * local.b + m_.b * local.d;
+  r.c = m_.c * local.a + m_.d * local.c;
+  r.d = m_.c * local.b + m_.d * local.d;
+  r.tx = m_.a * local.tx + m_.b * local.ty + m_.tx;
+  r.ty = m_.c * local.tx + m_.d * local.ty + m_.ty;
+  r.rotation = m_.rotation + local.rotation;
+  m_ = r;
+  identity_ = r.a == 1 && r.b == 0 && r.c == 0 && r.d == 1 && r.tx == 0 && r.ty == 0;
+  if (layer >= 0) inherited_ = layer;
+  for (const Value& v : param(*rep, 1)->items) {
+    if (tooMany_) break;
+    item(v, depth + 1);
+  }
+  m_ = saveM;
+  identity_ = saveId;
+  inherited_ = saveLayer;
+}
+
+// One item of a representation: a styled item, a placed sub-figure, or bare geometry.
+void P21Reader::item(const Value& v, int depth) {
+  const Instance* i = at(v);
+  if (!i) return;
+  Style s;
+  const Instance* g = i;
+  int layer = layerOf_.value(i->id, -1);
+  if (i->name == QLatin1String("STYLED_ITEM") || i->name.endsWith(QLatin1String("_OCCURRENCE"))) {
+    g = param(*i, 2) ? at(*param(*i, 2)) : nullptr;
+    if (!g) return;
+    s = styleOf(param(*i, 1), 0);
+    if (layer < 0) layer = layerOf_.value(g->id, -1);
+  }
+  if (isMapped(*g)) {
+    mapped(*g, layer, depth);
+    return;
+  }
+  if (g->name.startsWith(QLatin1String("TEXT_LITERAL"))) text(*g, s, layer);
+  else curve(*g, s, layer, 0);
+}
+
 bool P21Reader::run(QString* error) {
   // Plane angles are degrees unless the file says radians.
   bool radian = false, degree = false;
@@ -412,6 +606,84 @@ bool P21Reader::run(QString* error) {
     it = layerOf_.constFind(b);
     return it != layerOf_.constEnd() ? it.value() : -1;
   };
+  // Representations placed by mapped items are sub-figures; the others (the
+  // sheet) are drawn, their sub-figures exploded where they are placed.
+  std::unordered_set<std::int64_t> placedReps, inRep;
+  bool anyMapped = false;
+  for (const Instance& i : f_.data) {
+    if (isMapped(i)) {
+      anyMapped = true;
+      if (const Instance* rep = representationOf(i)) placedReps.insert(rep->id);
+    }
+  }
+  if (anyMapped) {
+    std::vector<const Instance*> tops;
+    for (const Instance& i : f_.data) {
+      const Value* items = param(i, 1);
+      // a representation: (name, items, context of items)
+      const Instance* ctx = param(i, 2) ? at(*param(i, 2)) : nullptr;
+      if (!items || !items->isList() || !ctx || !ctx->name.endsWith(QLatin1String("_CONTEXT"))) continue;
+      for (const Value& v : items->items)
+        if (v.kind == Kind::Ref) inRep.insert(v.ref);
+      if (!placedReps.count(i.id)) tops.push_back(&i);
+    }
+    double total = 0;
+    for (const Instance* rep : tops) {
+      const double n = countRep(*rep, 0);
+      if (n < 0) {
+        if (error) *error = QStringLiteral("sub-figure \"%1\" nested deeper than %2 levels").arg(deep_).arg(kMaxSubfigureDepth);
+        return false;
+      }
+      total += n;
+    }
+    if (total > static_cast<double>(kMaxFigures)) {
+      if (error) *error = QStringLiteral("sub-figures explode to more than %1 figures").arg(kMaxFigures);
+      return false;
+    }
+    // Real size: the scale of the first sub-figure placed on a sheet.
+    double k = 1;
+    for (const Instance* rep : tops) {
+      for (const Value& v : param(*rep, 1)->items) {
+        const Instance* i = at(v);
+        if (i && (i->name == QLatin1String("STYLED_ITEM") || i->name.endsWith(QLatin1String("_OCCURRENCE"))) && param(*i, 2))
+          i = at(*param(*i, 2));
+        Affine t;
+        if (i && isMapped(*i) && transformOf(*i, &t)) {
+          const double sc = std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
+          if (std::isfinite(sc) && sc > 0) k = sc;
+          break;
+        }
+      }
+      if (k != 1) break;
+    }
+    d_.scale = k;
+    m_ = Affine{};
+    m_.a = m_.d = 1 / k;
+    identity_ = k == 1;
+    for (const Instance* rep : tops)
+      for (const Value& v : param(*rep, 1)->items) {
+        if (tooMany_) break;
+        item(v, 0);
+      }
+    // styled items outside every representation are drawn on the sheet
+    for (const Instance& i : f_.data) {
+      if (tooMany_) break;
+      if (inRep.count(i.id) || !(i.name == QLatin1String("STYLED_ITEM") || i.name.endsWith(QLatin1String("_OCCURRENCE"))))
+        continue;
+      Value ref;
+      ref.kind = Kind::Ref;
+      ref.ref = i.id;
+      item(ref, 0);
+    }
+    if (tooMany_) {
+      if (error) *error = QStringLiteral("sub-figures nest too deep or explode to more than %1 figures").arg(kMaxFigures);
+      return false;
+    }
+    const double scale = d_.scale;
+    const bool ok = b_.finish(error);
+    d_.scale = scale;
+    return ok;
+  }
   bool anyStyled = false;
   for (const Instance& i : f_.data) {
     const bool styled = i.name == QLatin1String("STYLED_ITEM") || i.name.endsWith(QLatin1String("_OCCURRENCE"));

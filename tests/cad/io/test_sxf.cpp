@@ -249,6 +249,45 @@ TEST(SxfP21, FixtureLoadsStyledCurvesTextsAndLayers) {
   EXPECT_EQ(sg.attr.position, 1);
 }
 
+TEST(SxfP21, MappedSubfiguresAreExplodedAtRealSize) {
+  CadDocument doc;
+  QString err;
+  ASSERT_TRUE(LoadSXFFile(doc, kDir + "/subfigures.p21", &err)) << err.toStdString();
+  EXPECT_EQ(doc.elementCount(), 3);
+  const int wall = layerNo(doc, "壁");
+  ASSERT_GE(wall, 0);
+  const ElementRecord* line = findRecord(doc, [&](const ElementRecord& r) {
+    auto* g = std::get_if<LineGeom>(&r.geom);
+    return g && std::fabs(g->x2 - 6000) < 1e-6;
+  });
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->layer, wall);
+  const auto& l = std::get<LineGeom>(line->geom);
+  EXPECT_NEAR(l.x1, 1000, 1e-6);
+  EXPECT_NEAR(l.y1, 2000, 1e-6);
+  EXPECT_NEAR(l.x2, 6000, 1e-6);
+  EXPECT_EQ(line->lineWidth, 3);
+  const ElementRecord* circle = findRecord(doc, [](const ElementRecord& r) { return r.type() == ElmType::Circle; });
+  ASSERT_NE(circle, nullptr);
+  const auto& c = std::get<CircleGeom>(circle->geom);
+  EXPECT_NEAR(c.cx, 3000, 1e-6);
+  EXPECT_NEAR(c.cy, 3000, 1e-6);
+  EXPECT_NEAR(c.r, 200, 1e-6);
+  EXPECT_EQ(circle->layer, wall);
+  // the sheet's own line, enlarged to real size
+  EXPECT_TRUE(findRecord(doc, [](const ElementRecord& r) {
+    auto* g = std::get_if<LineGeom>(&r.geom);
+    return g && std::fabs(g->x2 - 10000) < 1e-6 && std::fabs(g->y2) < 1e-6;
+  }));
+  // a representation that places itself is refused, not followed for ever
+  QByteArray cyclic = readAll(kDir + "/subfigures.p21");
+  cyclic.replace("#50=SYMBOL_REPRESENTATION('\\X2\\67F1\\X0\\',(#51)", "#50=SYMBOL_REPRESENTATION('x',(#51,#40)");
+  ASSERT_TRUE(cyclic.contains("(#51,#40)"));
+  sxf::Drawing d;
+  EXPECT_FALSE(sxf::readP21(view(cyclic), d, &err));
+  EXPECT_TRUE(err.contains(QLatin1String("nested deeper"))) << err.toStdString();
+}
+
 // ---- round trips --------------------------------------------------------------
 
 void fillDocument(CadDocument& doc) {
