@@ -63,7 +63,9 @@ TEST(LineNumbers, ClosingGap) {
     ASSERT_TRUE(IO_SetLineElmDataAry(doc, elms, 3, lengths, loops));
     EXPECT_EQ(loops, c.loops) << c.gap;
     EXPECT_EQ(numbers(doc, elms), (std::vector<int>{1, 2, 3})) << c.gap;
-    if (c.loops == 1) EXPECT_EQ(lengths, std::vector<int>{3});
+    if (c.loops == 1) {
+      EXPECT_EQ(lengths, std::vector<int>{3});
+    }
   }
 }
 
@@ -142,14 +144,16 @@ TEST(CopyUserData, WordsAcrossViews) {
       for (int i = 0; i < c.size; i += 2) plan.SetElmUserAreaInt(src, i, static_cast<int16_t>(i & 0x7FFF));
     }
     ASSERT_EQ(plan.GetElmUserAreaSize(src), c.size);
-    QByteArray target(4000, '\x55');
+    const QByteArray target(4000, '\x55');
     for (int i = 0; i < 4000; i += 2) elevation.SetElmUserAreaInt(dst, i, 0x5555);
     ASSERT_TRUE(IO_CopyUserData(plan, elevation, src, dst));
     const QByteArray srcBytes = plan.record(src)->userArea;
     const QByteArray dstBytes = elevation.record(dst)->userArea;
     EXPECT_EQ(dstBytes.left(c.size), srcBytes) << c.size;
     // An odd size copies its last byte's word, padded with 0.
-    if (c.size % 2) EXPECT_EQ(dstBytes[c.size], '\0');
+    if (c.size % 2) {
+      EXPECT_EQ(dstBytes[c.size], '\0');
+    }
     EXPECT_EQ(dstBytes.mid(2 * c.words), target.mid(2 * c.words)) << c.size;
   }
   cad::CadDocument a;

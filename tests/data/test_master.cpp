@@ -83,7 +83,9 @@ TEST(FinishMaster, SampleHasEveryRowKind) {
   for (const QString& line : context->FinishMaster) {
     const QString k = IO_MasterField(line, 0);
     if (!kinds.contains(k)) kinds += k;
-    if (k == QLatin1String("F")) EXPECT_GE(IO_MasterFields(line).size(), 10) << line.toStdString();
+    if (k == QLatin1String("F")) {
+      EXPECT_GE(IO_MasterFields(line).size(), 10) << line.toStdString();
+    }
   }
   for (QChar k : QStringLiteral("ABCDEFGIJK")) EXPECT_TRUE(kinds.contains(k)) << QString(k).toStdString();
 }

@@ -22,12 +22,6 @@ namespace {
 
 QByteArray sysBytes(const cad::CadDocument& doc, int offset, int n) { return doc.systemArea().mid(offset, n); }
 
-QByteArray le32(uint32_t v) {
-  QByteArray b(4, '\0');
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  return b;
-}
-
 }  // namespace
 
 TEST(SystemIni, MissingFileLeavesTheAreaAndSaysSo) {
