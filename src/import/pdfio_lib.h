@@ -1,0 +1,113 @@
+#pragma once
+// The PDF library the page reader calls: it opens a document, walks the
+// content of each page with a device of ours and keeps what it met as plain
+// objects (lines, Bezier curves, texts, images and paints) in page
+// coordinates: millimetres from the lower-left corner of the page, y up.
+//
+// The routine names and their order of use are those the reader has always
+// used. Nothing here runs the document's JavaScript or touches its embedded
+// files; a damaged cross-reference table is rebuilt on opening; a document
+// that needs a password, or that cannot be parsed, is refused.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qdmx {
+
+// Object kinds as PDFGetObjectType gives them.
+enum PdfObjectKind : int {
+  kPdfLine = 2,
+  kPdfBezier = 8,
+  kPdfText = 11,
+  kPdfImage = 14,
+  kPdfPaint = 17,
+};
+
+// Image kinds of PDFGetImageObject.
+enum PdfImageKind : int {
+  kPdfImageBmp = 1,
+  kPdfImageTiff = 2,
+  kPdfImageJpeg = 3,
+};
+
+// One object of a page. Colours are 0x00BBGGRR, like the palette's.
+struct PdfObject {
+  int kind = 0;
+  uint32_t color = 0;
+  double width = 0;        // stroke width (mm) of lines and curves, 0 for fills
+  double pt[8] = {};       // line: x1 y1 x2 y2; curve: x0 y0 .. x3 y3; image: x1 y1 x2 y2; text: x y
+  double height = 0;       // text: character height (mm)
+  double charWidth = 0;    // text: character width (mm)
+  double angle = 0;        // text: radians, counter-clockwise
+  QString text;
+  int imageKind = 0;       // kPdfImageBmp or kPdfImageJpeg
+  int imageIndex = -1;     // into the page's image store
+  int pixelWidth = 0, pixelHeight = 0;
+  long first = 0;          // paint: index of the first bounding object
+  long count = 0;          // paint: number of bounding objects
+};
+
+struct PdfPage {
+  double widthMm = 0, heightMm = 0;
+  std::vector<PdfObject> objects;
+  // Image payloads: the JPEG stream as stored, or the decoded picture.
+  std::vector<QByteArray> jpegs;
+  std::vector<QImage> pictures;
+  bool loaded = false;
+};
+
+class PdfLibrary {
+ public:
+  PdfLibrary();
+  ~PdfLibrary();
+  PdfLibrary(const PdfLibrary&) = delete;
+  PdfLibrary& operator=(const PdfLibrary&) = delete;
+
+  bool PDFInitialize();
+  void PDFTerminate();
+  // Opens the document; false with a readable reason when it cannot be read
+  // (missing, not a PDF, encrypted, broken beyond repair).
+  bool PDFLoadFile(const QString& path, QString* error = nullptr);
+  long PDFGetPageCount() const;
+  // 0-based page index, or -1 for every page. An index outside the document
+  // is refused.
+  bool PDFLoadPage(long index);
+  bool PDFSetCurrentPage(long index);
+  long PDFGetObjectCount() const;
+  int PDFGetObjectType(long index) const;
+  bool PDFGetLineObject(long index, uint32_t& color, double& width, double& x1, double& y1,
+                        double& x2, double& y2) const;
+  bool PDFGetBezierObject(long index, uint32_t& color, double& width, double& x0, double& y0,
+                          double& x1, double& y1, double& x2, double& y2, double& x3,
+                          double& y3) const;
+  bool PDFGetTextObject(long index, uint32_t& color, double& x, double& y, double& height,
+                        double& width, double& angle, QString& text) const;
+  // Non-zero when the image can be saved.
+  long PDFGetImageObject(long index, int& kind, int& pixelWidth, int& pixelHeight, double& x1,
+                         double& y1, double& x2, double& y2) const;
+  // Writes the image in its kind's format (BMP or JPEG) through the safe write.
+  bool PDFSaveImageFile(long index, const QString& path) const;
+  // Non-zero when the paint is usable: its bounding objects are the run
+  // first .. first + count - 1 of the same page.
+  long PDFGetPaintObject(long index, uint32_t& color, long& first, long& count) const;
+
+  // The current page's objects (nullptr before a page was set).
+  const PdfPage* currentPage() const;
+  bool isOpen() const;
+  // True when the document's cross-reference table had to be rebuilt.
+  bool wasRepaired() const;
+  // MuPDF's own walk of a page with a device that does nothing (for the
+  // benchmark that compares our walk against it); false on failure.
+  bool bareWalk(long index);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+  const PdfObject* object(long index, int kind) const;
+};
+
+}  // namespace qdmx
