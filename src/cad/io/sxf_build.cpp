@@ -56,6 +56,10 @@ void Builder::fill(int layer, int colour, const std::vector<int>& nos) {
         if (scope_.figures[i].layer < 0) scope_.figures[i].layer = layer;
       continue;
     }
+    if (scope_.figures.size() + c.segments.size() > kMaxFigures) {
+      tooBig_ = true;
+      return;
+    }
     for (const Figure& s : c.segments) {
       Figure f = s;
       f.layer = layer;
@@ -135,6 +139,10 @@ double Builder::countOf(const Scope& s, int depth, QString* deepName) {
 }
 
 bool Builder::finish(QString* error) {
+  if (tooBig_) {
+    if (error) *error = QStringLiteral("fills repeat their boundaries to more than %1 figures").arg(kMaxFigures);
+    return false;
+  }
   // Segments never closed by a composite curve are drawn as they are.
   for (Figure& f : segments_) scope_.figures.push_back(std::move(f));
   segments_.clear();

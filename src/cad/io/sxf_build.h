@@ -61,6 +61,7 @@ class Builder {
   std::vector<Figure> segments_;
   std::vector<Composite> composites_;
   QHash<QString, Def> defs_;
+  bool tooBig_ = false;  // fills copied more boundaries than kMaxFigures
 };
 
 }  // namespace qdmx::cad::sxf

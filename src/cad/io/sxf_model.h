@@ -18,7 +18,7 @@ namespace qdmx::cad::sxf {
 // Sub-figures placed inside sub-figures: deeper nesting is refused, and so is
 // an explosion that would give more than kMaxFigures figures.
 inline constexpr int kMaxSubfigureDepth = 16;
-inline constexpr std::size_t kMaxFigures = 20'000'000;
+inline constexpr std::size_t kMaxFigures = 5'000'000;
 
 // Code ranges of the tables. Codes start at 1.
 inline constexpr int kPredefinedColours = 16;   // 1..16, then user colours 17..256
