@@ -11,6 +11,10 @@ class QWidget;
 namespace qdmx {
 
 inline constexpr const char* kFormdataIniName = "Formdata.ini";
+// Sections of the dialogs that remember their inputs under "0", "1", ...
+inline constexpr const char* kFormCadImport = "frmCmdImportCADFile";  // keys 0-14
+inline constexpr const char* kFormRcImport = "frmCmdImportRCFile";    // keys 0-6
+inline constexpr const char* kFormBeam = "frmBeam";                   // keys 0-3
 
 // The file's path in the program folder (found without regard to case).
 QString IO_FormdataPath();

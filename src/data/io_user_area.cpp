@@ -57,7 +57,11 @@ QString UserAreaRef::getStr(int offset, int room) const {
   const char* p = a.constData() + offset;
   const void* nul = std::memchr(p, 0, static_cast<size_t>(len));
   if (nul) len = static_cast<int>(static_cast<const char*>(nul) - p);
-  return fromCp932(QByteArray(p, len));
+  // Damaged bytes read as "?", and never half a character at the room's end,
+  // so whatever is read fits its room again.
+  QString text = fromCp932(cp932LeftBytes(QByteArray(p, len), len));
+  text.replace(QChar(0xFFFD), QLatin1Char('?'));
+  return text;
 }
 
 bool UserAreaRef::setInt(int offset, int16_t v) const {

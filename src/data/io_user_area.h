@@ -38,7 +38,8 @@ class UserAreaRef {
   int16_t getInt(int offset) const;
   int32_t getLong(int offset) const;
   double getDouble(int offset) const;
-  // Up to the first zero or the end of the room.
+  // Up to the first zero or the end of the room; bytes that are no CP932
+  // character read as "?", so the text always fits its room again.
   QString getStr(int offset, int room) const;
   int size() const;
 

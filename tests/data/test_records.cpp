@@ -360,3 +360,44 @@ TEST(DepthRecord, FieldsAndTheUntouchedReserve) {
   EXPECT_DOUBLE_EQ(back.dDepth, 0.3);
 }
 
+
+TEST(Records, ReadersStayInsideDamagedAreas) {
+  // Areas of every length with arbitrary bytes: the readers never read past
+  // them and their point lists match their counts.
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  cad::CadDocument doc;
+  const int32_t g = addGroup(doc, QStringLiteral("_R1_L2_R2_L1_F1"));
+  for (int len : {0, 1, 9, 300, 1049, 1051, 1100, 3175, 4266, 4268, 4400, 6000}) {
+    for (int round = 0; round < 5; ++round) {
+      QByteArray bytes(len, '\0');
+      for (char& b : bytes) b = static_cast<char>(next());
+      cad::ElementRecord rec = *doc.record(g);
+      rec.userArea = bytes;
+      ASSERT_TRUE(doc.replaceRecord(rec));
+      RoomData r;
+      GatherData gd;
+      FitsData fd;
+      DepthData dd;
+      EXPECT_TRUE(IO_GetRoomData(doc, g, r));
+      EXPECT_TRUE(IO_GetGatherData(doc, g, gd));
+      EXPECT_TRUE(IO_GetFitsData(doc, g, fd));
+      EXPECT_TRUE(IO_GetDepthData(doc, g, dd));
+      EXPECT_GE(gd.nPCnt, 0);
+      EXPECT_EQ(gd.dPolyX.size(), static_cast<size_t>(gd.nPCnt));
+      EXPECT_LE(len < 4267 ? 0 : GatherData::memoOffset(gd.nPCnt), std::max(len, 4267));
+      EXPECT_GE(fd.nPCnt, 0);
+      EXPECT_EQ(fd.dPolyX.size(), static_cast<size_t>(2 * fd.nPCnt));
+      EXPECT_LE(fd.dPolyX.empty() ? 0 : 1050 + 32 * fd.nPCnt, len);
+      // What is read can be written back.
+      EXPECT_TRUE(IO_TextFitsRoom(r.cStair, RoomData::kStairRoom)) << r.cStair.toStdString();
+      EXPECT_TRUE(IO_TextFitsRoom(r.cRoomName, RoomData::kRoomNameRoom));
+      EXPECT_TRUE(IO_TextFitsRoom(gd.cFinishCode, GatherData::kFinishCodeRoom));
+      EXPECT_TRUE(IO_TextFitsRoom(fd.cMark, FitsData::kMarkRoom));
+      EXPECT_TRUE(IO_TextFitsRoom(gd.cMemo, kRoomToEnd));
+    }
+  }
+}
