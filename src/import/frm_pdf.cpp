@@ -1,0 +1,459 @@
+#include "import/frm_pdf.h"
+
+#include "cad/view/cad_control.h"
+#include "cad/view/cad_view.h"
+#include "data/io_dialog_state.h"
+#include "import/image_conv.h"
+#include "import/pdfio_helpers.h"
+#include "platform/temp_files.h"
+#include "platform/trace.h"
+#include "platform/ui_seam.h"
+#include "platform/vb_number.h"
+#include "shell/cmd_keys.h"
+#include "shell/com_room_helpers.h"
+#include "shell/com_view_helpers.h"
+#include "shell/commands/wait_cursor.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <vector>
+
+namespace qdmx {
+
+namespace {
+
+// The designed geometry, in pixels (15 twips each).
+constexpr int kViewW = 447, kViewH = 277;
+constexpr int kViewLeft[2] = {8, 464};
+constexpr int kViewTop[2] = {92, 376};
+constexpr int kSelBorder = 2;
+constexpr int kBezierSteps = 49;
+
+const QString kHeavyMessage = QStringLiteral(
+    "要素数が、20万以上存在します。\n読込を行うと、CAD操作が重くなる可能性があります。\n"
+    "読込を続行しても宜しいですか？");
+
+}  // namespace
+
+frmPDF::frmPDF(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmPDF"));
+  setWindowTitle(QStringLiteral("PDF読込"));
+  for (int i = 0; i < kViews; ++i) views[i] = std::make_unique<cad::CadControl>();
+  buildControls();
+  gnLoad = 1;
+  gnRet = 0;
+  gcReadFile.clear();
+  selectView(0);
+  lib.PDFInitialize();
+  for (int i = 0; i < kViews; ++i) {
+    cad::CadControl& v = CB(i);
+    v.SetInitFlag204(false);
+    Com_InitCB(v);
+    // A preview is never undone: its pages load without an undo record.
+    v.setUndoRecording(false);
+  }
+  PDFIO_FormSetting(true, this);
+}
+
+frmPDF::~frmPDF() {
+  lib.PDFTerminate();
+  PDFIO_FormSetting(false, this);
+  // The widgets go before the controls they show.
+  for (cad::CadView* w : viewWidgets) delete w;
+}
+
+void frmPDF::buildControls() {
+  resize(920, 662);
+  auto* lblFile = new QLabel(QStringLiteral("FileName:"), this);
+  lblFile->setGeometry(8, 10, 64, 20);
+  txtFileName = new QLineEdit(this);
+  txtFileName->setObjectName(QStringLiteral("txtFileName"));
+  txtFileName->setGeometry(72, 8, 420, 22);
+  auto* cmdFileFind = new QPushButton(QStringLiteral("..."), this);
+  cmdFileFind->setObjectName(QStringLiteral("cmdFileFind"));
+  cmdFileFind->setGeometry(496, 8, 28, 22);
+  connect(cmdFileFind, &QPushButton::clicked, this, &frmPDF::onFileFind);
+  auto* cmdLoad = new QPushButton(QStringLiteral("Read PDF File"), this);
+  cmdLoad->setObjectName(QStringLiteral("CmdPDFLoad"));
+  cmdLoad->setGeometry(530, 8, 110, 22);
+  connect(cmdLoad, &QPushButton::clicked, this, [this] { readFile(); });
+
+  auto* frame = new QGroupBox(QStringLiteral("読み込みモード選択"), this);
+  frame->setObjectName(QStringLiteral("fraMode"));
+  frame->setGeometry(8, 34, 520, 50);
+  const QString captions[3] = {QStringLiteral("全頁読込"), QStringLiteral("頁切り替え毎読込(4P毎）"),
+                               QStringLiteral("頁指定読み込み（１枚）")};
+  const int lefts[3] = {8, 110, 300};
+  for (int i = 0; i < 3; ++i) {
+    optMode[i] = new QRadioButton(captions[i], frame);
+    optMode[i]->setObjectName(QStringLiteral("optMode(%1)").arg(i));
+    optMode[i]->setGeometry(lefts[i], 20, i == 0 ? 96 : 186, 22);
+    connect(optMode[i], &QRadioButton::clicked, this, [this] { followMode(); });
+  }
+  optMode[0]->setChecked(true);
+
+  lblSelPage = new QLabel(QStringLiteral("Page："), this);
+  lblSelPage->setObjectName(QStringLiteral("lblSelPage"));
+  lblSelPage->setGeometry(536, 56, 44, 22);
+  txtSelPage = new QLineEdit(this);
+  txtSelPage->setObjectName(QStringLiteral("txtSelPage"));
+  txtSelPage->setGeometry(580, 56, 48, 22);
+  lblAllPg = new QLabel(QStringLiteral("0"), this);
+  lblAllPg->setObjectName(QStringLiteral("lblAllPg"));
+  lblAllPg->setGeometry(632, 56, 48, 22);
+
+  auto* lblPage = new QLabel(QStringLiteral("Page"), this);
+  lblPage->setGeometry(650, 10, 36, 20);
+  txtPage = new QLabel(this);
+  txtPage->setObjectName(QStringLiteral("txtPage"));
+  txtPage->setGeometry(688, 10, 70, 20);
+  for (int i = 0; i < 2; ++i) {
+    cmdUpdate[i] = new QPushButton(i == 0 ? QStringLiteral("<<") : QStringLiteral(">>"), this);
+    cmdUpdate[i]->setObjectName(QStringLiteral("cmdUpdate(%1)").arg(i));
+    cmdUpdate[i]->setGeometry(760 + 40 * i, 8, 36, 22);
+    cmdUpdate[i]->setEnabled(false);
+    connect(cmdUpdate[i], &QPushButton::clicked, this, [this, i] { onUpdate(i); });
+  }
+  auto* cmdOK = new QPushButton(QStringLiteral("OK"), this);
+  cmdOK->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK->setGeometry(700, 50, 96, 30);
+  cmdOK->setAutoDefault(false);
+  connect(cmdOK, &QPushButton::clicked, this, &frmPDF::onOK);
+  auto* cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  cmdCancel->setGeometry(804, 50, 96, 30);
+  cmdCancel->setAutoDefault(false);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmPDF::onCancel);
+
+  shpSel = new QFrame(this);
+  shpSel->setObjectName(QStringLiteral("shpSel"));
+  shpSel->setStyleSheet(QStringLiteral("QFrame#shpSel { border: %1px solid red; }").arg(kSelBorder));
+  shpSel->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  for (int i = 0; i < kViews; ++i) {
+    viewWidgets[i] = new cad::CadView(views[i].get(), this);
+    viewWidgets[i]->setObjectName(QStringLiteral("CB(%1)").arg(i));
+    viewWidgets[i]->setGeometry(viewRect(i));
+    connectView(i);
+  }
+  followMode();
+}
+
+QRect frmPDF::viewRect(int i) const {
+  return QRect(kViewLeft[i % 2], kViewTop[i / 2], kViewW, kViewH);
+}
+
+cad::CadControl& frmPDF::CB(int i) { return *views[static_cast<size_t>(i < 0 || i >= kViews ? 0 : i)]; }
+
+cad::CadView* frmPDF::CBView(int i) const {
+  return i >= 0 && i < kViews ? viewWidgets[static_cast<size_t>(i)] : nullptr;
+}
+
+void frmPDF::connectView(int i) {
+  cad::CadControl* v = views[i].get();
+  connect(v, &cad::CadControl::OnButtonDown, this, [this, i, v](int button, double x, double y, int) {
+    if (button == 1) selectView(i);
+    if (button == 2) rightDown = QPointF(x, y);
+    (void)v;
+  });
+  connect(v, &cad::CadControl::OnButtonUp, this, [this, v](int button, double x, double y, int) {
+    if (button != 2) return;
+    if (std::abs(x - rightDown.x()) + std::abs(y - rightDown.y()) <= 1) return;
+    if (!Com_MoveView(*v, rightDown.x(), rightDown.y(), x, y))
+      Com_TraceError(QStringLiteral("frmPDF.CB_MouseUp Com_MoveView FuncFail"));
+  });
+  connect(v, &cad::CadControl::OnDblClick, this, [this] { onOK(); });
+  connect(v, &cad::CadControl::OnKeyDown, this, [v](int key, int shift) {
+    if (v->InputMode() == 2) return;
+    Cmd_OnKeyDown(v, static_cast<short>(key), static_cast<short>(shift));
+  });
+  connect(v, &cad::CadControl::OnMouseWheel, this, [v](int delta, int, double, double) {
+    if (v->InputMode() == 2) return;
+    Cmd_OnKeyDown(v, delta < 1 ? kVkNext : kVkPrior, 0);
+  });
+}
+
+void frmPDF::selectView(int i) {
+  if (i < 0 || i >= kViews) return;
+  nSelView = i;
+  const QRect r = viewWidgets[i]->geometry();
+  shpSel->setGeometry(r.left() - kSelBorder, r.top() - kSelBorder, r.width() + 2 * kSelBorder,
+                      r.height() + 2 * kSelBorder);
+  shpSel->raise();
+}
+
+int frmPDF::checkedMode() const {
+  for (int i = 0; i < 3; ++i)
+    if (optMode[i]->isChecked()) return i;
+  return 0;
+}
+
+void frmPDF::followMode() {
+  const bool single = checkedMode() == 2;
+  txtSelPage->setEnabled(single);
+  lblSelPage->setEnabled(single);
+  lblAllPg->setEnabled(single);
+}
+
+void frmPDF::LoadPDFFile(const QString& cFileName) {
+  txtFileName->setText(cFileName);
+  readFile();
+}
+
+void frmPDF::readFile() {
+  for (auto& v : views) v->Clear();
+  nPageCount = 0;
+  bStop = false;
+  const QString path = txtFileName->text();
+  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    MsgBox(QStringLiteral("ファイルが見つかりません"));
+    lblAllPg->setText(QStringLiteral("0"));
+    gnLoad = 0;
+    return;
+  }
+  WaitCursor wait;
+  QString why;
+  if (!lib.PDFLoadFile(path, &why)) {
+    lblAllPg->setText(QStringLiteral("0"));
+    gnLoad = 0;
+    MsgBox(why);
+    return;
+  }
+  nPageCount = lib.PDFGetPageCount();
+  lblAllPg->setText(QString::number(nPageCount));
+  gnMode = checkedMode();
+  followMode();
+
+  for (int i = 0; i < kViews; ++i) viewWidgets[i]->setGeometry(viewRect(i));
+  if (gnMode == 0) {
+    lib.PDFLoadPage(-1);
+    nFirstPage = 1;
+  } else if (gnMode == 1) {
+    nFirstPage = 1;
+  } else {
+    const QRect r = viewRect(0);
+    viewWidgets[0]->setGeometry(r.left(), r.top(), 2 * r.width() + 2 * r.left(),
+                                2 * r.height() + 2 * r.left());
+    if (txtSelPage->text().trimmed().isEmpty()) txtSelPage->setText(QStringLiteral("1"));
+    const QString t = txtSelPage->text().trimmed();
+    const double page = vbIsNumeric(t) ? vbVal(t) : 0;
+    // Only an existing page: 0 or a page beyond the document is refused.
+    if (page != std::floor(page) || page < 1 || page > nPageCount) {
+      Beep();
+      Com_TraceError(QStringLiteral("frmPDF.readFile txtSelPage ArgFail"));
+      gnLoad = 0;
+      showPageLabel();
+      enableButtons();
+      return;
+    }
+    nFirstPage = static_cast<int>(page);
+  }
+  gnLoad = 1;
+  showPageLabel();
+  enableButtons();
+  LoadPDFPages();
+  selectView(0);
+}
+
+void frmPDF::showPageLabel() {
+  txtPage->setText(QStringLiteral("%1/%2").arg(nFirstPage).arg(nPageCount));
+}
+
+void frmPDF::enableButtons() {
+  const int step = gnMode == 2 ? 1 : 4;
+  const bool more = gnMode == 2 ? nFirstPage < nPageCount : nFirstPage + step <= nPageCount;
+  cmdUpdate[1]->setEnabled(more);
+  cmdUpdate[0]->setEnabled(nFirstPage > 1);
+}
+
+void frmPDF::onUpdate(int index) {
+  const int step = gnMode == 2 ? 1 : 4;
+  if (index == 1 && nFirstPage < nPageCount) nFirstPage += step;
+  if (index == 0 && nFirstPage > 1) nFirstPage = std::max(1, nFirstPage - step);
+  enableButtons();
+  showPageLabel();
+  LoadPDFPages();
+}
+
+void frmPDF::LoadPDFPages() {
+  WaitCursor wait;
+  const int handled = gnMode == 2 ? 1 : kViews;
+  for (int i = 0; i < handled && !bStop; ++i) fillView(i, nFirstPage + i);
+}
+
+void frmPDF::fillView(int i, long page) {
+  cad::CadControl& v = CB(i);
+  double ax1 = 0, ay1 = 0, ax2 = 0, ay2 = 0, scale = 1;
+  v.GetDrawArea(ax1, ay1, ax2, ay2, scale);
+  v.Clear();
+  v.SetDrawLock(true);
+  viewWidgets[i]->setVisible(page <= nPageCount);
+  long count = 0;
+  if (page >= 1 && page <= nPageCount) {
+    if (gnMode != 0) lib.PDFLoadPage(page - 1);
+    if (lib.PDFSetCurrentPage(page - 1)) count = lib.PDFGetObjectCount();
+  }
+  if (count > kHeavyCount && nPageCount == 1 &&
+      MsgBox(kHeavyMessage, vbOKCancel | vbInformation) == vbCancel) {
+    bStop = true;
+    gnLoad = 0;
+    v.SetDrawLock(false);
+    return;
+  }
+  v.PushAttr();
+  v.SetLayerNameInfo(QStringLiteral("Read"), true, true, true);
+  std::vector<int32_t> made(static_cast<size_t>(count), 0);
+  std::vector<double> pts, X(50), Y(50);
+  const QString bmp = tempPath(QStringLiteral("_Tmp.bmp"));
+  const QString jpg = tempPath(QStringLiteral("_Tmp.jpg"));
+  for (long j = 0; j < count; ++j) {
+    uint32_t color = 0;
+    double w = 0;
+    int32_t no = 0;
+    switch (lib.PDFGetObjectType(j)) {
+      case kPdfLine: {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (!lib.PDFGetLineObject(j, color, w, x1, y1, x2, y2)) break;
+        SetPDFColor(v, color);
+        no = v.AddLine(x1, y1, x2, y2);
+        break;
+      }
+      case kPdfBezier: {
+        double c[8] = {};
+        if (!lib.PDFGetBezierObject(j, color, w, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7])) break;
+        SetPDFColor(v, color);
+        PDFIO_GetBezierPoints(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], kBezierSteps, pts);
+        for (int k = 0; k <= kBezierSteps; ++k) {
+          X[static_cast<size_t>(k)] = pts[static_cast<size_t>(2 * k)];
+          Y[static_cast<size_t>(k)] = pts[static_cast<size_t>(2 * k + 1)];
+        }
+        no = v.AddPoly(kBezierSteps + 1, X, Y);
+        break;
+      }
+      case kPdfText: {
+        double x = 0, y = 0, h = 0, cw = 0, angle = 0;
+        QString text;
+        if (!lib.PDFGetTextObject(j, color, x, y, h, cw, angle, text)) break;
+        SetPDFColor(v, color);
+        v.SetTextHeightD(h * scale);
+        v.SetTextWidthD(cw * scale);
+        v.SetTextAngle(angle * 180 / 3.141592654);
+        no = v.AddString(1, x, y, text);
+        break;
+      }
+      case kPdfImage: {
+        int kind = 0, pw = 0, ph = 0;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (!lib.PDFGetImageObject(j, kind, pw, ph, x1, y1, x2, y2)) break;
+        QFile::remove(bmp);
+        QFile::remove(jpg);
+        // A JPEG goes into the drawing as it is stored; it is smaller than
+        // the bitmap and loses nothing.
+        const QString file = kind == kPdfImageJpeg ? jpg : bmp;
+        if (lib.PDFSaveImageFile(j, file) && QFileInfo::exists(file)) no = v.AddBitmap(file, x1, y1, x2, y2);
+        QFile::remove(file);
+        break;
+      }
+      case kPdfPaint: {
+        long first = 0, n = 0;
+        if (!lib.PDFGetPaintObject(j, color, first, n)) break;
+        std::vector<int32_t> list(made.begin() + first, made.begin() + first + n);
+        no = v.AddPaintElm(static_cast<int>(n), list, color);
+        break;
+      }
+      default:
+        break;
+    }
+    made[static_cast<size_t>(j)] = no;
+  }
+  v.PopAttr();
+  v.SetDrawLock(false);
+  v.ZoomFit();
+}
+
+void frmPDF::onOK() {
+  cad::CadControl& v = CB(nSelView);
+  if (v.DrawElements().Count() > kHeavyCount &&
+      MsgBox(kHeavyMessage, vbOKCancel | vbInformation) == vbCancel)
+    return;
+  const QString file = tempPath(QStringLiteral("tmp.hzp"));
+  if (file.isEmpty() || !v.SaveFile(file)) {
+    // Never report a page that was not written.
+    Com_TraceError(QStringLiteral("frmPDF.cmdOK_Click SaveFile FuncFail"));
+    Beep();
+    return;
+  }
+  gnRet = 1;
+  gcReadFile = file;
+  gcPage = PageName(txtFileName->text(), nFirstPage + nSelView);
+  done(QDialog::Accepted);
+}
+
+void frmPDF::onCancel() {
+  gnRet = 0;
+  done(QDialog::Rejected);
+}
+
+void frmPDF::reject() { onCancel(); }
+
+void frmPDF::closeEvent(QCloseEvent* e) {
+  gnRet = 0;
+  e->ignore();
+  done(QDialog::Rejected);
+}
+
+void frmPDF::onFileFind() {
+  const QString file = GetOpenFileName(QStringLiteral("PDFファイル"), QString(),
+                                       QStringLiteral("PDFファイル(*.PDF) (*.PDF *.pdf)"));
+  if (file.isEmpty()) return;
+  txtFileName->setText(file);
+  WaitCursor wait;
+  QString why;
+  nPageCount = lib.PDFLoadFile(file, &why) ? lib.PDFGetPageCount() : 0;
+  lblAllPg->setText(QString::number(nPageCount));
+}
+
+QString frmPDF::PageName(const QString& cPdfPath, long nPage) {
+  QString name = cPdfPath;
+  const int cut = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
+  name = name.mid(cut + 1);
+  name.remove(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+  return name + QLatin1Char('_') + QString::number(nPage) + QLatin1Char('P');
+}
+
+bool PDFIO_ReadPageDrawing(const QString& cFileName, QString& cDrawingFile, QString& cPage,
+                           QWidget* parent) {
+  cDrawingFile.clear();
+  frmPDF form(parent);
+  form.LoadPDFFile(cFileName);
+  if (form.gnLoad == 0) return false;
+  if (form.pageCount() == 0) {
+    MsgBox(kPdfNoPageMessage);
+    return false;
+  }
+  if (form.pageCount() == 1) {
+    const QString file = tempPath(QStringLiteral("tmp.hzp"));
+    if (file.isEmpty() || !form.CB(0).SaveFile(file)) {
+      Com_TraceError(QStringLiteral("PDFIO_ReadPageDrawing SaveFile FuncFail"));
+      return false;
+    }
+    cDrawingFile = file;
+    return true;
+  }
+  ShowModal(&form);
+  cPage = form.gcPage;
+  if (form.gnRet == 0) return false;
+  cDrawingFile = form.gcReadFile;
+  return !cDrawingFile.isEmpty();
+}
+
+}  // namespace qdmx
