@@ -8,7 +8,7 @@
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
-#include <QFileInfo>
+#include <QImage>
 #include "platform/trace.h"
 #include "support/scripted_ui.h"
 
@@ -296,9 +296,8 @@ TEST(SystemIni, TheShippedFileIsCompleteAndItsPatternsHavePreviews) {
   for (int off : {VMP_SYSTEM_HATCH_AREA, VMP_SYSTEM_HATCH_FLOOR, VMP_SYSTEM_HATCH_WALL, VMP_SYSTEM_HATCH_CEILING,
                   VMP_SYSTEM_HATCH_BEAM, VMP_SYSTEM_HATCH_WOODS}) {
     const QString name = s.hatchStyle(off).cName;
-    EXPECT_FALSE(resolveNoCase(shipped, QStringLiteral("bmp/") + name + QStringLiteral(".bmp")).isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(resolveNoCase(shipped, QStringLiteral("bmp/") + name + QStringLiteral(".bmp"))))
-        << name.toStdString();
+    const QImage preview(resolveNoCase(shipped, QStringLiteral("bmp/") + name + QStringLiteral(".bmp")));
+    EXPECT_EQ(preview.size(), QSize(32, 32)) << name.toStdString();
   }
   EXPECT_TRUE(IO_GetWheelUpDown());
 }
