@@ -1,12 +1,13 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "shell/frm_main.h"
+#include "shell/main_startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setObjectName("frmMain");
-  w.setWindowTitle(QString::fromUtf8("仕上図面入力"));
-  w.resize(1280, 800);
-  w.show();
+  QStringList words = QApplication::arguments();
+  words.removeFirst();
+  std::unique_ptr<qdmx::frmMain> w = qdmx::Main(words);
+  if (!w) return 0;
   return app.exec();
 }

@@ -1,0 +1,576 @@
+#include "shell/frm_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/view/cad_control.h"
+#include "platform/vb_number.h"
+#include "shell/cmd_manager.h"
+#include "shell/com_view_helpers.h"
+#include "shell/frm_vert_view.h"
+#include "shell/main_startup.h"
+#include "shell/shell_links.h"
+#include "shell/tor_services.h"
+#include "shell/twips.h"
+
+namespace qdmx {
+
+namespace {
+
+// A colour as the forms write it: &H00BBGGRR.
+QColor vbColor(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+struct ButtonRow {
+  int index;
+  const char* caption;
+  uint32_t color;
+  int widthTwips;
+  bool shown;
+};
+
+// Left to right.
+constexpr ButtonRow kButtons[] = {
+    {18, "図面保存", 0x00C0C0FF, 615, true},
+    {12, "環境設定", 0x00C0C0FF, 615, true},
+    {1, "縮尺補正", 0x00C0C0FF, 615, true},
+    {0, "基本情報", 0x00C0C0FF, 615, false},
+    {19, "画像回転", 0x00C0C0FF, 615, true},
+    {2, "内部部屋定義", 0x00C0E0FF, 855, true},
+    {3, "外部領域定義", 0x00C0E0FF, 855, true},
+    {4, "雑領域 定義", 0x00C0E0FF, 855, true},
+    {10, "部屋一覧", 0x00FFFFC0, 630, true},
+    {5, "部屋情報", 0x00FFFFC0, 615, true},
+    {6, "部屋増減", 0x00FFFFC0, 615, true},
+    {7, "部屋削除", 0x00FFFFC0, 615, true},
+    {8, "拾い一覧", 0x00C0FFC0, 615, true},
+    {9, "拾い設定", 0x00C0FFC0, 615, true},
+    {11, "建具", 0x00C0FFC0, 615, true},
+    {100, "展開画面表示", 0x00FFC0C0, 1335, true},
+    {15, "全表示", 0x00FFC0FF, 615, true},
+    {16, "拡大", 0x00FFC0FF, 615, true},
+    {17, "縮小", 0x00FFC0FF, 615, true},
+    {13, "異常文字削除", 0x00FFFF00, 615, false},
+};
+
+constexpr int kButtonHeightTwips = 555;
+constexpr int kToolBarHeightTwips = 1095;
+
+// Menu states of SetMenuVisible: per item one letter for the states 0 to 3,
+// S shown, H hidden, D shown but disabled, - left as it is.
+struct MenuStateRow {
+  const char* names;  // blank-separated
+  const char* states;
+};
+
+constexpr MenuStateRow kMenuStates[] = {
+    {"mnuFile", "SSHS"},
+    {"mnuFileNew mnuPic mnuCAD mnuRC mnuFileOpen mnuClipboardPaste", "SSSS"},
+    {"mnuFileReload", "HHHH"},
+    {"mnuFileCopy mnuFileSave mnuExport mnuEnvironment", "HSSS"},
+    {"mnuProperty mnuMaster", "-SSS"},
+    {"mnuFilePrint", "HSSS"},
+    {"mnuFileDelete mnuFileExit", "SSSS"},
+    {"mnuSepFileCopy mnuSepExport mnuSepEnvironment", "H---"},
+    {"mnuInit", "HSHS"},
+    {"mnuFileDataEdit mnuScale mnuRotate", "-SSS"},
+    {"mnuRoom", "HSHS"},
+    {"mnuRoomIn mnuRoomOut mnuRoomCoarse mnuRoomList mnuRoomInfo mnuRoomPM mnuRoomDelete "
+     "mnuOverlap",
+     "-SSS"},
+    {"mnuGather", "HSSS"},
+    {"mnuGatherSet", "-SSS"},
+    {"mnuGatherView", "-SHS"},
+    {"mnuGatherElv", "-HSH"},
+    {"mnuBeam", "-SSH"},
+    {"mnuFits", "HSSS"},
+    {"mnuFitsPlan mnuFitsDelete", "-SSS"},
+    {"mnuFitsVert", "-HSH"},
+    {"mnuFitsDouble", "-SHH"},
+    {"mnuFitsMove mnuFitsCopy mnuFitsData", "-HHS"},
+    {"mnuDepth", "HHHS"},
+    {"mnuAddDepth mnuDelDepth", "-SSS"},
+    {"mnuEdit", "HSSS"},
+    {"mnuEditUndo", "-DHD"},
+    {"mnuRedo", "-HHH"},
+    {"mnuSepRedo", "-SH-"},
+    {"mnuStringAdd mnuStringEdit mnuStringDelete mnuHatchEdit", "-SSS"},
+    {"mnuDelete", "-HHH"},
+    {"mnuView", "HSSS"},
+    {"mnuZoomFit mnuZoomIn mnuZoomOut", "-SSS"},
+    {"mnuHelp", "HHHS"},
+    {"mnuHelpAbout", "-SSS"},
+};
+
+// The caption in the lines a graphical button shows: one line when it
+// fits, else broken at a blank or in the middle.
+QStringList captionLines(const QString& caption, const QFontMetrics& fm, int width) {
+  if (fm.horizontalAdvance(caption) <= width) return {caption};
+  const int blank = caption.indexOf(u' ');
+  if (blank > 0) return {caption.left(blank), caption.mid(blank + 1)};
+  const int half = static_cast<int>((caption.size() + 1) / 2);
+  return {caption.left(half), caption.mid(half)};
+}
+
+}  // namespace
+
+// ---- CommandButton ------------------------------------------------------------------
+
+CommandButton::CommandButton(int index, const QString& caption, const QColor& back,
+                             QWidget* parent)
+    : QAbstractButton(parent), index_(index), back_(back) {
+  setObjectName(QStringLiteral("cmdButton"));
+  setProperty("Index", index);
+  setText(caption);
+  setFocusPolicy(Qt::NoFocus);
+  setFont(programFont(9));
+}
+
+void CommandButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect r = rect().adjusted(0, 0, -1, -1);
+  p.fillRect(rect(), isEnabled() ? back_ : back_.lighter(110));
+  const bool down = isDown();
+  p.setPen(down ? QColor(64, 64, 64) : Qt::white);
+  p.drawLine(r.topLeft(), r.topRight());
+  p.drawLine(r.topLeft(), r.bottomLeft());
+  p.setPen(down ? Qt::white : QColor(64, 64, 64));
+  p.drawLine(r.bottomLeft(), r.bottomRight());
+  p.drawLine(r.topRight(), r.bottomRight());
+  p.setPen(isEnabled() ? Qt::black : QColor(128, 128, 128));
+  p.setFont(font());
+  const QStringList lines = captionLines(text(), fontMetrics(), width() - 4);
+  QRect textRect = rect().adjusted(2, 2, -2, -2);
+  if (down) textRect.translate(1, 1);
+  p.drawText(textRect, Qt::AlignCenter, lines.join(u'\n'));
+}
+
+// ---- frmMain ------------------------------------------------------------------------------
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("ZAB/QD7-MX 仕上図面入力"));
+  setFont(programFont(9));
+  ctx().frmMain = this;
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  buildToolBar();
+  layout->addWidget(picToolBar);
+  vertView_ = new frmVertView(this, central);
+  layout->addWidget(vertView_, 1);
+  setCentralWidget(central);
+  buildMenus();
+  buildStatusBar();
+}
+
+frmMain::~frmMain() {
+  if (ctx().frmMain == this) ctx().frmMain = nullptr;
+}
+
+void frmMain::buildToolBar() {
+  picToolBar = new QWidget(this);
+  picToolBar->setObjectName(QStringLiteral("picToolBar"));
+  picToolBar->setFixedHeight(twipsToPx(kToolBarHeightTwips));
+  picToolBar->setAutoFillBackground(true);
+
+  for (const ButtonRow& row : kButtons) {
+    auto* b = new CommandButton(row.index, QString::fromUtf8(row.caption), vbColor(row.color),
+                                picToolBar);
+    b->setFixedSize(twipsToPx(row.widthTwips), twipsToPx(kButtonHeightTwips));
+    b->setVisible(row.shown);
+    const int index = row.index;
+    connect(b, &QAbstractButton::clicked, this, [this, index] { cmdButton_Click(index); });
+    buttons_.insert(row.index, b);
+  }
+
+  txtMsg = new QLineEdit(QStringLiteral("コマンドを選択して下さい。"), picToolBar);
+  txtMsg->setObjectName(QStringLiteral("txtMsg"));
+  txtMsg->setReadOnly(true);
+  txtMsg->setFocusPolicy(Qt::NoFocus);
+  txtMsg->setFont(programFont(14.25, true));
+  QPalette pal = txtMsg->palette();
+  pal.setColor(QPalette::Text, vbColor(0x00800000));
+  txtMsg->setPalette(pal);
+  txtMsg->setFixedHeight(twipsToPx(435));
+
+  Label1 = new QLabel(QStringLiteral("図面モード表示"), picToolBar);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setFont(programFont(10.5, true));
+  layoutToolBar();
+}
+
+void frmMain::layoutToolBar() {
+  if (!picToolBar) return;
+  // Buttons of one colour stand together; a small gap between colours.
+  int x = twipsToPx(60);
+  const int top = twipsToPx(30);
+  QColor last;
+  for (const ButtonRow& row : kButtons) {
+    CommandButton* b = buttons_.value(row.index);
+    if (row.index == 0 || row.index == 13) continue;  // never shown by design
+    if (last.isValid() && b->backColor() != last) x += 6;
+    b->move(x, top);
+    x += b->width() + 1;
+    last = b->backColor();
+  }
+  buttons_.value(0)->move(buttons_.value(1)->pos());
+  buttons_.value(13)->move(x + 6, top);
+  Label1->adjustSize();
+  Label1->move(std::max(twipsToPx(13470), x + 16), twipsToPx(180));
+  txtMsg->move(twipsToPx(60), twipsToPx(600));
+  txtMsg->setFixedWidth(std::max(100, width() - 2 * twipsToPx(60)));
+}
+
+void frmMain::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  layoutToolBar();
+}
+
+QMenu* frmMain::addMenu(QMenu* parent, const QString& name, const QString& caption) {
+  QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+  m->setObjectName(name);
+  m->menuAction()->setObjectName(name);
+  items_.insert(name, m->menuAction());
+  return m;
+}
+
+QAction* frmMain::addItem(QMenu* menu, const QString& name, const QString& caption,
+                          std::function<void()> action) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(name);
+  if (action) connect(a, &QAction::triggered, this, [action] { action(); });
+  items_.insert(name, a);
+  return a;
+}
+
+QAction* frmMain::addSeparator(QMenu* menu, const QString& name) {
+  QAction* a = menu->addSeparator();
+  a->setObjectName(name);
+  items_.insert(name, a);
+  return a;
+}
+
+void frmMain::buildMenus() {
+  auto code = [this](short c) { return [this, c] { runCode(c); }; };
+  auto cancelThen = [this](short c) { return [this, c] { runCode(c, true); }; };
+  auto gather = [this](short elv) {
+    return [this, elv] {
+      if (shellLinks().Gather_SetElvMode) shellLinks().Gather_SetElvMode(elv);
+      runCode(21);
+    };
+  };
+
+  QMenu* file = addMenu(nullptr, "mnuFile", "ﾌｧｲﾙ(&F)");
+  QMenu* fileNew = addMenu(file, "mnuFileNew", "新規作成(&N)");
+  addItem(fileNew, "mnuPic", "画像ファイル(&P)...", code(1));
+  addItem(fileNew, "mnuCAD", "CAD図面(&C)...", code(48));
+  addItem(fileNew, "mnuRC", "RC取り込み(&R)...", code(47));
+  addItem(file, "mnuFileOpen", "開く(&O)...", code(2))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  addItem(file, "mnuClipboardPaste", "クリップボード読込(&C)", code(67));
+  addItem(file, "mnuFileReload", "元図再読み込み(&R)...", code(54));
+  addItem(file, "mnuFileCopy", "図面コピー(&C)...", code(55));
+  addSeparator(file, "mnuSepFileCopy");
+  addItem(file, "mnuFileSave", "図面保存(&S)", code(3));
+  addItem(file, "mnuExport", "外部出力(&E)...", code(5));
+  addSeparator(file, "mnuSepExport");
+  QMenu* env = addMenu(file, "mnuEnvironment", "環境設定(&I)");
+  addItem(env, "mnuProperty", "物件基準値(&F)...", code(44));
+  addItem(env, "mnuMaster", "マスター基準値(&M)...", code(45));
+  addSeparator(file, "mnuSepEnvironment");
+  addItem(file, "mnuFilePrint", "印刷(&P)...", code(6));
+  addSeparator(file, "mnuSepFilePrint");
+  for (int i = 1; i <= 3; ++i)
+    addItem(file, QStringLiteral("mnuFileMRU%1").arg(i), QString(), nullptr)->setVisible(false);
+  addSeparator(file, "mnuSepFileMRU")->setVisible(false);
+  addItem(file, "mnuFileDelete", "ファイル削除(&D)...", code(8));
+  addSeparator(file, "mnuSepFileDelete");
+  addItem(file, "mnuFileExit", "終了(&X)", [this] { close(); });
+
+  QMenu* init = addMenu(nullptr, "mnuInit", "初期設定(&I)");
+  addItem(init, "mnuFileDataEdit", "基本情報(&F)...", code(11));
+  addItem(init, "mnuScale", "縮尺補正(&S)", code(9));
+  addItem(init, "mnuRotate", "画像回転(&R)", code(10));
+  addItem(init, "mnuRRotate", "右90°回転", code(59));
+  addItem(init, "mnuLRotate", "左90°回転", code(60));
+
+  QMenu* room = addMenu(nullptr, "mnuRoom", "部屋(&R)");
+  addItem(room, "mnuRoomIn", "内部部屋定義(&I)", code(12));
+  addItem(room, "mnuRoomOut", "外部領域定義(&O)", code(13));
+  addItem(room, "mnuRoomCoarse", "雑領域定義(&C)", code(14));
+  addSeparator(room, "mnuSepRoomCoarse");
+  addItem(room, "mnuRoomList", "部屋一覧(&L)...", code(18));
+  addItem(room, "mnuRoomInfo", "部屋情報(&I)", cancelThen(15));
+  addItem(room, "mnuRoomPM", "部屋増減(&P)", code(16));
+  addItem(room, "mnuRoomDelete", "部屋削除(&D)", code(17));
+  addSeparator(room, "mnuSepRoomDelete");
+  addItem(room, "mnuRoomCopy", "部屋コピー", code(62));
+  addItem(room, "mnuRoomPaste", "部屋貼り付け", code(63));
+  addItem(room, "mnuRoomRotate", "部屋回転", code(64));
+  addItem(room, "mnuRoomMove", "部屋移動", code(65));
+  addSeparator(room, "mnuSepRoomMove");
+  addItem(room, "mnuRoomNoBatchEdit", "部屋NO一括編集", code(61));
+  addSeparator(room, "mnuSepRoomNoBatchEdit");
+  addItem(room, "mnuOverlap", "部屋線重複確認(&O)...", code(57));
+
+  QMenu* g = addMenu(nullptr, "mnuGather", "拾い(&G)");
+  addItem(g, "mnuGatherView", "拾い一覧(&V)", code(22));
+  addItem(g, "mnuGatherSet", "拾い設定(&S)", gather(0));
+  addItem(g, "mnuGatherElv", "拾い立面(&E)", gather(1));
+  addItem(g, "mnuBeam", "梁型計測(&B)...",
+          [this] { runCode(vertView_ && vertView_->GetViewMode() == 1 ? 56 : 23); });
+
+  QMenu* fits = addMenu(nullptr, "mnuFits", "建具(&F)");
+  addItem(fits, "mnuFitsPlan", "建具配置(&P)", [this] { runCode(Tor_GetViewMode() < 1 ? 29 : 52); });
+  addItem(fits, "mnuFitsVert", "建具立面配置(&V)", code(30));
+  addItem(fits, "mnuFitsDouble", "建具複数壁配置(&D)", code(31));
+  addItem(fits, "mnuFitsMove", "建具移動(&M)", code(33));
+  addItem(fits, "mnuFitsCopy", "建具コピー(&C)", code(32));
+  addItem(fits, "mnuFitsDelete", "建具削除(&D)", code(35));
+  addItem(fits, "mnuFitsData", "建具情報修正(&D)", code(34));
+  addItem(fits, "mnuAperture", "開口配置(&A)", code(58));
+
+  QMenu* depth = addMenu(nullptr, "mnuDepth", "奥行き(&D)");
+  addItem(depth, "mnuAddDepth", "奥行き設定(&A)", code(19));
+  addItem(depth, "mnuDelDepth", "奥行き削除(&D)", code(20));
+
+  QMenu* edit = addMenu(nullptr, "mnuEdit", "編集(&E)");
+  addItem(edit, "mnuEditUndo", "元に戻す(&U)", code(40));
+  addItem(edit, "mnuRedo", "やり直し(&R)", code(41));
+  addSeparator(edit, "mnuSepRedo");
+  addItem(edit, "mnuStringAdd", "コメント配置(&A)...", code(37));
+  addItem(edit, "mnuStringEdit", "部屋名コメント変更(移動)(&E)", code(38));
+  addItem(edit, "mnuStringDelete", "コメント削除(&D)", code(39));
+  addSeparator(edit, "mnuSepStringDelete");
+  addItem(edit, "mnuHatchEdit", "ハッチング編集(&H)", code(24));
+  addItem(edit, "mnuDelete", "図形削除(&D)", code(53));
+
+  QMenu* view = addMenu(nullptr, "mnuView", "表示(&V)");
+  addItem(view, "mnuZoomFit", "全表示(&A)", code(50));
+  addItem(view, "mnuZoomIn", "拡大(&I)", code(46));
+  addItem(view, "mnuZoomOut", "縮小(&O)", code(51));
+
+  QMenu* help = addMenu(nullptr, "mnuHelp", "ﾍﾙﾌﾟ(&H)");
+  addItem(help, "mnuHelpAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)", nullptr);
+}
+
+void frmMain::buildStatusBar() {
+  sbStatusBar = new QStatusBar(this);
+  sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+  sbStatusBar->setSizeGripEnabled(false);
+  for (int i = 0; i < 3; ++i) {
+    panels_[i] = new QLabel(sbStatusBar);
+    panels_[i]->setObjectName(QStringLiteral("sbStatusBarPanel%1").arg(i + 1));
+    panels_[i]->setFrameShape(QFrame::Panel);
+    panels_[i]->setFrameShadow(QFrame::Sunken);
+  }
+  sbStatusBar->addWidget(panels_[0], 1);
+  sbStatusBar->addPermanentWidget(panels_[1]);
+  sbStatusBar->addPermanentWidget(panels_[2]);
+  setPanelWidthTwips(2, 700);
+  setPanelWidthTwips(3, 3600);
+  setStatusBar(sbStatusBar);
+}
+
+void frmMain::Form_Load() {
+  vertView_->Form_Load();
+  vertView_->SetViewMode(0);
+  vertView_->ShowPlanDisplay();
+  if (QScreen* s = screen() ? screen() : QApplication::primaryScreen())
+    setGeometry(s->availableGeometry());
+  SetMenuVisible(0);
+  Cmd_Init();
+  Tor_InitSystem();
+  ResetDist();
+}
+
+// ---- MainWindowIf --------------------------------------------------------------------------
+
+void frmMain::setPrompt(const QString& text) { txtMsg->setText(text); }
+QString frmMain::prompt() const { return txtMsg->text(); }
+
+void frmMain::setRotateMenusEnabled(bool enabled) {
+  for (const char* n : {"mnuRRotate", "mnuLRotate"})
+    if (QAction* a = items_.value(QString::fromLatin1(n))) a->setEnabled(enabled);
+}
+
+void frmMain::setUndoMenuEnabled(bool enabled) {
+  if (QAction* a = items_.value(QStringLiteral("mnuEditUndo"))) a->setEnabled(enabled);
+}
+
+void frmMain::setToolButtonVisible(int index, bool visible) {
+  if (CommandButton* b = buttons_.value(index)) b->setVisible(visible);
+}
+
+void frmMain::setModeLabel(const QString& text) {
+  Label1->setText(text);
+  Label1->adjustSize();
+}
+
+// ---- menus and buttons ----------------------------------------------------------------------
+
+void frmMain::SetMenuVisible(short nFlg) {
+  if (nFlg < 0 || nFlg > 3) return;
+  for (const MenuStateRow& row : kMenuStates) {
+    const char s = row.states[nFlg];
+    if (s == '-') continue;
+    for (const QString& name : QString::fromLatin1(row.names).split(u' ', Qt::SkipEmptyParts)) {
+      QAction* a = items_.value(name);
+      if (!a) continue;
+      a->setVisible(s != 'H');
+      if (s == 'D') a->setEnabled(false);
+    }
+  }
+}
+
+QAction* frmMain::menuItem(const QString& name) const { return items_.value(name); }
+
+CommandButton* frmMain::cmdButton(int index) const { return buttons_.value(index); }
+
+void frmMain::setToolButtonCaption(int index, const QString& caption) {
+  if (CommandButton* b = buttons_.value(index)) {
+    b->setText(caption);
+    b->update();
+  }
+}
+
+void frmMain::cmdButton_Click(int index) {
+  switch (index) {
+    case 18: runCode(3); break;
+    case 12: runCode(44); break;
+    case 1: runCode(9); break;
+    case 0: runCode(11); break;
+    case 19: runCode(10); break;
+    case 2: runCode(12); break;
+    case 3: runCode(13); break;
+    case 4: runCode(14); break;
+    case 10: runCode(18); break;
+    case 5: runCode(15, true); break;
+    case 6: runCode(16); break;
+    case 7: runCode(17); break;
+    case 8: runCode(22, true); break;
+    case 9:
+      if (shellLinks().Gather_SetElvMode) shellLinks().Gather_SetElvMode(0);
+      runCode(21);
+      break;
+    case 11: runCode(Tor_GetViewMode() == 0 ? 29 : 52); break;
+    case 100: runCode(4, true); break;
+    case 15: runCode(50); break;
+    case 16: runCode(46); break;
+    case 17: runCode(51); break;
+    case 13:
+      Com_DeleteBadString();
+      focusPlanView();
+      break;
+    default: break;
+  }
+}
+
+void frmMain::runCode(short code, bool cancelAll) {
+  if (cancelAll) Cmd_CancelAll();
+  Cmd_Execute(code);
+  focusPlanView();
+}
+
+void frmMain::focusPlanView() {
+  if (vertView_) vertView_->FocusPlanView();
+}
+
+// ---- status bar read-outs --------------------------------------------------------------------
+
+namespace {
+QString num(double v) { return vbFormat(v, QStringLiteral("##,##0.0")); }
+}  // namespace
+
+void frmMain::setPanelWidthTwips(int panel, int twips) {
+  if (panel < 1 || panel > 3) return;
+  panelTwips_[panel - 1] = twips;
+  panels_[panel - 1]->setFixedWidth(twipsToPx(twips));
+}
+
+QString frmMain::panelText(int panel) const {
+  if (panel < 1 || panel > 3) return QString();
+  return panels_[panel - 1]->text();
+}
+
+int frmMain::panelWidthTwips(int panel) const {
+  if (panel < 1 || panel > 3) return 0;
+  return panelTwips_[panel - 1];
+}
+
+void frmMain::DispCoord(double dX, double dY) {
+  panels_[2]->setText(QStringLiteral("X= ") + num(dX) + QStringLiteral("  Y= ") + num(dY));
+}
+
+void frmMain::SetDistCoord(double dX, double dY) {
+  dDistX_ = dX;
+  dDistY_ = dY;
+  setPanelWidthTwips(2, 3000);
+  bDist_ = true;
+}
+
+void frmMain::ResetDist() {
+  bDist_ = false;
+  panels_[1]->clear();
+  setPanelWidthTwips(2, 700);
+}
+
+void frmMain::DispDist(double dX, double dY) {
+  if (!bDist_) return;
+  const cad::CadControl* plan = ctx().CBView;
+  const double d = plan ? plan->Get2PDist(dDistX_, dDistY_, dX, dY)
+                        : std::hypot(dX - dDistX_, dY - dDistY_);
+  panels_[1]->setText(QStringLiteral("Dist : ") + num(d));
+}
+
+void frmMain::SetRectCoord(double dX, double dY) {
+  dRectX_ = dX;
+  dRectY_ = dY;
+  setPanelWidthTwips(2, 3000);
+  bRect_ = true;
+}
+
+void frmMain::ResetRect() {
+  bRect_ = false;
+  panels_[1]->clear();
+  setPanelWidthTwips(2, 700);
+}
+
+void frmMain::DispRect(double dX, double dY) {
+  if (!bRect_) return;
+  panels_[1]->setText(QStringLiteral("X= ") + num(dX - dRectX_) + QStringLiteral("  Y= ") +
+                      num(dY - dRectY_));
+}
+
+// ---- window events ------------------------------------------------------------------------------
+
+void frmMain::closeEvent(QCloseEvent* e) {
+  // The drawing window decides: it may ask to save and may keep the program open.
+  if (vertView_ && !vertView_->QueryUnload()) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+}
+
+void frmMain::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && Tor_GetViewMode() < 0)
+    if (cad::CadControl* elev = ctx().CB) elev->ReDraw();
+}
+
+}  // namespace qdmx

@@ -1,0 +1,90 @@
+#include "shell/main_startup.h"
+
+#include <QFileInfo>
+
+#include "cad/view/cad_control.h"
+#include "data/io_master.h"
+#include "data/io_settings_view.h"
+#include "platform/paths.h"
+#include "platform/single_instance.h"
+#include "platform/trace.h"
+#include "platform/ui_seam.h"
+#include "shell/cmd_manager.h"
+#include "shell/frm_main.h"
+#include "shell/frm_vert_view.h"
+#include "shell/program_context.h"
+#include "shell/shell_links.h"
+#include "shell/tor_groups.h"
+#include "shell/tor_services.h"
+
+namespace qdmx {
+
+namespace {
+QStringList& commandLine() {
+  static QStringList words;
+  return words;
+}
+}  // namespace
+
+void Main_SetCommandLine(const QStringList& words) { commandLine() = words; }
+QStringList Main_CommandLine() { return commandLine(); }
+
+std::unique_ptr<frmMain> Main(const QStringList& words) {
+  if (!tryAcquire(QString::fromLatin1(kProgramName))) {
+    MsgBox(QStringLiteral("このアプリケーションを多重起動する事は出来ません"), vbOKOnly);
+    return nullptr;
+  }
+  Main_SetCommandLine(words);
+  auto w = std::make_unique<frmMain>();
+  w->show();
+  w->Form_Load();
+  return w;
+}
+
+bool Main_OpenCommandLineDrawing() {
+  // The host writes "<data folder> <drawing file>"; a folder with blanks
+  // cannot be told from the file, as always.
+  const QStringList words = Main_CommandLine().join(u' ').split(u' ', Qt::SkipEmptyParts);
+  if (words.size() < 2) return false;
+  ProgramContext& c = ctx();
+  cad::CadControl* plan = c.CBView;
+  if (!plan || !isSafeBaseName(toNativeSlashes(words[1]))) return false;
+  const QString folder = withTrailingSlash(toNativeSlashes(words[0]));
+  const QString path = resolvePathNoCase(folder + toNativeSlashes(words[1]));
+  if (!QFileInfo(path).isFile()) {
+    Com_TraceError(QStringLiteral("Main_OpenCommandLineDrawing %1 FileNotFound").arg(path));
+    return false;
+  }
+  if (!plan->LoadFile(path)) {
+    Com_TraceError(QStringLiteral("Main_OpenCommandLineDrawing LoadFile MethodFail"));
+    return false;
+  }
+  c.g_cDataFolder = folder;
+  c.g_cFileName = QFileInfo(path).fileName();
+  c.g_cConstName = QFileInfo(folder.chopped(1)).fileName();
+  plan->ZoomFit();
+  Tor_GetGroupMaxValue(*plan);
+  if (c.VertView) {
+    c.VertView->setWindowTitle(path);
+    c.VertView->UpdateElmInfo();
+  }
+  const bool elevation = plan->GetUserAreaInt(VMP_SYSTEM_MODE) != 0;
+  if (auto* main = dynamic_cast<frmMain*>(c.frmMain)) main->SetMenuVisible(elevation ? 3 : 1);
+  Tor_SetModeCaption(0);
+  return true;
+}
+
+void Tor_InitSystem() {
+  const ShellLinks& l = shellLinks();
+  const bool opened = l.IO_ReadCmdLine ? l.IO_ReadCmdLine() : Main_OpenCommandLineDrawing();
+  if (opened) {
+    if (!IO_IsNewSystemArea() && !IO_ConvOldSystemArea())
+      Com_TraceError(QStringLiteral("Tor_InitSystem IO_ConvOldSystemArea FuncFail"));
+    if (!Tor_InitLayer()) Com_TraceError(QStringLiteral("Tor_InitSystem Tor_InitLayer FuncFail"));
+  } else {
+    Cmd_Execute(1);
+  }
+  if (!IO_ReadMasterFile()) Com_TraceError(QStringLiteral("Tor_InitSystem IO_ReadMasterFile FuncFail"));
+}
+
+}  // namespace qdmx

@@ -1,0 +1,10 @@
+#include "shell/shell_links.h"
+
+namespace qdmx {
+
+ShellLinks& shellLinks() {
+  static ShellLinks links;
+  return links;
+}
+
+}  // namespace qdmx
