@@ -1,0 +1,30 @@
+#include "import/commands/underlay_commands.h"
+
+#include "cad/view/cad_control.h"
+#include "import/commands/cmd_base_rotate.h"
+#include "import/commands/cmd_image_rotate.h"
+#include "shell/cmd_manager.h"
+
+#include <memory>
+
+namespace qdmx {
+
+void Import_RegisterUnderlayCommands() {
+  Cmd_RegisterClass(QStringLiteral("clsCmdImageRotate"), [] { return std::make_shared<clsCmdImageRotate>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdBaseRRotate"), [] { return std::make_shared<clsCmdBaseRRotate>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdBaseLRotate"), [] { return std::make_shared<clsCmdBaseLRotate>(); });
+}
+
+void Import_SendReadToBack(cad::CadControl& view, bool bRedraw) {
+  int nLayer = 0;
+  bool w = false, s = false, p = false;
+  if (!view.GetLayerNameInfo(QStringLiteral("Read"), nLayer, w, s, p)) return;
+  view.ClearElementMask();
+  view.SetElementMask(2, 1, nLayer);
+  const cad::ElementList elms = view.MaskedElements();
+  view.ClearElementMask();
+  for (int i = 0; i < elms.Count(); ++i) view.SetZOrder(elms.ElmNo(i), 2);
+  if (bRedraw) view.ReDraw();
+}
+
+}  // namespace qdmx

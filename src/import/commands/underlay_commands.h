@@ -1,0 +1,20 @@
+#pragma once
+// The underlay commands of the drawing preparation: tilt correction (10) and
+// the quarter turns right (59) and left (60).
+
+namespace qdmx::cad {
+class CadControl;
+}
+
+namespace qdmx {
+
+// Registers clsCmdImageRotate, clsCmdBaseRRotate and clsCmdBaseLRotate with
+// the command manager. The program calls it once at start.
+void Import_RegisterUnderlayCommands();
+
+// SendReadToBack: every element of layer "Read" goes behind all others
+// (found through the element mask, which is cleared afterwards); redraws
+// when asked.
+void Import_SendReadToBack(cad::CadControl& view, bool bRedraw);
+
+}  // namespace qdmx
