@@ -23,6 +23,20 @@ using Kind = Value::Kind;
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxCurveDepth = 16;
 
+// Styled items: (name, styles, item). Dimension and leader curves and
+// terminator symbols are annotation occurrences under their own names.
+bool isStyled(const QString& n) {
+  return n == QLatin1String("STYLED_ITEM") || n.endsWith(QLatin1String("_OCCURRENCE")) ||
+         n == QLatin1String("DIMENSION_CURVE") || n == QLatin1String("PROJECTION_CURVE") ||
+         n == QLatin1String("LEADER_CURVE") || n == QLatin1String("TERMINATOR_SYMBOL") ||
+         n.endsWith(QLatin1String("_TERMINATOR_SYMBOL"));
+}
+// Callouts (dimensions, leaders): (name, contents); drawn as their contents.
+bool isCallout(const QString& n) {
+  return n.endsWith(QLatin1String("_DIMENSION")) || n.endsWith(QLatin1String("_CALLOUT")) ||
+         n == QLatin1String("DIMENSION_CURVE_DIRECTED_CALLOUT");
+}
+
 struct Style {
   int colour = 1, lineType = 1, width = 1;
 };
@@ -356,6 +370,14 @@ void P21Reader::curve(const Instance& c, const Style& s, int layer, int depth) {
     }
     return;
   }
+  if (n == QLatin1String("ANNOTATION_FILL_AREA") || n == QLatin1String("FILL_AREA")) {
+    // hatches and fills come as their boundaries
+    const Value* list = param(c, 1);
+    if (!list || !list->isList()) return;
+    for (const Value& v : list->items)
+      if (const Instance* b = at(v)) curve(*b, s, layer, depth + 1);
+    return;
+  }
   if (n == QLatin1String("LINE")) return;  // unbounded: drawn only when trimmed
   ++d_.skipped;
 }
@@ -490,7 +512,7 @@ double P21Reader::countRep(const Instance& rep, int depth) {
     const Instance* i = at(v);
     if (!i) continue;
     const Instance* target = i;
-    if ((i->name == QLatin1String("STYLED_ITEM") || i->name.endsWith(QLatin1String("_OCCURRENCE"))) && param(*i, 2))
+    if (isStyled(i->name) && param(*i, 2))
       if (const Instance* g = at(*param(*i, 2))) target = g;
     if (isMapped(*target)) {
       const Instance* sub = representationOf(*target);
@@ -548,7 +570,7 @@ void P21Reader::item(const Value& v, int depth) {
   Style s;
   const Instance* g = i;
   int layer = layerOf_.value(i->id, -1);
-  if (i->name == QLatin1String("STYLED_ITEM") || i->name.endsWith(QLatin1String("_OCCURRENCE"))) {
+  if (isStyled(i->name)) {
     g = param(*i, 2) ? at(*param(*i, 2)) : nullptr;
     if (!g) return;
     s = styleOf(param(*i, 1), 0);
@@ -556,6 +578,15 @@ void P21Reader::item(const Value& v, int depth) {
   }
   if (isMapped(*g)) {
     mapped(*g, layer, depth);
+    return;
+  }
+  if (isCallout(g->name)) {
+    const Value* contents = param(*g, 1);
+    if (!contents || !contents->isList() || depth > kMaxSubfigureDepth) return;
+    const int saveLayer = inherited_;
+    if (layer >= 0) inherited_ = layer;
+    for (const Value& c : contents->items) item(c, depth + 1);
+    inherited_ = saveLayer;
     return;
   }
   if (g->name.startsWith(QLatin1String("TEXT_LITERAL"))) text(*g, s, layer);
@@ -627,6 +658,12 @@ bool P21Reader::run(QString* error) {
         if (v.kind == Kind::Ref) inRep.insert(v.ref);
       if (!placedReps.count(i.id)) tops.push_back(&i);
     }
+    // callout contents are drawn through their callout
+    for (const Instance& i : f_.data)
+      if (isCallout(i.name))
+        if (const Value* c = param(i, 1); c && c->isList())
+          for (const Value& v : c->items)
+            if (v.kind == Kind::Ref) inRep.insert(v.ref);
     double total = 0;
     for (const Instance* rep : tops) {
       const double n = countRep(*rep, 0);
@@ -645,7 +682,7 @@ bool P21Reader::run(QString* error) {
     for (const Instance* rep : tops) {
       for (const Value& v : param(*rep, 1)->items) {
         const Instance* i = at(v);
-        if (i && (i->name == QLatin1String("STYLED_ITEM") || i->name.endsWith(QLatin1String("_OCCURRENCE"))) && param(*i, 2))
+        if (i && isStyled(i->name) && param(*i, 2))
           i = at(*param(*i, 2));
         Affine t;
         if (i && isMapped(*i) && transformOf(*i, &t)) {
@@ -668,7 +705,7 @@ bool P21Reader::run(QString* error) {
     // styled items outside every representation are drawn on the sheet
     for (const Instance& i : f_.data) {
       if (tooMany_) break;
-      if (inRep.count(i.id) || !(i.name == QLatin1String("STYLED_ITEM") || i.name.endsWith(QLatin1String("_OCCURRENCE"))))
+      if (inRep.count(i.id) || !(isStyled(i.name) || isCallout(i.name)))
         continue;
       Value ref;
       ref.kind = Kind::Ref;
@@ -686,7 +723,7 @@ bool P21Reader::run(QString* error) {
   }
   bool anyStyled = false;
   for (const Instance& i : f_.data) {
-    const bool styled = i.name == QLatin1String("STYLED_ITEM") || i.name.endsWith(QLatin1String("_OCCURRENCE"));
+    const bool styled = isStyled(i.name);
     if (!styled) continue;
     const Value* item = param(i, 2);
     const Instance* g = item ? at(*item) : nullptr;

@@ -253,7 +253,19 @@ TEST(SxfP21, MappedSubfiguresAreExplodedAtRealSize) {
   CadDocument doc;
   QString err;
   ASSERT_TRUE(LoadSXFFile(doc, kDir + "/subfigures.p21", &err)) << err.toStdString();
-  EXPECT_EQ(doc.elementCount(), 3);
+  EXPECT_EQ(doc.elementCount(), 6);
+  // the dimension's line and value, the fill's boundary
+  EXPECT_TRUE(findRecord(doc, [](const ElementRecord& r) {
+    auto* g = std::get_if<LineGeom>(&r.geom);
+    return g && std::fabs(g->y1 - 1500) < 1e-6 && std::fabs(g->x2 - 6000) < 1e-6;
+  }));
+  const ElementRecord* value = findRecord(doc, [](const ElementRecord& r) { return r.type() == ElmType::String; });
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(std::get<StringGeom>(value->geom).text, "5000");
+  EXPECT_NEAR(std::get<StringGeom>(value->geom).pts[0].x, 3500, 1e-6);
+  const ElementRecord* fill = findRecord(doc, [](const ElementRecord& r) { return r.type() == ElmType::Poly; });
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(std::get<PolyGeom>(fill->geom).pts.size(), 4u);
   const int wall = layerNo(doc, "壁");
   ASSERT_GE(wall, 0);
   const ElementRecord* line = findRecord(doc, [&](const ElementRecord& r) {
