@@ -2,8 +2,10 @@
 """Writes the sample program folder and the sample finish master.
 
 samples/program: System.Ini, Formdata.ini, BMP/<pattern>.bmp previews of the
-HATCH.INI patterns, CALC/. samples/data: ZABMst.Dat. Text files are CP932
-with CR LF line ends, as the programs and the host read them.
+HATCH.INI patterns, CALC/. samples/data: ZABMst.Dat and a small office floor
+plan twice, as a DXF drawing (plan.dxf, R12, CP932 texts) and as a picture
+(plan.bmp, 1 bit, 20 mm a pixel). Text files are CP932 with CR LF line ends,
+as the programs and the host read them.
 
 Run from anywhere: python3 samples/tools/make_samples.py
 """
@@ -222,6 +224,112 @@ def master():
     write_text(os.path.join(DATA, "ZABMst.Dat"), ["\t".join(r) for r in rows])
 
 
+# ---- the floor plan -------------------------------------------------------------------
+# A 12 m by 8 m office: an office room on the left, a meeting room and a
+# toilet on the right, walls 150 mm thick, doors as gaps with swing arcs.
+
+PLAN_W, PLAN_H, WALL = 12000, 8000, 150
+
+
+def plan_geometry():
+    """Lines (x1, y1, x2, y2), arcs (cx, cy, r, start, end) and texts (x, y, height, text) in mm."""
+    lines, arcs, texts = [], [], []
+
+    def wall_h(x1, x2, y):  # a horizontal wall centred on y
+        lines.append((x1, y - WALL / 2, x2, y - WALL / 2))
+        lines.append((x1, y + WALL / 2, x2, y + WALL / 2))
+
+    def wall_v(x, y1, y2):
+        lines.append((x - WALL / 2, y1, x - WALL / 2, y2))
+        lines.append((x + WALL / 2, y1, x + WALL / 2, y2))
+
+    # Outer walls, with the entrance door (900) in the bottom wall at x 3000.
+    wall_h(0, 3000, 0)
+    wall_h(3900, PLAN_W, 0)
+    wall_h(0, PLAN_W, PLAN_H)
+    wall_v(0, 0, PLAN_H)
+    wall_v(PLAN_W, 0, PLAN_H)
+    arcs.append((3000, WALL / 2, 900, 0, 90))
+    # The partition at x 7000, with a door (800) to the meeting room at y 5000.
+    wall_v(7000, 0, 5000)
+    wall_v(7000, 5800, PLAN_H)
+    arcs.append((7000 + WALL / 2, 5000, 800, 0, 90))
+    # The toilet: the wall at y 3000 between x 7000 and 12000, door at x 9000.
+    wall_h(7000, 9000, 3000)
+    wall_h(9800, PLAN_W, 3000)
+    arcs.append((9000, 3000 - WALL / 2, 800, 270, 360))
+    # Windows in the top wall: a third line in the wall.
+    for x in (1500, 4500, 8500):
+        lines.append((x, PLAN_H, x + 1800, PLAN_H))
+    texts += [(2500, 4000, 300, "事務室"), (8800, 5500, 300, "会議室"), (9000, 1300, 300, "便所")]
+    # A dimension along the bottom for the scale correction.
+    lines += [(0, -1000, PLAN_W, -1000), (0, -1200, 0, -800), (PLAN_W, -1200, PLAN_W, -800)]
+    texts.append((PLAN_W / 2 - 600, -900, 250, "12000"))
+    return lines, arcs, texts
+
+
+def dxf():
+    lines, arcs, texts = plan_geometry()
+    out = ["0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009",
+           "9", "$DWGCODEPAGE", "3", "ANSI_932", "9", "$INSUNITS", "70", "4",
+           "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"]
+
+    def num(v):
+        return ("%.3f" % v).rstrip("0").rstrip(".") if v != int(v) else "%d.0" % v
+
+    for x1, y1, x2, y2 in lines:
+        out += ["0", "LINE", "8", "WALL", "10", num(x1), "20", num(y1), "30", "0.0",
+                "11", num(x2), "21", num(y2), "31", "0.0"]
+    for cx, cy, r, sa, ea in arcs:
+        out += ["0", "ARC", "8", "DOOR", "10", num(cx), "20", num(cy), "30", "0.0",
+                "40", num(r), "50", num(sa), "51", num(ea)]
+    for x, y, h, t in texts:
+        out += ["0", "TEXT", "8", "TEXT", "10", num(x), "20", num(y), "30", "0.0", "40", num(h), "1", t]
+    out += ["0", "ENDSEC", "0", "EOF"]
+    write_text(os.path.join(DATA, "plan.dxf"), out)
+
+
+def plan_bitmap():
+    """The walls and doors as a 1-bit picture, 20 mm a pixel, with a 1000 mm margin."""
+    lines, arcs, _ = plan_geometry()
+    mm_px, margin = 20, 1000
+    w = (PLAN_W + 2 * margin) // mm_px
+    h = (PLAN_H + 2 * margin + 1000) // mm_px
+    ink = [[False] * w for _ in range(h)]
+
+    def dot(x_mm, y_mm):
+        px = int(round((x_mm + margin) / mm_px))
+        py = int(round((y_mm + margin + 1000) / mm_px))
+        for dx in (0, 1):
+            for dy in (0, 1):
+                if 0 <= px + dx < w and 0 <= py + dy < h:
+                    ink[py + dy][px + dx] = True
+
+    import math
+    for x1, y1, x2, y2 in lines:
+        n = int(max(abs(x2 - x1), abs(y2 - y1)) / (mm_px / 2)) + 1
+        for i in range(n + 1):
+            dot(x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n)
+    for cx, cy, r, sa, ea in arcs:
+        n = int(r * math.radians(ea - sa) / (mm_px / 2)) + 1
+        for i in range(n + 1):
+            a = math.radians(sa + (ea - sa) * i / n)
+            dot(cx + r * math.cos(a), cy + r * math.sin(a))
+    row = ((w + 31) // 32) * 4
+    data = bytearray()
+    for y in range(h):  # rows bottom-up: picture y 0 is the drawing's lowest row
+        bits = bytearray(row)
+        for x in range(w):
+            if not ink[y][x]:
+                bits[x // 8] |= 0x80 >> (x % 8)  # palette 1 = white
+        data += bits
+    palette = b"\x00\x00\x00\x00\xff\xff\xff\x00"
+    header = struct.pack("<2sIHHI", b"BM", 62 + len(data), 0, 0, 62)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 1, 0, len(data), 1270, 1270, 2, 2)
+    with open(os.path.join(DATA, "plan.bmp"), "wb") as f:
+        f.write(header + info + palette + data)
+
+
 def main():
     system_ini()
     formdata_ini()
@@ -232,6 +340,8 @@ def main():
     if not os.path.exists(keep):
         open(keep, "wb").close()
     master()
+    dxf()
+    plan_bitmap()
 
 
 if __name__ == "__main__":
