@@ -196,6 +196,8 @@ void Area_InitInput() {
   g_entry.segments.clear();
 }
 
+void Area_SetArcMode(short nMode) { g_entry.arcMode = nMode ? 1 : 0; }
+
 void Area_DrawTempPoint(cad::CadControl& view, short nShow) {
   cad::CadControl* on = g_entry.markView ? g_entry.markView : &view;
   for (int m : g_entry.marks) on->DeleteMark(m);

@@ -61,6 +61,10 @@ bool Area_RectEventAction(cad::CadControl& view, short nEvtID, const QString& cV
 
 // Empties the temporary points and the finished segments.
 void Area_InitInput();
+// Arc mode on (1) or off (0), for a command that switches the method to
+// rectangle; an arc left half-entered is dropped back to its start point by
+// the next click. The 円弧 box is not touched (the caller unchecks it).
+void Area_SetArcMode(short nMode);
 // Removes every temporary marker; with nShow != 0 draws one per finished segment.
 void Area_DrawTempPoint(cad::CadControl& view, short nShow);
 

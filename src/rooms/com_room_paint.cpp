@@ -132,14 +132,19 @@ bool Com_SetPaintMode(frmVertView* Form, bool bPaint) {
     const QString name = view->GetGroupData(g);
     if (isRoomGroupName(name)) rooms.push_back({name, g});
   }
+  // Hatches and paints with their groups, collected once: a paint added below
+  // for one room is that room's own and no other room's child.
+  std::vector<std::pair<int32_t, QString>> fills;
+  for (int32_t e : maskedOfTypes(*view, {kType(ElmType::Hatch), kType(ElmType::Paint)})) {
+    QString g = view->GetGroup(e);
+    if (!g.isEmpty()) fills.emplace_back(e, std::move(g));
+  }
   for (const Room& room : rooms) {
     RoomData data;
     const bool haveRecord = IO_GetRoomData(*view, room.elm, data);
     std::vector<int32_t> own, child;
     const QString childPrefix = room.name + QLatin1Char('_');
-    for (int32_t e : maskedOfTypes(*view, {kType(ElmType::Hatch), kType(ElmType::Paint)})) {
-      const QString g = view->GetGroup(e);
-      if (g.isEmpty()) continue;
+    for (const auto& [e, g] : fills) {
       if (g == room.name)
         own.push_back(e);
       else if (g.startsWith(childPrefix))

@@ -128,6 +128,18 @@ TEST_F(EntryTest, SingleArcGetsAClosingLine) {
   EXPECT_EQ(X, (std::vector<double>{0, 500, 1000, 0}));
 }
 
+TEST_F(EntryTest, ArcModeSwitchedOffMidArc) {
+  point(3, QStringLiteral("_arc_ck_"));
+  click(0, 0);
+  click(500, 500);
+  Area_SetArcMode(0);  // the command switched to another method
+  click(1000, 0);
+  ASSERT_EQ(Area_GetEntryState().segments.size(), 1u);
+  EXPECT_EQ(Area_GetEntryState().segments[0].kind, 0);
+  EXPECT_DOUBLE_EQ(Area_GetEntryState().segments[0].x[0], 0);
+  EXPECT_DOUBLE_EQ(Area_GetEntryState().segments[0].x[1], 1000);
+}
+
 TEST_F(EntryTest, StepBack) {
   point(6);
   EXPECT_TRUE(gbAreaInputBack);
