@@ -266,6 +266,13 @@ bool Area_PointEventAction(cad::CadControl& view, short nEvtID, const QString& c
         st.tempY.resize(1);
       }
       if (st.arcMode != 0 && st.tempX.size() == 2) {
+        double cx, cy, r, sa, ea;
+        if (!Area_GetArc3P(st.tempX[0], st.tempY[0], st.tempX[1], st.tempY[1], dX, dY, cx, cy, r,
+                           sa, ea)) {
+          // three points in a row make no arc, and the drawing would refuse it
+          Beep();
+          return false;
+        }
         EntrySegment s;
         s.kind = -1;
         s.x[0] = st.tempX[0];

@@ -34,7 +34,8 @@ struct EntrySegment {
 };
 
 // Point sequence. Events: 1 left click adds a point (a click closer than 1 mm
-// to the previous one beeps and is dropped); 3 "\r" closes the figure (the
+// to the previous one, or an arc end in line with the arc's first two
+// points, beeps and is dropped); 3 "\r" closes the figure (the
 // last end within 100 mm, |dx| + |dy|, of the first point is moved onto it,
 // otherwise a closing line is added; fewer than two segments, a single line,
 // or fewer than three distinct corners beep and leave the entry open);

@@ -1,13 +1,14 @@
 #pragma once
 // A plan view without a widget, installed as CBView of a fresh program
 // context, with the default settings block (2 decimals everywhere), the
-// layer table and layer "Room" working; a scripted UI for beeps and boxes.
+// drawing scale 1, the layer table and layer "Room" working; a scripted UI for beeps and boxes.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "cad/view/cad_control.h"
 #include "data/io_settings.h"
+#include "data/io_system_area.h"
 #include "rooms/area_entry.h"
 #include "shell/com_view_helpers.h"
 #include "shell/program_context.h"
@@ -20,6 +21,7 @@ class PlanTest : public ::testing::Test {
   void SetUp() override {
     ctx().CBView = &plan;
     for (const SysIniField& f : systemIniFields()) IO_ApplySystemIniValue(plan, f, QString());
+    SystemArea(plan).setScale(1.0);  // hatch scales follow the drawing scale
     Com_InitLayer(plan);
     Com_SetLayer(plan, QStringLiteral("Room"));
     Area_InitInput();

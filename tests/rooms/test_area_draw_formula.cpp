@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "data/io_system_area.h"
 #include "platform/trace.h"
 #include "rooms/area_draw.h"
 #include "rooms/area_formula.h"
@@ -159,6 +160,17 @@ TEST_F(DrawTest, HatchedRectangles) {
                                   {1, 1, 0, 0}));
   EXPECT_EQ(plan.DrawElement(ph[0]).Type(), 15);
   EXPECT_FALSE(Area_DrawPointHatch(plan, {0, 1}, {0, 1}, 2, 1, pe, ph, {0, 0}));
+
+  // pattern "なし": the hatches exist but are hidden
+  HatchStyle none = SystemArea(plan).hatchStyle(VMP_SYSTEM_HATCH_AREA);
+  none.cName = QStringLiteral("なし");
+  ASSERT_TRUE(SystemArea(plan).setHatchStyle(VMP_SYSTEM_HATCH_AREA, none));
+  std::vector<double> qx{0, 1000, 2000, 3000, 0, 500}, qy{0, 1000, 0, 500, 2000, 3000};
+  ASSERT_TRUE(Area_DrawRectHatch(plan, qx, qy, 3, 1, elms, counts, hatches));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(plan.DrawElement(hatches[i]).Type(), 15);
+    EXPECT_FALSE(plan.DrawElement(hatches[i]).Visible());
+  }
 }
 
 }  // namespace

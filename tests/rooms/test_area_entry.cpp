@@ -140,6 +140,17 @@ TEST_F(EntryTest, ArcModeSwitchedOffMidArc) {
   EXPECT_DOUBLE_EQ(Area_GetEntryState().segments[0].x[1], 1000);
 }
 
+TEST_F(EntryTest, ArcThroughPointsInARowIsRefused) {
+  point(3, QStringLiteral("_arc_ck_"));
+  click(0, 0);
+  click(500, 0);
+  EXPECT_FALSE(click(1000, 0));
+  EXPECT_EQ(ui.beepCount(), 1);
+  EXPECT_EQ(nPoint, 2);
+  click(1000, 500);
+  EXPECT_EQ(Area_GetEntryState().segments.size(), 1u);
+}
+
 TEST_F(EntryTest, StepBack) {
   point(6);
   EXPECT_TRUE(gbAreaInputBack);
