@@ -309,8 +309,26 @@ void frmPDF::fillView(int i, long page) {
     v.SetDrawLock(false);
     return;
   }
-  v.PushAttr();
-  v.SetLayerNameInfo(QStringLiteral("Read"), true, true, true);
+  // The page is built in a document of its own and swapped into the view at
+  // once: the view then indexes it in one pass instead of element by element.
+  cad::CadDocument d;
+  d.setUndoRecording(false);
+  for (int k = 0; k < cad::kLayerCount; ++k) d.setLayer(k, v.layer(k));
+  for (int k = 0; k < cad::kPaletteSize; ++k) d.SetColorPallet(k, v.ColorPallet(k));
+  d.SetDrawArea(ax1, ay1, ax2, ay2, scale);
+  d.setCurrentAttr(v.currentAttr());
+  d.setSystemArea(v.systemArea());
+  for (const auto& def : v.partDefinitions()) d.setPartDefinition(def.second);
+  uint32_t lastColor = 0;
+  bool haveColor = false;
+  auto setColor = [&](uint32_t c) {
+    if (haveColor && c == lastColor) return;
+    SetPDFColor(d, c);
+    lastColor = c;
+    haveColor = true;
+  };
+  d.PushAttr();
+  d.SetLayerNameInfo(QStringLiteral("Read"), true, true, true);
   std::vector<int32_t> made(static_cast<size_t>(count), 0);
   std::vector<double> pts, X(50), Y(50);
   const QString bmp = tempPath(QStringLiteral("_Tmp.bmp"));
@@ -323,31 +341,31 @@ void frmPDF::fillView(int i, long page) {
       case kPdfLine: {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (!lib.PDFGetLineObject(j, color, w, x1, y1, x2, y2)) break;
-        SetPDFColor(v, color);
-        no = v.AddLine(x1, y1, x2, y2);
+        setColor(color);
+        no = d.AddLine(x1, y1, x2, y2);
         break;
       }
       case kPdfBezier: {
         double c[8] = {};
         if (!lib.PDFGetBezierObject(j, color, w, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7])) break;
-        SetPDFColor(v, color);
+        setColor(color);
         PDFIO_GetBezierPoints(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], kBezierSteps, pts);
         for (int k = 0; k <= kBezierSteps; ++k) {
           X[static_cast<size_t>(k)] = pts[static_cast<size_t>(2 * k)];
           Y[static_cast<size_t>(k)] = pts[static_cast<size_t>(2 * k + 1)];
         }
-        no = v.AddPoly(kBezierSteps + 1, X, Y);
+        no = d.AddPoly(kBezierSteps + 1, X, Y);
         break;
       }
       case kPdfText: {
         double x = 0, y = 0, h = 0, cw = 0, angle = 0;
         QString text;
         if (!lib.PDFGetTextObject(j, color, x, y, h, cw, angle, text)) break;
-        SetPDFColor(v, color);
-        v.SetTextHeightD(h * scale);
-        v.SetTextWidthD(cw * scale);
-        v.SetTextAngle(angle * 180 / 3.141592654);
-        no = v.AddString(1, x, y, text);
+        setColor(color);
+        d.SetTextHeightD(h * scale);
+        d.SetTextWidthD(cw * scale);
+        d.SetTextAngle(angle * 180 / 3.141592654);
+        no = d.AddString(1, x, y, text);
         break;
       }
       case kPdfImage: {
@@ -359,7 +377,7 @@ void frmPDF::fillView(int i, long page) {
         // A JPEG goes into the drawing as it is stored; it is smaller than
         // the bitmap and loses nothing.
         const QString file = kind == kPdfImageJpeg ? jpg : bmp;
-        if (lib.PDFSaveImageFile(j, file) && QFileInfo::exists(file)) no = v.AddBitmap(file, x1, y1, x2, y2);
+        if (lib.PDFSaveImageFile(j, file) && QFileInfo::exists(file)) no = d.AddBitmap(file, x1, y1, x2, y2);
         QFile::remove(file);
         break;
       }
@@ -367,7 +385,7 @@ void frmPDF::fillView(int i, long page) {
         long first = 0, n = 0;
         if (!lib.PDFGetPaintObject(j, color, first, n)) break;
         std::vector<int32_t> list(made.begin() + first, made.begin() + first + n);
-        no = v.AddPaintElm(static_cast<int>(n), list, color);
+        no = d.AddPaintElm(static_cast<int>(n), list, color);
         break;
       }
       default:
@@ -375,7 +393,8 @@ void frmPDF::fillView(int i, long page) {
     }
     made[static_cast<size_t>(j)] = no;
   }
-  v.PopAttr();
+  d.PopAttr();
+  v.replaceContent(d);
   v.SetDrawLock(false);
   v.ZoomFit();
 }

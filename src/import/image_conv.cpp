@@ -55,6 +55,11 @@ short ImageConv(const QString& cSourcePath, long nFrame, const QString& cTargetP
   r.setDecideFormatFromContent(true);
   r.setAutoTransform(true);
   QImage img;
+  const int frames = r.imageCount();
+  if ((frames > 0 && nFrame >= frames) || (frames <= 0 && nFrame > 0)) {
+    Com_TraceError(QStringLiteral("ImageConv %1 ArgFail").arg(nFrame));
+    return 0;
+  }
   if (nFrame > 0 && !r.jumpToImage(static_cast<int>(nFrame))) {
     // readers that cannot jump are read through to the frame
     QImageReader seq(cSourcePath);
