@@ -2,6 +2,8 @@
 
 #include "platform/trace.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QTransform>
 
 #include <cmath>
@@ -286,68 +288,40 @@ QImage orient(const QImage& img, fz_matrix m) {
   return img.transformed(t);
 }
 
+bool plainJpeg(fz_context* ctx, fz_image* image, fz_matrix m) {
+  fz_compressed_buffer* cb = fz_compressed_image_buffer(ctx, image);
+  return cb && cb->buffer && cb->params.type == FZ_IMAGE_JPEG && !image->mask && !image->use_decode &&
+         (image->n == 1 || image->n == 3) && upright(m);
+}
+
 void devFillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha,
                   fz_color_params) {
   Sink* s = sinkOf(dev);
-  if (alpha <= 0 || !image) return;
+  if (alpha <= 0 || !image || image->w <= 0 || image->h <= 0) return;
   const fz_rect r = fz_transform_rect(fz_unit_rect, ctm);
-
-  // A JPEG stream of a plain upright colour or grey image is kept as stored.
-  unsigned char* jpegData = nullptr;
-  size_t jpegSize = 0;
-  fz_pixmap* volatile pix = nullptr;
-  fz_pixmap* volatile rgb = nullptr;
-  volatile int ok = 0;
-  fz_try(ctx) {
-    fz_compressed_buffer* cb = fz_compressed_image_buffer(ctx, image);
-    const bool plainJpeg = cb && cb->params.type == FZ_IMAGE_JPEG && !image->mask &&
-                           !image->use_decode && (image->n == 1 || image->n == 3) && upright(ctm);
-    if (plainJpeg && cb->buffer) {
-      jpegSize = fz_buffer_storage(ctx, cb->buffer, &jpegData);
-    } else {
-      pix = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
-      rgb = fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr,
-                              fz_default_color_params, 0);
-    }
-    ok = 1;
+  PdfObject o;
+  o.kind = kPdfImage;
+  o.pt[0] = s->mmX(r.x0);
+  o.pt[1] = s->mmY(r.y1);
+  o.pt[2] = s->mmX(r.x1);
+  o.pt[3] = s->mmY(r.y0);
+  o.pt[4] = ctm.a;
+  o.pt[5] = ctm.b;
+  o.pt[6] = ctm.c;
+  o.pt[7] = ctm.d;
+  o.imageKind = plainJpeg(ctx, image, ctm) ? kPdfImageJpeg : kPdfImageBmp;
+  const bool turned = std::abs(ctm.b) > std::abs(ctm.a);
+  o.pixelWidth = turned ? image->h : image->w;
+  o.pixelHeight = turned ? image->w : image->h;
+  try {
+    // Kept, not decoded: a page of scans costs its compressed size until an
+    // image is saved.
+    o.imageIndex = static_cast<int>(s->page->images.size());
+    s->page->images.emplace_back(fz_keep_image(ctx, image), [ctx](fz_image* p) { fz_drop_image(ctx, p); });
+    s->add(o);
+  } catch (...) {
+    s->failed = true;
   }
-  fz_catch(ctx) {
-    ok = 0;
-  }
-  if (ok) {
-    try {
-      PdfObject o;
-      o.kind = kPdfImage;
-      o.pt[0] = s->mmX(r.x0);
-      o.pt[1] = s->mmY(r.y1);
-      o.pt[2] = s->mmX(r.x1);
-      o.pt[3] = s->mmY(r.y0);
-      o.imageIndex = static_cast<int>(s->page->pictures.size());
-      if (jpegData && jpegSize > 0) {
-        o.imageKind = kPdfImageJpeg;
-        o.pixelWidth = image->w;
-        o.pixelHeight = image->h;
-        s->page->jpegs.emplace_back(reinterpret_cast<const char*>(jpegData),
-                                    static_cast<qsizetype>(jpegSize));
-        s->page->pictures.emplace_back();
-      } else if (rgb) {
-        QImage pic = orient(pictureOf(fz_pixmap_samples(ctx, rgb), fz_pixmap_width(ctx, rgb),
-                                      fz_pixmap_height(ctx, rgb), fz_pixmap_components(ctx, rgb),
-                                      fz_pixmap_stride(ctx, rgb)),
-                            ctm);
-        o.imageKind = kPdfImageBmp;
-        o.pixelWidth = pic.width();
-        o.pixelHeight = pic.height();
-        s->page->jpegs.emplace_back();
-        s->page->pictures.push_back(std::move(pic));
-      }
-      if (o.imageKind != 0) s->add(o);
-    } catch (...) {
-      s->failed = true;
-    }
-  }
-  fz_drop_pixmap(ctx, rgb);
-  fz_drop_pixmap(ctx, pix);
 }
 
 fz_device* newDevice(fz_context* ctx, Sink* sink) {
@@ -416,6 +390,49 @@ bool pdfBareWalk(fz_context* ctx, pdf_document* doc, int index) {
   return ok != 0;
 }
 
+bool pdfImageFile(fz_context* ctx, const PdfObject& o, fz_image* image, QByteArray& out) {
+  if (!ctx || !image) return false;
+  const fz_matrix m = fz_make_matrix(static_cast<float>(o.pt[4]), static_cast<float>(o.pt[5]),
+                                     static_cast<float>(o.pt[6]), static_cast<float>(o.pt[7]), 0, 0);
+  if (o.imageKind == kPdfImageJpeg) {
+    fz_compressed_buffer* cb = fz_compressed_image_buffer(ctx, image);
+    if (!cb || !cb->buffer) return false;
+    unsigned char* data = nullptr;
+    const size_t n = fz_buffer_storage(ctx, cb->buffer, &data);
+    if (!data || n == 0) return false;
+    out = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(n));
+    return true;
+  }
+  fz_pixmap* volatile pix = nullptr;
+  fz_pixmap* volatile rgb = nullptr;
+  volatile int ok = 0;
+  fz_try(ctx) {
+    pix = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+    rgb = fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr, fz_default_color_params, 0);
+    ok = 1;
+  }
+  fz_catch(ctx) {
+    ok = 0;
+  }
+  bool written = false;
+  if (ok && rgb) {
+    try {
+      const QImage pic = orient(pictureOf(fz_pixmap_samples(ctx, rgb), fz_pixmap_width(ctx, rgb),
+                                          fz_pixmap_height(ctx, rgb), fz_pixmap_components(ctx, rgb),
+                                          fz_pixmap_stride(ctx, rgb)),
+                                m);
+      QBuffer buf(&out);
+      buf.open(QIODevice::WriteOnly);
+      written = !pic.isNull() && QImageWriter(&buf, "bmp").write(pic);
+    } catch (...) {
+      written = false;
+    }
+  }
+  fz_drop_pixmap(ctx, rgb);
+  fz_drop_pixmap(ctx, pix);
+  return written;
+}
+
 }  // namespace qdmx
 
 #else
@@ -423,6 +440,7 @@ bool pdfBareWalk(fz_context* ctx, pdf_document* doc, int index) {
 namespace qdmx {
 bool pdfWalkPage(fz_context*, pdf_document*, int, PdfPage&) { return false; }
 bool pdfBareWalk(fz_context*, pdf_document*, int) { return false; }
+bool pdfImageFile(fz_context*, const PdfObject&, fz_image*, QByteArray&) { return false; }
 }  // namespace qdmx
 
 #endif

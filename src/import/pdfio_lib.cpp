@@ -4,9 +4,7 @@
 #include "platform/safe_write.h"
 #include "platform/trace.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
 
 #ifdef QDMX_HAVE_MUPDF
 extern "C" {
@@ -266,22 +264,18 @@ long PdfLibrary::PDFGetImageObject(long index, int& kind, int& pixelWidth, int& 
 bool PdfLibrary::PDFSaveImageFile(long index, const QString& path) const {
   const PdfObject* o = object(index, kPdfImage);
   const PdfPage* p = currentPage();
-  if (!o || !p || o->imageIndex < 0) return false;
-  const auto i = static_cast<size_t>(o->imageIndex);
-  if (o->imageKind == kPdfImageJpeg && !p->jpegs[i].isEmpty())
-    return safeWriteFile(path, p->jpegs[i]);
-  const QImage& pic = p->pictures[i];
-  if (pic.isNull()) return false;
+  if (!o || !p || o->imageIndex < 0 || o->imageIndex >= static_cast<int>(p->images.size())) return false;
+#ifdef QDMX_HAVE_MUPDF
   QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  QImageWriter w(&buf, "bmp");
-  if (!w.write(pic)) {
+  if (!pdfImageFile(d->ctx, *o, p->images[static_cast<size_t>(o->imageIndex)].get(), out)) {
     Com_TraceError(QStringLiteral("PDFSaveImageFile %1 FuncFail").arg(path));
     return false;
   }
-  buf.close();
   return safeWriteFile(path, out);
+#else
+  (void)path;
+  return false;
+#endif
 }
 
 long PdfLibrary::PDFGetPaintObject(long index, uint32_t& color, long& first, long& count) const {

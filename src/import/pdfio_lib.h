@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+struct fz_image;
+
 namespace qdmx {
 
 // Object kinds as PDFGetObjectType gives them.
@@ -39,7 +41,8 @@ struct PdfObject {
   int kind = 0;
   uint32_t color = 0;
   double width = 0;        // stroke width (mm) of lines and curves, 0 for fills
-  double pt[8] = {};       // line: x1 y1 x2 y2; curve: x0 y0 .. x3 y3; image: x1 y1 x2 y2; text: x y
+  double pt[8] = {};       // line: x1 y1 x2 y2; curve: x0 y0 .. x3 y3; text: x y;
+                           // image: x1 y1 x2 y2, then the directions of its rows and columns
   double height = 0;       // text: character height (mm)
   double charWidth = 0;    // text: character width (mm)
   double angle = 0;        // text: radians, counter-clockwise
@@ -54,9 +57,8 @@ struct PdfObject {
 struct PdfPage {
   double widthMm = 0, heightMm = 0;
   std::vector<PdfObject> objects;
-  // Image payloads: the JPEG stream as stored, or the decoded picture.
-  std::vector<QByteArray> jpegs;
-  std::vector<QImage> pictures;
+  // The page's images, decoded only when one is saved.
+  std::vector<std::shared_ptr<fz_image>> images;
   bool loaded = false;
 };
 

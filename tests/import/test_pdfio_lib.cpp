@@ -132,6 +132,33 @@ TEST_F(PdfLibraryTest, SamplePageObjectsInPageMillimetres) {
   EXPECT_GT(qGreen(back.pixel(63, 47)), 200);
 }
 
+TEST_F(PdfLibraryTest, TurnedImageIsSavedUprightAsThePageShowsIt) {
+  openPage(write("turned.pdf", {[](QPainter& p) {
+             p.translate(3000, 1000);
+             p.rotate(90);  // clockwise on the page: the picture's rows run down
+             p.drawImage(QRectF(0, 0, 1000, 500), test::samplePicture(40, 20));
+           }}),
+           0);
+  const auto images = ofKind(kPdfImage);
+  ASSERT_EQ(images.size(), 1u);
+  int kind = 0, pw = 0, ph = 0;
+  double x1, y1, x2, y2;
+  ASSERT_NE(lib.PDFGetImageObject(images[0], kind, pw, ph, x1, y1, x2, y2), 0);
+  EXPECT_EQ(kind, kPdfImageBmp);
+  EXPECT_EQ(QSize(pw, ph), QSize(20, 40));
+  EXPECT_NEAR(x1, pdfMmX(2500), kTol);
+  EXPECT_NEAR(x2, pdfMmX(3000), kTol);
+  EXPECT_NEAR(y1, pdfMmY(2000), kTol);
+  EXPECT_NEAR(y2, pdfMmY(1000), kTol);
+  const QString out = dir.filePath("t.bmp");
+  ASSERT_TRUE(lib.PDFSaveImageFile(images[0], out));
+  const QImage back(out);
+  ASSERT_EQ(back.size(), QSize(20, 40));
+  // the picture's first pixel (dark) now sits at the top right, its last at the bottom left
+  EXPECT_LT(qRed(back.pixel(19, 0)) + qGreen(back.pixel(19, 0)), 40);
+  EXPECT_GT(qRed(back.pixel(0, 39)) + qGreen(back.pixel(0, 39)), 400);
+}
+
 TEST_F(PdfLibraryTest, PagesOfATwoPageDocumentAndIndexesOutsideRefused) {
   // (a pen of real width: Qt writes hairlines as thin filled outlines)
   const QString path = write("two.pdf", {[](QPainter& p) {
