@@ -76,20 +76,33 @@ void PdfLibrary::PDFTerminate() {
 }
 
 bool PdfLibrary::PDFLoadFile(const QString& path, QString* error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    d->closeDocument();
+    if (error) *error = QStringLiteral("ファイルが見つかりません");
+    Com_TraceError(QStringLiteral("PDFLoadFile %1 NotFound").arg(path));
+    return false;
+  }
+  const QByteArray bytes = f.readAll();
+  f.close();
+  if (!PDFLoadBytes(bytes, error)) {
+    Com_TraceError(QStringLiteral("PDFLoadFile %1 FuncFail").arg(path));
+    return false;
+  }
+  return true;
+}
+
+bool PdfLibrary::PDFLoadBytes(const QByteArray& bytes, QString* error) {
   d->closeDocument();
   auto fail = [&](const QString& why) {
     if (error) *error = why;
-    Com_TraceError(QStringLiteral("PDFLoadFile %1 FuncFail").arg(path));
     d->closeDocument();
     return false;
   };
 #ifdef QDMX_HAVE_MUPDF
   if (!d->ctx && !PDFInitialize()) return fail(QStringLiteral("PDF library unavailable"));
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("ファイルが見つかりません"));
-  d->bytes = f.readAll();
-  f.close();
-  if (d->bytes.isEmpty()) return fail(QStringLiteral("empty file"));
+  if (bytes.isEmpty()) return fail(QStringLiteral("empty file"));
+  d->bytes = bytes;
 
   fz_context* ctx = d->ctx;
   volatile int ok = 0;
@@ -116,6 +129,7 @@ bool PdfLibrary::PDFLoadFile(const QString& path, QString* error) {
   d->pages.assign(static_cast<size_t>(pageCount < 0 ? 0 : pageCount), PdfPage{});
   return true;
 #else
+  (void)bytes;
   return fail(QStringLiteral("PDF library unavailable"));
 #endif
 }
@@ -261,21 +275,25 @@ long PdfLibrary::PDFGetImageObject(long index, int& kind, int& pixelWidth, int& 
   return 1;
 }
 
-bool PdfLibrary::PDFSaveImageFile(long index, const QString& path) const {
+bool PdfLibrary::PDFImageBytes(long index, QByteArray& out) const {
   const PdfObject* o = object(index, kPdfImage);
   const PdfPage* p = currentPage();
   if (!o || !p || o->imageIndex < 0 || o->imageIndex >= static_cast<int>(p->images.size())) return false;
 #ifdef QDMX_HAVE_MUPDF
+  return pdfImageFile(d->ctx, *o, p->images[static_cast<size_t>(o->imageIndex)].get(), out);
+#else
+  (void)out;
+  return false;
+#endif
+}
+
+bool PdfLibrary::PDFSaveImageFile(long index, const QString& path) const {
   QByteArray out;
-  if (!pdfImageFile(d->ctx, *o, p->images[static_cast<size_t>(o->imageIndex)].get(), out)) {
+  if (!PDFImageBytes(index, out)) {
     Com_TraceError(QStringLiteral("PDFSaveImageFile %1 FuncFail").arg(path));
     return false;
   }
   return safeWriteFile(path, out);
-#else
-  (void)path;
-  return false;
-#endif
 }
 
 long PdfLibrary::PDFGetPaintObject(long index, uint32_t& color, long& first, long& count) const {

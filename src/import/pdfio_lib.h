@@ -74,6 +74,8 @@ class PdfLibrary {
   // Opens the document; false with a readable reason when it cannot be read
   // (missing, not a PDF, encrypted, broken beyond repair).
   bool PDFLoadFile(const QString& path, QString* error = nullptr);
+  // The same from the document's bytes.
+  bool PDFLoadBytes(const QByteArray& bytes, QString* error = nullptr);
   long PDFGetPageCount() const;
   // 0-based page index, or -1 for every page. An index outside the document
   // is refused.
@@ -93,6 +95,8 @@ class PdfLibrary {
                          double& y1, double& x2, double& y2) const;
   // Writes the image in its kind's format (BMP or JPEG) through the safe write.
   bool PDFSaveImageFile(long index, const QString& path) const;
+  // The file PDFSaveImageFile writes, in memory.
+  bool PDFImageBytes(long index, QByteArray& out) const;
   // Non-zero when the paint is usable: its bounding objects are the run
   // first .. first + count - 1 of the same page.
   long PDFGetPaintObject(long index, uint32_t& color, long& first, long& count) const;
