@@ -386,6 +386,21 @@ void frmPDF::fillView(int i, long page) {
         if (!lib.PDFGetPaintObject(j, color, first, n)) break;
         std::vector<int32_t> list(made.begin() + first, made.begin() + first + n);
         no = d.AddPaintElm(static_cast<int>(n), list, color);
+        // A further subpath of the same fill becomes a loop of the first
+        // paint, which fills even-odd: holes stay open.
+        const long owner = lib.PDFGetPaintOwner(j);
+        const int32_t outer = owner >= 0 ? made[static_cast<size_t>(owner)] : 0;
+        if (no > 0 && outer > 0) {
+          const cad::ElementRecord* inner = d.record(no);
+          const cad::ElementRecord* base = d.record(outer);
+          if (inner && base) {
+            cad::ElementRecord joined = *base;
+            auto& loops = std::get<cad::PaintGeom>(joined.geom).loops;
+            const auto& more = std::get<cad::PaintGeom>(inner->geom).loops;
+            loops.insert(loops.end(), more.begin(), more.end());
+            if (d.replaceRecord(joined) && d.Delete(1, no)) no = 0;
+          }
+        }
         break;
       }
       default:
@@ -400,6 +415,11 @@ void frmPDF::fillView(int i, long page) {
 }
 
 void frmPDF::onOK() {
+  // Nothing read, or a view beyond the last page: there is no page to hand back.
+  if (gnLoad == 0 || nPageCount <= 0 || nFirstPage + nSelView > nPageCount) {
+    Beep();
+    return;
+  }
   cad::CadControl& v = CB(nSelView);
   if (v.DrawElements().Count() > kHeavyCount &&
       MsgBox(kHeavyMessage, vbOKCancel | vbInformation) == vbCancel)

@@ -36,6 +36,7 @@ struct Sink {
   fz_point cur{}, start{};
   bool open = false;     // a subpath has begun
   long subFirst = 0;     // its first object
+  long pathPaint = -1;   // the first paint of the filled path being walked
   // the last filled path, so that the stroke of a fill-and-stroke recolours
   // the outline just made instead of doubling it
   const fz_path* lastFillPath = nullptr;
@@ -99,6 +100,8 @@ struct Sink {
       o.color = color;
       o.first = subFirst;
       o.count = end - subFirst;
+      o.owner = pathPaint;
+      if (pathPaint < 0) pathPaint = end;
       add(o);
     }
     open = !fill;  // a stroked path goes on from the start point after a close
@@ -154,6 +157,7 @@ void walkPath(fz_context* ctx, Sink* s, const fz_path* path) {
   s->open = false;
   s->cur = s->start = {0, 0};
   s->subFirst = static_cast<long>(s->page->objects.size());
+  s->pathPaint = -1;
   fz_walk_path(ctx, path, &kWalker, s);
   if (s->fill) s->endSubpath(false);
 }

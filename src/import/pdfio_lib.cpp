@@ -305,4 +305,9 @@ long PdfLibrary::PDFGetPaintObject(long index, uint32_t& color, long& first, lon
   return 1;
 }
 
+long PdfLibrary::PDFGetPaintOwner(long index) const {
+  const PdfObject* o = object(index, kPdfPaint);
+  return o && o->owner >= 0 && o->owner < index ? o->owner : -1;
+}
+
 }  // namespace qdmx

@@ -52,6 +52,8 @@ struct PdfObject {
   int pixelWidth = 0, pixelHeight = 0;
   long first = 0;          // paint: index of the first bounding object
   long count = 0;          // paint: number of bounding objects
+  long owner = -1;         // paint: the paint of the same filled path whose area this one
+                           // shares (its outline is a further loop of it), -1 none
 };
 
 struct PdfPage {
@@ -100,6 +102,10 @@ class PdfLibrary {
   // Non-zero when the paint is usable: its bounding objects are the run
   // first .. first + count - 1 of the same page.
   long PDFGetPaintObject(long index, uint32_t& color, long& first, long& count) const;
+  // A filled path of several subpaths gives one paint per subpath; all after
+  // the first name the first here, and together they fill even-odd (inner
+  // loops are holes). -1 for a paint of its own.
+  long PDFGetPaintOwner(long index) const;
 
   // The current page's objects (nullptr before a page was set).
   const PdfPage* currentPage() const;

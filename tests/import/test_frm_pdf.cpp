@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -173,6 +174,35 @@ TEST_F(FrmPdfTest, RasterOnlyPageGivesAnImageUnderlay) {
   EXPECT_NEAR(y2 - y1, 400 * 25.4 / 72, 0.01);
 }
 
+TEST_F(FrmPdfTest, FilledShapeWithAHoleKeepsItsHole) {
+  test::ScriptedUi ui;
+  frmPDF f;
+  f.LoadPDFFile(pdf("ring.pdf", {[](QPainter& p) {
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addRect(1000, 1000, 2000, 2000);
+    ring.addRect(1500, 1500, 1000, 1000);
+    p.fillPath(ring, QColor(255, 0, 0));
+  }}));
+  PdfLibrary& lib = f.library();
+  std::vector<long> paints;
+  for (long i = 0; i < lib.PDFGetObjectCount(); ++i)
+    if (lib.PDFGetObjectType(i) == kPdfPaint) paints.push_back(i);
+  ASSERT_EQ(paints.size(), 2u);
+  EXPECT_EQ(lib.PDFGetPaintOwner(paints[0]), -1);
+  EXPECT_EQ(lib.PDFGetPaintOwner(paints[1]), paints[0]);
+  // one paint element of two loops, drawn with the hole open
+  cad::CadControl& v = f.CB(0);
+  const auto elms = ofType(v, cad::ElmType::Paint);
+  ASSERT_EQ(elms.size(), 1u);
+  EXPECT_EQ(std::get<cad::PaintGeom>(v.record(elms[0])->geom).loops.size(), 2u);
+  v.SetViewArea(pdfMmX(1000), pdfMmY(3000), pdfMmX(3000), pdfMmY(1000));
+  const QImage shot = v.renderImage(QSize(200, 200));
+  const QColor ringPixel = shot.pixelColor(10, 100), hole = shot.pixelColor(100, 100);
+  EXPECT_EQ(ringPixel, QColor(255, 0, 0));
+  EXPECT_NE(hole, QColor(255, 0, 0));
+}
+
 TEST_F(FrmPdfTest, FailedReadsLeaveLoadAtZero) {
   test::ScriptedUi ui;
   QFile junk(files.filePath("junk.pdf"));
@@ -187,6 +217,12 @@ TEST_F(FrmPdfTest, FailedReadsLeaveLoadAtZero) {
   f.LoadPDFFile(junk.fileName());
   EXPECT_EQ(f.gnLoad, 0);
   EXPECT_EQ(f.findChild<QLabel*>("lblAllPg")->text(), "0");
+  // OK with nothing read hands back no page
+  const int beeps = ui.beepCount();
+  f.findChild<QPushButton*>("cmdOK")->click();
+  EXPECT_EQ(f.gnRet, 0);
+  EXPECT_TRUE(f.gcReadFile.isEmpty());
+  EXPECT_EQ(ui.beepCount(), beeps + 1);
   // and a good file afterwards reads again
   f.LoadPDFFile(pdf("ok.pdf", {lines(2)}));
   EXPECT_EQ(f.gnLoad, 1);
