@@ -129,6 +129,7 @@ frmVertView::frmVertView(frmMain* main, QWidget* parent) : QWidget(parent), main
   });
 
   SetDevControlsVisible(false);
+  UpdateElmInfo();
 }
 
 frmVertView::~frmVertView() {
@@ -142,10 +143,10 @@ frmVertView::~frmVertView() {
 }
 
 void frmVertView::Form_Load() {
+  CB->Clear();
   snapshotCount_ = 0;
   snapshotLast_ = 0;
-  snapshotDigest_.clear();
-  CB->Clear();
+  snapshotDigest_ = contentDigest();
   if (!Com_InitCB(*CB)) Com_TraceError(QStringLiteral("Form_Load Com_InitCB FuncFail"));
   bool ok = false;
   if (shellLinks().IO_InitFileLoad) {

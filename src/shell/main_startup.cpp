@@ -10,6 +10,7 @@
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
 #include "shell/cmd_manager.h"
+#include "shell/commands/view_commands.h"
 #include "shell/frm_main.h"
 #include "shell/frm_vert_view.h"
 #include "shell/program_context.h"
@@ -35,6 +36,7 @@ std::unique_ptr<frmMain> Main(const QStringList& words) {
     return nullptr;
   }
   Main_SetCommandLine(words);
+  Cmd_RegisterViewCommands();
   auto w = std::make_unique<frmMain>();
   w->show();
   w->Form_Load();
@@ -81,6 +83,8 @@ void Tor_InitSystem() {
     if (!IO_IsNewSystemArea() && !IO_ConvOldSystemArea())
       Com_TraceError(QStringLiteral("Tor_InitSystem IO_ConvOldSystemArea FuncFail"));
     if (!Tor_InitLayer()) Com_TraceError(QStringLiteral("Tor_InitSystem Tor_InitLayer FuncFail"));
+    // The converted area and the layer table are the drawing as loaded, not a change.
+    if (ctx().VertView) ctx().VertView->UpdateElmInfo();
   } else {
     Cmd_Execute(1);
   }
