@@ -288,6 +288,18 @@ TEST_F(FrmPdfTest, HeavyPageWarningAndClosingAsCancel) {
     EXPECT_EQ(f.gnLoad, 0);
     EXPECT_EQ(f.CB(0).DrawElements().Count(), 0);
   }
+  // Read on: the whole page is there, and OK asks again; Cancel keeps the reader open.
+  ui.queueAnswer(vbOK, QStringLiteral("要素数が、20万以上存在します。"));
+  ui.queueAnswer(vbCancel, QStringLiteral("要素数が、20万以上存在します。"));
+  ui.queueDialog("frmPDF").press("cmdOK").press("cmdCancel");
+  {
+    frmPDF f;
+    f.LoadPDFFile(heavy);
+    EXPECT_EQ(f.gnLoad, 1);
+    EXPECT_EQ(f.CB(0).DrawElements().Count(), 200001);
+    ShowModal(&f);
+    EXPECT_EQ(f.gnRet, 0);
+  }
   // Closing from the title bar after a choice is still a cancel.
   frmPDF f;
   f.LoadPDFFile(pdf("two.pdf", {lines(1), lines(2)}));
@@ -297,6 +309,22 @@ TEST_F(FrmPdfTest, HeavyPageWarningAndClosingAsCancel) {
   EXPECT_EQ(f.gnRet, 0);
   EXPECT_TRUE(f.gcReadFile.isEmpty());
   EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(FrmPdfTest, FileButtonOpensTheChosenDocument) {
+  test::ScriptedUi ui;
+  frmPDF f;
+  const QString three = pdf("three.pdf", {lines(1), lines(1), lines(1)});
+  ui.queueFile(QString());  // cancelled: nothing changes
+  ui.queueFile(three);
+  auto* find = f.findChild<QPushButton*>("cmdFileFind");
+  find->click();
+  EXPECT_EQ(f.findChild<QLabel*>("lblAllPg")->text(), "0");
+  find->click();
+  EXPECT_EQ(f.findChild<QLineEdit*>("txtFileName")->text(), three);
+  EXPECT_EQ(f.findChild<QLabel*>("lblAllPg")->text(), "3");
+  f.findChild<QPushButton*>("CmdPDFLoad")->click();
+  EXPECT_EQ(ofType(f.CB(2), cad::ElmType::Line).size(), 1u);
 }
 
 TEST_F(FrmPdfTest, PageNamesAndRememberedReadMode) {
