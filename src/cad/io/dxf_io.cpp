@@ -520,6 +520,8 @@ bool SetDXFImportLayer(CadDocument& doc, const QStringList& srcNames, const QStr
   return true;
 }
 
+void ClearDXFImportLayer(CadDocument& doc) { io::setExchangeLayerMap(doc, io::LayerMap{}); }
+
 bool addDxfDrawing(CadDocument& doc, const dxf::Drawing& drawing, QString* error) {
   Importer im(doc, drawing);
   return im.run(error);

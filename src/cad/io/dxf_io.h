@@ -17,6 +17,9 @@ class CadDocument;
 // source stands for every layer. False (map unchanged) when the lists differ
 // in length or a target name is empty.
 bool SetDXFImportLayer(CadDocument& doc, const QStringList& srcNames, const QStringList& dstNames);
+// Drops the map: loads then place each file layer by its name, writers write
+// every layer.
+void ClearDXFImportLayer(CadDocument& doc);
 
 // Adds the file's elements. Layers: by the map when one is set, else each
 // file layer lands on the drawing layer of its name, or on a free layer that

@@ -16,6 +16,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -231,11 +232,42 @@ public:
     // The point moved onto the nearest constraint ray (unchanged when off).
     Pt constrain(Pt p) const;
     bool GetCurPos(double& x, double& y) const;
-    // The nearest end point, vertex, arc end or intersection. With `limit`
-    // only within the pick aperture, else the click point comes back; without
-    // it the nearest one anywhere (the click point in an empty drawing).
-    // True when a point was found.
+    // The nearest end point, vertex, arc end or intersection of the visible
+    // elements of shown layers. With `limit` only within the pick aperture,
+    // else the click point comes back; without it the nearest one anywhere
+    // (the click point in an empty drawing). True when a point was found.
+    // Mid points and the nearest point on an element are left out on
+    // purpose: the plan's Ctrl-click takes any snap point within one pick
+    // size as final, and near the middle of a room line it must fall through
+    // to its own foot-point search (which looks only at its layers); the
+    // measuring view's Ctrl-click wants the end point of a drawn line.
     bool GetSnapPoint(bool limit, double x, double y, double& sx, double& sy);
+
+    // ---- exchange files (cad_control_files.cpp) ---------------------------------------
+    // The control's own forms of the free functions of cad/io/dxf_io.h,
+    // jww_io.h and sxf_io.h. Loads add the file's elements to this drawing
+    // (numbered above every existing number) and leave it as it was on
+    // failure; saves go through the safe write. Each call sets
+    // LastFileError: the reason of a failure, "" after a success. The
+    // layer maps are kept on the drawing until replaced or cleared;
+    // LoadFile, SaveFile and Clear leave them alone.
+    bool LoadDXFFile(const QString& path, QString* error = nullptr);
+    bool LoadJwcFile(const QString& path, QString* error = nullptr);   // JWC and JWW
+    bool LoadSXFFile(const QString& path, QString* error = nullptr);   // SFC and P21
+    bool SaveDXFFile(const QString& path, QString* error = nullptr);
+    bool SaveJWCFile(const QString& path, QString* error = nullptr);   // ".jwc" writes JWC, else JWW
+    bool SaveSXFFile(const QString& path, QString* error = nullptr);   // SFC whatever the extension
+    // Import ("*" -> "Read") and export (the shown layers onto themselves)
+    // map of DXF and SXF, also honoured by the JWW/JWC writer.
+    bool SetDXFImportLayer(const QStringList& srcNames, const QStringList& dstNames);
+    void ClearDXFImportLayer();
+    // File layer (group * 16 + layer) -> drawing layer, for JWW/JWC loads.
+    bool SetJWCImportLayer(const std::vector<int>& map);
+    bool SetJWCImportLayer(int upperIndex, const std::vector<int>& map);
+    void ClearJWCImportLayer();
+    // Why the last file call (LoadFile, SaveFile, the clipboard and the
+    // exchange files above) failed; "" after a success.
+    QString LastFileError() const;
 
     // ---- printing ------------------------------------------------------------------------
     // Draws the shown layers on the painter's device at real scale: `factor`

@@ -1,0 +1,192 @@
+// The exchange file calls as members of the control: what one writes the
+// other reads back through the layer maps, failures come back with a reason
+// in LastFileError and leave the drawing alone, and progress ends at 100.
+
+#include "cad/view/cad_control.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace qdmx::cad::testing {
+namespace {
+
+struct Format {
+    const char* name;
+    const char* file;
+    bool (CadControl::*save)(const QString&, QString*);
+    bool (CadControl::*load)(const QString&, QString*);
+};
+
+const Format kFormats[] = {
+    {"DXF", "out.DXF", &CadControl::SaveDXFFile, &CadControl::LoadDXFFile},
+    {"JWW", "out.jww", &CadControl::SaveJWCFile, &CadControl::LoadJwcFile},
+    {"JWC", "out.JWC", &CadControl::SaveJWCFile, &CadControl::LoadJwcFile},
+    {"SFC", "out.SFC", &CadControl::SaveSXFFile, &CadControl::LoadSXFFile},
+    {"SXF", "out.SXF", &CadControl::SaveSXFFile, &CadControl::LoadSXFFile},
+};
+
+// A source drawing: a line on a shown layer "Room" and one on a hidden
+// layer "Tmp", which the export map leaves out.
+void fillSource(CadControl& c) {
+    c.SetLayerNoInfo(100, QStringLiteral("Room"), true, true, true);
+    c.SetLayerNoInfo(120, QStringLiteral("Tmp"), false, false, false);
+    c.SetLineColor(5);
+    c.AddLine(0, 0, 1000, 0);
+    c.SetLayerNameInfo(QStringLiteral("Tmp"), true, false, false);
+    c.AddLine(0, 500, 1000, 500);
+}
+
+std::vector<double> lineYs(CadControl& c) {
+    std::vector<double> ys;
+    const ElementList all = c.DrawElements();
+    for (int i = 0; i < all.Count(); ++i) {
+        double x1, y1, x2, y2;
+        if (all.Item(i).Type() == 2 && all.Item(i).GetLineData(x1, y1, x2, y2)) ys.push_back(y1);
+    }
+    return ys;
+}
+
+TEST(ControlFiles, ExportMapThenImportMapPutsTheShownLayersOnRead) {
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(f.file));
+        CadControl src;
+        fillSource(src);
+        ASSERT_TRUE(src.SetDXFImportLayer({QStringLiteral("Room")}, {QStringLiteral("Room")}));
+        QString error;
+        ASSERT_TRUE((src.*f.save)(path, &error)) << error.toStdString();
+        EXPECT_TRUE(src.LastFileError().isEmpty());
+
+        CadControl dst;
+        dst.SetLayerNoInfo(0, QStringLiteral("Read"), false, true, false);
+        dst.SetLayerNoInfo(100, QStringLiteral("Room"), true, true, true);
+        const int32_t before = dst.AddLine(0, -10, 5, -10);
+        ASSERT_TRUE(dst.SetDXFImportLayer({QStringLiteral("*")}, {QStringLiteral("Read")}));
+        std::vector<int> readAll(256, 0);
+        ASSERT_TRUE(dst.SetJWCImportLayer(255, readAll));
+        ASSERT_TRUE((dst.*f.load)(path, &error)) << error.toStdString();
+        EXPECT_TRUE(dst.LastFileError().isEmpty());
+
+        // only the shown layer came over, added above what was there
+        ASSERT_EQ(dst.elementCount(), 2);
+        const Element added = dst.DrawElements().Item(1);
+        EXPECT_GT(added.ElmNo(), before);
+        EXPECT_EQ(added.Layer(), 0);
+        double x1, y1, x2, y2;
+        ASSERT_TRUE(added.GetLineData(x1, y1, x2, y2));
+        // JWC holds single-precision coordinates
+        EXPECT_NEAR(std::abs(x2 - x1), 1000, 1e-3);
+        EXPECT_NEAR(y1, 0, 1e-3);
+    }
+}
+
+TEST(ControlFiles, WithoutAMapLayersKeepTheirNames) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plain.dxf"));
+    CadControl src;
+    fillSource(src);
+    ASSERT_TRUE(src.SetDXFImportLayer({QStringLiteral("Room")}, {QStringLiteral("Room")}));
+    src.ClearDXFImportLayer();  // back to every layer
+    ASSERT_TRUE(src.SaveDXFFile(path));
+
+    CadControl dst;
+    ASSERT_TRUE(dst.LoadDXFFile(path));
+    EXPECT_EQ(lineYs(dst).size(), 2u);
+    int n = -1;
+    bool w, s, p;
+    EXPECT_TRUE(dst.GetLayerNameInfo(QStringLiteral("Room"), n, w, s, p));
+    EXPECT_TRUE(dst.GetLayerNameInfo(QStringLiteral("Tmp"), n, w, s, p));
+}
+
+TEST(ControlFiles, FailuresGiveAReasonAndLeaveTheDrawing) {
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath(QStringLiteral("bad.dxf"));
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n");
+    }
+    const QString missing = dir.filePath(QStringLiteral("none.jww"));
+    struct Case {
+        const char* what;
+        bool (CadControl::*load)(const QString&, QString*);
+        QString path;
+    };
+    const Case cases[] = {
+        {"DXF garbage", &CadControl::LoadDXFFile, garbage},
+        {"DXF missing", &CadControl::LoadDXFFile, dir.filePath(QStringLiteral("none.dxf"))},
+        {"JWW missing", &CadControl::LoadJwcFile, missing},
+        {"JWW from DXF bytes", &CadControl::LoadJwcFile, garbage},
+        {"SXF from DXF bytes", &CadControl::LoadSXFFile, garbage},
+    };
+    CadControl c;
+    const int32_t kept = c.AddLine(0, 0, 1, 1);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QString error;
+        EXPECT_FALSE((c.*k.load)(k.path, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(c.LastFileError(), error);
+        EXPECT_EQ(c.elementCount(), 1);
+        EXPECT_EQ(c.lastElmNo(), kept);
+    }
+    // a save into a folder that does not exist fails; the next success clears the reason
+    EXPECT_FALSE(c.SaveSXFFile(dir.filePath(QStringLiteral("no/such/dir/x.SFC"))));
+    EXPECT_FALSE(c.LastFileError().isEmpty());
+    EXPECT_TRUE(c.SaveSXFFile(dir.filePath(QStringLiteral("x.SFC"))));
+    EXPECT_TRUE(c.LastFileError().isEmpty());
+}
+
+TEST(ControlFiles, JwcLayerMapRefusesBadTablesAndKeepsTheOldOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.jww"));
+    CadControl src;
+    fillSource(src);
+    ASSERT_TRUE(src.SaveJWCFile(path));
+
+    CadControl dst;
+    std::vector<int> toFive(256, 5);
+    ASSERT_TRUE(dst.SetJWCImportLayer(toFive));
+    EXPECT_FALSE(dst.SetJWCImportLayer(std::vector<int>(256, 256)));   // layer out of range
+    EXPECT_FALSE(dst.SetJWCImportLayer(std::vector<int>(257, 0)));     // too many entries
+    EXPECT_FALSE(dst.SetJWCImportLayer(255, std::vector<int>(10, 0))); // upper index past the list
+    ASSERT_TRUE(dst.LoadJwcFile(path));
+    const ElementList all = dst.DrawElements();
+    ASSERT_EQ(all.Count(), 2);
+    for (int i = 0; i < all.Count(); ++i) EXPECT_EQ(all.Item(i).Layer(), 5);
+
+    dst.ClearJWCImportLayer();
+    dst.Clear();
+    ASSERT_TRUE(dst.LoadJwcFile(path));
+    int n = -1;
+    bool w, s, p;
+    EXPECT_TRUE(dst.GetLayerNameInfo(QStringLiteral("Room"), n, w, s, p));
+}
+
+TEST(ControlFiles, ProgressEndsAtAHundredEvenOnFailure) {
+    QTemporaryDir dir;
+    CadControl c;
+    std::vector<int> seen;
+    QObject::connect(&c, &CadControl::OnProgress, [&](int percent, int& cancel) {
+        seen.push_back(percent);
+        EXPECT_EQ(cancel, 0);
+    });
+    c.AddLine(0, 0, 10, 0);
+    const QString path = dir.filePath(QStringLiteral("p.DXF"));
+    ASSERT_TRUE(c.SaveDXFFile(path));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 100);
+    seen.clear();
+    EXPECT_FALSE(c.LoadSXFFile(dir.filePath(QStringLiteral("none.SFC"))));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 100);
+}
+
+}  // namespace
+}  // namespace qdmx::cad::testing
