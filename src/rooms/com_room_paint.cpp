@@ -8,6 +8,7 @@
 
 #include "cad/view/cad_control.h"
 #include "data/io_records.h"
+#include "data/io_system_area.h"
 #include "platform/trace.h"
 #include "rooms/area_outline.h"
 #include "shell/com_view_helpers.h"
@@ -22,9 +23,6 @@ using cad::ElmType;
 
 RoomEditDialogFn g_roomEdit;
 
-// VMP_SYSTEM_PAINT of the system area (io_system_area.h, which cannot be
-// included next to tor_services.h while both declare VMP_SYSTEM_MODE).
-constexpr int kSystemPaint = 2802;
 
 constexpr int kType(ElmType t) { return static_cast<int>(t); }
 
@@ -66,7 +64,7 @@ void Com_SetRoomEditDialog(RoomEditDialogFn fn) { g_roomEdit = std::move(fn); }
 
 bool Com_GetPaintMode(frmVertView*) {
   cad::CadControl* view = ctx().CBView;
-  return view && view->GetUserAreaInt(kSystemPaint) != 0;
+  return view && view->GetUserAreaInt(VMP_SYSTEM_PAINT) != 0;
 }
 
 bool Com_AddRoomPaint(frmVertView* Form, const QString& cGroupName) {

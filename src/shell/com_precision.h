@@ -3,20 +3,14 @@
 // give for their kind of value.
 #include <QString>
 
+// The four decimal keys VMP_SYSTEM_DEC_AREA, _AREA_CALC, _LENG, _LENG_CALC.
+#include "data/io_system_area.h"
+
 namespace qdmx::cad {
 class CadDocument;
 }
 
 namespace qdmx {
-
-// Offsets in the drawing's system area of the four decimal settings, each a
-// 2-byte integer.
-enum DecimalKey : short {
-  VMP_SYSTEM_DEC_AREA = 330,       // area values
-  VMP_SYSTEM_DEC_AREA_CALC = 332,  // area formula terms
-  VMP_SYSTEM_DEC_LENG = 334,       // length values
-  VMP_SYSTEM_DEC_LENG_CALC = 336,  // length formula terms
-};
 
 // Decimals above this are read as this (a damaged setting must not make
 // texts of thousands of zeros); below 0 as 0.

@@ -3,6 +3,8 @@
 // hatch scale from the drawing scale.
 #include <QString>
 
+#include "data/io_system_area.h"
+
 namespace qdmx::cad {
 class CadControl;
 class CadDocument;
@@ -59,7 +61,5 @@ double Tor_GetHatchScale(short nDensity);
 // member whose user-area integer at offset 0 is 0. False (with a trace line)
 // when there is none or it already reads cRoomName.
 bool Tor_ChgRoomName(const QString& cGroupName, const QString& cRoomName);
-
-constexpr int VMP_SYSTEM_SCALE = 1432;
 
 }  // namespace qdmx

@@ -3,6 +3,8 @@
 // subsystems call from the start.
 #include <QString>
 
+#include "data/io_system_area.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -11,8 +13,6 @@ class CadControl;
 }
 
 namespace qdmx {
-
-constexpr int VMP_SYSTEM_MODE = 1704;  // 0 plan drawing, 1 elevation drawing
 
 // 1 for an elevation-mode drawing, else -1 while the development view is
 // shown, else 0.
