@@ -231,9 +231,19 @@ void frmMain::layoutToolBar() {
   buttons_.value(0)->move(buttons_.value(1)->pos());
   buttons_.value(13)->move(x + 6, top);
   Label1->adjustSize();
-  Label1->move(std::max(twipsToPx(13470), x + 16), twipsToPx(180));
-  txtMsg->move(twipsToPx(60), twipsToPx(600));
-  txtMsg->setFixedWidth(std::max(100, width() - 2 * twipsToPx(60)));
+  const int margin = twipsToPx(60);
+  int promptWidth = width() - 2 * margin;
+  const int labelX = std::max(twipsToPx(13470), x + 16);
+  if (labelX + Label1->width() <= width() - margin) {
+    Label1->move(labelX, twipsToPx(180));
+  } else {
+    // A narrow screen: the mode label goes to the right end of the prompt line's row.
+    promptWidth -= Label1->width() + margin;
+    Label1->move(width() - margin - Label1->width(),
+                 twipsToPx(600) + (twipsToPx(435) - Label1->height()) / 2);
+  }
+  txtMsg->move(margin, twipsToPx(600));
+  txtMsg->setFixedWidth(std::max(100, promptWidth));
 }
 
 void frmMain::resizeEvent(QResizeEvent* e) {
@@ -418,7 +428,7 @@ void frmMain::setToolButtonVisible(int index, bool visible) {
 
 void frmMain::setModeLabel(const QString& text) {
   Label1->setText(text);
-  Label1->adjustSize();
+  layoutToolBar();
 }
 
 // ---- menus and buttons ----------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -470,6 +471,17 @@ bool SessionPlayer::run(const QStringList& w) {
     return true;
   }
   if (op == u"check") return check(w);
+  if (op == u"shot") {
+    // shot PATH: the main window as a PNG picture, for looking at the layout.
+    if (w.size() < 2) return fail(QStringLiteral("shot: a path expected"));
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    main_->grab().save(&buf, "PNG");
+    QString error;
+    if (!safeWriteFile(w[1], png, &error)) return fail(QStringLiteral("shot: ") + error);
+    return true;
+  }
   return fail(QStringLiteral("unknown line: ") + op);
 }
 
