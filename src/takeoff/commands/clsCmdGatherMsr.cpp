@@ -1,0 +1,87 @@
+#include "takeoff/commands/clsCmdGatherMsr.h"
+
+#include "cad/view/cad_control.h"
+#include "data/io_master.h"
+#include "rooms/area_entry.h"
+#include "rooms/com_room_paint.h"
+#include "shell/cmd_manager.h"
+#include "shell/com_view_helpers.h"
+#include "shell/frm_vert_view.h"
+#include "shell/program_context.h"
+#include "shell/tor_services.h"
+#include "takeoff/gather_engine.h"
+#include "takeoff/gather_internal.h"
+
+namespace qdmx {
+
+clsCmdGatherMsr::clsCmdGatherMsr() {
+  bInterrupt = false;
+  bContinue = true;
+}
+
+clsCmdGatherMsr::~clsCmdGatherMsr() {
+  Cmd_SetMouseEvent(0);
+  Cmd_SetMessage(kIdlePromptStart);
+  if (gatherViewMode() == 1 && ctx().VertView) ctx().VertView->SetSpreadData();
+}
+
+void clsCmdGatherMsr::restorePaint(frmVertView* Form, bool bRestack) {
+  if (!bPaintMode_) return;
+  Com_SetPaintMode(Form, true);
+  if (ctx().CBView) {
+    if (bRestack) Tor_RestackLayers(*ctx().CBView);
+    ctx().CBView->ReDraw();
+  }
+}
+
+bool clsCmdGatherMsr::Execute(frmVertView* Form) {
+  IO_ReadMasterFile();
+  Cmd_SetMouseEvent(1);
+  bPaintMode_ = Com_GetPaintMode(Form);
+  if (bPaintMode_) {
+    Com_SetPaintMode(Form, false);
+    if (ctx().CBView) ctx().CBView->ReDraw();
+  }
+  Gather_Init(Form);
+  Area_InitInput();
+  bool result = false;
+  if (gatherViewMode() == 1 && Form) {
+    // The development view's room: the take-off starts with it at once.
+    cad::CadControl* view = Gather_GetElvMode() == 1 ? ctx().CB : ctx().CBView;
+    const QString cGroup = Form->GetRoomGroup();
+    RoomData room;
+    int32_t nElm = 0;
+    if (view && !cGroup.isEmpty() && Form->GetRoomData(room) && Com_GetGroupElm(*view, cGroup, nElm)) {
+      view->SetFocus();
+      short nEvtID = 1;
+      result = Gather_StartRoom(Form, room, cGroup, nElm, nEvtID);
+      if (nEvtID == 999) result = true;
+    }
+  }
+  if (result) restorePaint(Form, true);
+  return result;
+}
+
+bool clsCmdGatherMsr::Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+                                  int nValue, short nButton, double dX, double dY) {
+  bool r = Gather_EventAction(Form, nEvtID, cValue, dValue, nValue, nButton, dX, dY);
+  if (nEvtID == 999) {
+    restorePaint(Form, true);
+    return true;
+  }
+  if (r) {
+    // An item has ended: the same room gets its next finish.
+    Area_InitInput();
+    do {
+      Gather_Init(Form);
+      Gather_ReloadRoom();
+      nEvtID = 1;
+      r = Gather_EventAction(Form, nEvtID, QString(), 0, 0, 1, 0, 0);
+    } while (nEvtID != 999 && r);
+    if (nEvtID == 999) r = true;
+  }
+  if (r) restorePaint(Form, false);
+  return r;
+}
+
+}  // namespace qdmx

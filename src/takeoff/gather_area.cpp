@@ -1,0 +1,536 @@
+// Area items: the range area (rectangle or point sequence, several pieces
+// with 連続拾い), the wall pick of the elevation take-off, and the reference
+// area made from the room itself.
+#include <algorithm>
+
+#include "cad/view/cad_control.h"
+#include "platform/trace.h"
+#include "platform/ui_seam.h"
+#include "rooms/area_draw.h"
+#include "rooms/area_entry.h"
+#include "rooms/area_formula.h"
+#include "rooms/dlg_room_type.h"
+#include "shell/cmd_manager.h"
+#include "shell/com_attr.h"
+#include "shell/com_geometry.h"
+#include "shell/com_view_helpers.h"
+#include "shell/frm_vert_view.h"
+#include "shell/program_context.h"
+#include "shell/tor_groups.h"
+#include "takeoff/frm_cmd_gather_3.h"
+#include "takeoff/gather_engine.h"
+#include "takeoff/gather_internal.h"
+#include "takeoff/gather_master.h"
+
+namespace qdmx {
+
+namespace {
+
+constexpr int kWarnChars = 950;
+
+void trace(const char* routine, const char* step) {
+  Com_TraceError(QString::fromLatin1(routine) + QLatin1Char(' ') + QString::fromLatin1(step) +
+                 QStringLiteral(" FuncFail"));
+}
+
+void endContinuation(GatherState& s) {
+  s.bContinue = false;
+  s.nPieceCount = 0;
+}
+
+// A failure after the item group exists: it goes, and the take-off ends.
+bool failItem(GatherState& s, cad::CadControl& view, short& nEvtID, const char* routine, const char* step) {
+  trace(routine, step);
+  if (!s.cItemGroup.isEmpty()) Com_DeleteGroup(view, s.cItemGroup);
+  nEvtID = 999;
+  endContinuation(s);
+  return true;
+}
+
+void appendPoints(GatherState& s, const std::vector<double>& X, const std::vector<double>& Y, int n) {
+  s.accX.resize(s.nAccPts + n + 1);
+  s.accY.resize(s.nAccPts + n + 1);
+  for (int i = 0; i < n; ++i) {
+    s.accX[s.nAccPts + i] = X[i];
+    s.accY[s.nAccPts + i] = Y[i];
+  }
+  s.nAccPts += n;
+}
+
+void appendElms(GatherState& s, const std::vector<int32_t>& e, int n) {
+  s.accElms.resize(s.nAccElms + n + 1);
+  for (int i = 0; i < n; ++i) s.accElms[s.nAccElms + i] = e[i];
+  s.nAccElms += n;
+}
+
+void setPoints(GatherData& d, const std::vector<double>& X, const std::vector<double>& Y, int n) {
+  d.nPCnt = static_cast<int16_t>(n);
+  d.dPolyX.assign(X.begin(), X.begin() + n);
+  d.dPolyY.assign(Y.begin(), Y.begin() + n);
+}
+
+}  // namespace
+
+void Gather_WarnFormulaLength(const QString& cFormula) {
+  if (cFormula.size() <= kWarnChars) return;
+  MsgBox(QStringLiteral("文字数が計算式の上限に近づいています。\n\n   現在の文字数 %1\n   上限の文字数 1024")
+             .arg(cFormula.size()),
+         vbOKOnly, QStringLiteral("文字数上限に近づいています"));
+  Com_SetFocusView();
+}
+
+bool Gather_AreaEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+                            short& nValue, short nButton, double dX, double dY) {
+  static const char* R = "Gather_AreaEventAction";
+  GatherState& s = Gather_State();
+  if (nEvtID == 3 && cValue == QLatin1String("d")) {
+    s.bRect = nButton == 0;
+    if (!s.bRect) Area_InitInput();
+    return false;
+  }
+  if (nEvtID == 3 && cValue == QLatin1String("a")) {
+    s.bWallPick = nButton == 0;
+    if (!s.bWallPick) Area_InitInput();
+    return false;
+  }
+  if (s.bWallPick) return Gather_AreaEventAction2(Form, nEvtID, cValue, dValue, nValue, nButton, dX, dY);
+  if (!s.view) return false;
+  cad::CadControl& view = *s.view;
+
+  std::vector<double> X, Y, cx, cy;
+  std::vector<short> A;
+  int n = 0;
+  bool finished = false;
+  if (s.bRect) {
+    finished = Area_RectEventAction(view, nEvtID, cValue, dValue, nValue, nButton, dX, dY, cx, cy);
+    if (finished && nEvtID != 999) {
+      if (!Com_ConvRectPoint(cx, cy, X, Y)) {
+        // Too small: the first corner stays, the next click closes a new one.
+        nValue = 1;
+        return false;
+      }
+      s.data.bRect = 1;
+      n = 5;
+    }
+  } else {
+    finished = Area_PointEventAction(view, nEvtID, cValue, dValue, nValue, nButton, dX, dY, X, Y, A);
+    n = nValue;
+    if (finished) s.data.bRect = 0;
+  }
+  if (nEvtID == 999) {
+    if (s.bContinue && s.nPieceCount > 0) Gather_DeleteItemGroup();
+    s.nPieceCount = 0;
+    s.bContinue = false;
+    return true;
+  }
+  if (!finished) return false;
+
+  // The piece.
+  const bool further = s.bContinue;
+  const short category = Gather_GetPartCategory(s.data.cPartsCode);
+  view.PushAttr();
+  Com_InitLayerState(view);
+  if (!Com_SetLayer(view, QStringLiteral("Area"))) {
+    view.PopAttr();
+    trace(R, "Com_SetLayer");
+    nEvtID = 999;
+    endContinuation(s);
+    return true;
+  }
+  if (!further) {
+    const short kind = gatherViewMode() == 1 ? kGroupLength : kGroupArea;
+    if (!Tor_GetNewGroupName(&view, kind, s.cRoomGroup, 0, s.cItemGroup)) {
+      view.PopAttr();
+      trace(R, "Tor_GetNewGroupName");
+      nEvtID = 999;
+      endContinuation(s);
+      return true;
+    }
+    view.SetCurrentGroup(s.cItemGroup);
+  }
+  std::vector<int32_t> lines, hatch;
+  std::vector<short> counts;
+  bool drawn = false;
+  if (s.bRect) {
+    drawn = Area_DrawRectHatch(view, cx, cy, 1, category, lines, counts, hatch);
+  } else {
+    drawn = Area_DrawPointHatch(view, X, Y, static_cast<short>(n), category, lines, hatch, A);
+  }
+  const int lineCount = std::max(0, static_cast<int>(lines.size()) - 1);
+  if (drawn && further) {
+    for (int i = 0; i < lineCount; ++i) lines[i] = view.SetGroup(lines[i], s.cItemGroup);
+    if (!hatch.empty() && hatch[0] > 0) hatch[0] = view.SetGroup(hatch[0], s.cItemGroup);
+  } else {
+    view.SetCurrentGroup(QString());
+  }
+  view.PopAttr();
+  view.SetCurrentGroup(QString());
+  if (!drawn) return failItem(s, view, nEvtID, R, "Area_DrawHatch");
+
+  // The piece's formulas.
+  QString af, lf;
+  bool ok = s.bRect ? Area_FormulaRect(Form, cx, cy, s.data.dArea, s.data.dLeng, af, lf)
+                    : Area_FormulaPoint(Form, X, Y, static_cast<short>(n), s.data.dArea, s.data.dLeng, af, lf);
+  if (!ok) return failItem(s, view, nEvtID, R, "Area_Formula");
+  s.data.cAreaFormula = further ? s.cAccFormula + QStringLiteral("+") + af : af;
+  s.data.cLengFormula = lf;
+  s.cAccFormula = s.data.cAreaFormula;
+  Gather_WarnFormulaLength(s.data.cAreaFormula);
+
+  const short answer = Gather_ShowResult(Form, true);
+  if (answer == frmCmdGather_3::kCancel) {
+    Gather_DeleteItemGroup();
+    endContinuation(s);
+    return true;
+  }
+  if (!Gather_CheckRecordRoom(s.data)) {
+    Gather_DeleteItemGroup();
+    endContinuation(s);
+    return true;
+  }
+  if (answer == frmCmdGather_3::kEnd) nEvtID = 999;
+
+  int32_t nGroupElm = 0;
+  if (!Com_GetGroupElm(view, s.cItemGroup, nGroupElm)) return failItem(s, view, nEvtID, R, "Com_GetGroupElm");
+  bool numbered = false;
+  if (!further) {
+    s.data.nElmNum = static_cast<int16_t>(lineCount);
+    numbered = IO_SetLineElmData(view, lines, lineCount);
+  } else {
+    appendElms(s, lines, lineCount);
+    s.data.nElmNum = static_cast<int16_t>(s.nAccElms);
+    std::vector<int> loops;
+    int loopCount = 0;
+    numbered = IO_SetLineElmDataAry(view, s.accElms, s.nAccElms, loops, loopCount);
+  }
+  if (!numbered) return failItem(s, view, nEvtID, R, "IO_SetLineElmData");
+  const bool elevation = s.nElvMode == 1 && gatherViewMode() == 1;
+  if (elevation) {
+    if (further) {
+      appendPoints(s, X, Y, n);
+      setPoints(s.data, s.accX, s.accY, s.nAccPts);
+    } else {
+      setPoints(s.data, X, Y, n);
+    }
+  }
+  if (!IO_SetGatherData(view, nGroupElm, s.data)) return failItem(s, view, nEvtID, R, "IO_SetGatherData");
+  if (elevation && Gather_Hooks().Tor_AddGatherPrev &&
+      !Gather_Hooks().Tor_AddGatherPrev(Form, s.cItemGroup, s.cRoomGroup))
+    return failItem(s, view, nEvtID, R, "Tor_AddGatherPrev");
+
+  if (answer != frmCmdGather_3::kContinue) {
+    endContinuation(s);
+    return true;
+  }
+  Area_InitInput();
+  s.bContinue = true;
+  ++s.nPieceCount;
+  if (!further) {
+    s.nAccPts = 0;
+    appendPoints(s, X, Y, n);
+    s.nAccElms = 0;
+    appendElms(s, lines, lineCount);
+  }
+  nValue = 0;
+  Cmd_SetMessage(QStringLiteral("矩形の1点目を指定して下さい。"));
+  if (s.roomType) s.roomType->SetEnable();
+  return false;
+}
+
+bool Gather_AreaEventAction2(frmVertView* Form, short& nEvtID, const QString& cValue, double /*dValue*/,
+                             short& /*nValue*/, short nButton, double dX, double dY) {
+  static const char* R = "Gather_AreaEventAction2";
+  GatherState& s = Gather_State();
+  cad::CadControl* cb = ctx().CB;
+  if (!cb) return false;
+  cad::CadControl& view = *cb;
+  const short category = Gather_GetPartCategory(s.data.cPartsCode);
+
+  if (nEvtID == 1 && nButton == 1) {
+    short nWall = 0;
+    double wx[5] = {}, wy[5] = {};
+    if (!Form || !Form->GetWallArea(dX, dY, nWall, wx, wy)) return false;
+    if (std::find(s.wallsPicked.begin(), s.wallsPicked.end(), nWall) != s.wallsPicked.end()) {
+      Beep();
+      return false;
+    }
+    s.wallsPicked.push_back(nWall);
+    s.data.bRect = 1;
+    std::vector<double> cx = {*std::min_element(wx, wx + 5), *std::max_element(wx, wx + 5)};
+    std::vector<double> cy = {s.dWallHeigh, s.dWallHeigh + s.dWallWidth};
+    const bool first = s.wallsPicked.size() == 1;
+    view.PushAttr();
+    Com_InitLayerState(view);
+    if (!Com_SetLayer(view, QStringLiteral("Area"))) {
+      trace(R, "Com_SetLayer");
+      view.PopAttr();
+      nEvtID = 999;
+      endContinuation(s);
+      return true;
+    }
+    if (first) {
+      const short kind = gatherViewMode() == 1 ? kGroupLength : kGroupArea;
+      if (!Tor_GetNewGroupName(&view, kind, s.cRoomGroup, 0, s.cItemGroup)) {
+        trace(R, "Tor_GetNewGroupName");
+        view.PopAttr();
+        nEvtID = 999;
+        endContinuation(s);
+        return true;
+      }
+      view.SetCurrentGroup(s.cItemGroup);
+    }
+    std::vector<int32_t> lines, hatch;
+    std::vector<short> counts;
+    const bool drawn = Area_DrawRectHatch(view, cx, cy, 1, category, lines, counts, hatch);
+    if (first) {
+      view.SetCurrentGroup(QString());
+      s.wallHatches.clear();
+      s.wallLines.clear();
+    } else if (drawn) {
+      for (int i = 0; i < 4; ++i) lines[i] = view.SetGroup(lines[i], s.cItemGroup);
+      if (hatch[0] > 0) hatch[0] = view.SetGroup(hatch[0], s.cItemGroup);
+    }
+    if (drawn) {
+      s.wallHatches.push_back(hatch[0]);
+      for (int i = 0; i < 4; ++i) s.wallLines.push_back(lines[i]);
+    }
+    view.PopAttr();
+    view.SetCurrentGroup(QString());
+    QString af, lf;
+    if (!drawn || !Area_FormulaRect(Form, cx, cy, s.data.dArea, s.data.dLeng, af, lf)) {
+      trace(R, drawn ? "Area_FormulaRect" : "Area_DrawRectHatch");
+      Com_DeleteGroup(view, s.cItemGroup);
+      endContinuation(s);
+      return true;
+    }
+    s.data.cAreaFormula = first ? af : s.cAccFormula + QStringLiteral("+") + af;
+    s.data.cLengFormula = lf;
+    Area_InitInput();
+    s.bContinue = true;
+    ++s.nPieceCount;
+    s.cAccFormula = s.data.cAreaFormula;
+    if (first) {
+      s.nAccPts = 0;
+      s.nAccElms = 0;
+    }
+    appendPoints(s, std::vector<double>(wx, wx + 5), std::vector<double>(wy, wy + 5), 5);
+    appendElms(s, lines, 4);
+    Cmd_SetMessage(QStringLiteral("拾いの計測を行います。     Enter:確定　F8:一つ前に戻る  ESC:キャンセル"));
+    if (s.roomType) s.roomType->SetDisable();
+    return false;
+  }
+
+  if (nEvtID == 3 && cValue == QStringLiteral("\r")) {
+    if (s.wallsPicked.empty()) {
+      Beep();
+      return false;
+    }
+    const short answer = Gather_ShowResult(Form, false);
+    if (answer == frmCmdGather_3::kCancel || !Gather_CheckRecordRoom(s.data)) {
+      Com_DeleteGroup(view, s.cItemGroup);
+      endContinuation(s);
+      return true;
+    }
+    if (answer == frmCmdGather_3::kEnd) nEvtID = 999;
+    int32_t nGroupElm = 0;
+    if (!Com_GetGroupElm(view, s.cItemGroup, nGroupElm)) return failItem(s, view, nEvtID, R, "Com_GetGroupElm");
+    bool numbered = false;
+    if (s.wallsPicked.size() == 1) {
+      s.data.nElmNum = 4;
+      numbered = IO_SetLineElmData(view, s.wallLines, 4);
+    } else {
+      s.data.nElmNum = static_cast<int16_t>(s.nAccElms);
+      std::vector<int> loops;
+      int loopCount = 0;
+      numbered = IO_SetLineElmDataAry(view, s.accElms, s.nAccElms, loops, loopCount);
+    }
+    if (!numbered) return failItem(s, view, nEvtID, R, "IO_SetLineElmData");
+    setPoints(s.data, s.accX, s.accY, s.nAccPts);
+    if (!IO_SetGatherData(view, nGroupElm, s.data)) return failItem(s, view, nEvtID, R, "IO_SetGatherData");
+    if (Gather_Hooks().Tor_AddGatherPrev && !Gather_Hooks().Tor_AddGatherPrev(Form, s.cItemGroup, s.cRoomGroup))
+      return failItem(s, view, nEvtID, R, "Tor_AddGatherPrev");
+    endContinuation(s);
+    return true;
+  }
+
+  if (nEvtID == 6) {
+    if (s.wallsPicked.empty()) {
+      Beep();
+      return false;
+    }
+    std::vector<int32_t> gone(s.wallLines.end() - 4, s.wallLines.end());
+    gone.push_back(s.wallHatches.back());
+    view.Delete(static_cast<int>(gone.size()), gone);
+    s.wallLines.resize(s.wallLines.size() - 4);
+    s.wallHatches.pop_back();
+    s.wallsPicked.pop_back();
+    if (s.wallsPicked.empty()) {
+      endContinuation(s);
+      Com_DeleteGroup(view, s.cItemGroup);
+      if (s.roomType) s.roomType->SetEnable();
+      s.nAccPts = 0;
+      s.nAccElms = 0;
+      s.cAccFormula.clear();
+    } else {
+      const int plus = s.data.cAreaFormula.lastIndexOf(QLatin1Char('+'));
+      if (plus >= 0) s.data.cAreaFormula.truncate(plus);
+      s.cAccFormula = s.data.cAreaFormula;
+      s.nAccPts = std::max(0, s.nAccPts - 5);
+      s.nAccElms = std::max(0, s.nAccElms - 4);
+      --s.nPieceCount;
+    }
+    return false;
+  }
+
+  if (nEvtID == 999) {
+    if (!s.wallsPicked.empty() && !Com_DeleteGroup(view, s.cItemGroup))
+      Com_TraceError(QStringLiteral("Gather_AreaEventAction2 Com_DeleteGroup FuncFail"));
+    endContinuation(s);
+    return true;
+  }
+  return false;
+}
+
+bool Gather_RefAreaEventAction(frmVertView* Form, short& nEvtID, const QString& /*cValue*/, double /*dValue*/,
+                               short& /*nValue*/, short /*nButton*/, double /*dX*/, double /*dY*/) {
+  static const char* R = "Gather_RefAreaEventAction";
+  GatherState& s = Gather_State();
+  const short category = Gather_GetPartCategory(s.data.cPartsCode);
+
+  if (s.nElvMode == 1) {
+    cad::CadControl* cb = ctx().CB;
+    if (!cb) return false;
+    cad::CadControl& view = *cb;
+    const cad::ElementList members = view.GroupElements(s.cRoomGroup);
+    bool any = false;
+    double minX = 0, maxX = 0;
+    for (int i = 0; i < members.Count(); ++i) {
+      const cad::Element e = members.Item(i);
+      double x1, y1, x2, y2;
+      if (!e || e.Type() != 2 || !e.GetLineData(x1, y1, x2, y2)) continue;
+      if (!any) {
+        minX = maxX = x1;
+        any = true;
+      }
+      minX = std::min({minX, x1, x2});
+      maxX = std::max({maxX, x1, x2});
+    }
+    std::vector<double> cx = {minX, maxX}, cy = {s.dWallHeigh, s.dWallHeigh + s.dWallWidth};
+    view.PushAttr();
+    Com_InitLayerState(view);
+    Com_SetLayer(view, QStringLiteral("Area"));
+    Tor_GetNewGroupName(&view, kGroupLength, s.cRoomGroup, 0, s.cItemGroup);
+    view.SetCurrentGroup(s.cItemGroup);
+    std::vector<int32_t> lines, hatch;
+    std::vector<short> counts;
+    const bool drawn = Area_DrawRectHatch(view, cx, cy, 1, category, lines, counts, hatch);
+    view.SetCurrentGroup(QString());
+    view.PopAttr();
+    std::vector<double> X, Y;
+    if (drawn && Com_ConvRectPoint(cx, cy, X, Y)) setPoints(s.data, X, Y, 5);
+    s.data.bRect = 1;
+    QString af, lf;
+    if (!drawn || !Area_FormulaRect(Form, cx, cy, s.data.dArea, s.data.dLeng, af, lf))
+      return failItem(s, view, nEvtID, R, drawn ? "Area_FormulaRect" : "Area_DrawRectHatch");
+    s.data.cAreaFormula = af;
+    s.data.cLengFormula = lf;
+    const short answer = Gather_ShowResult(Form, false);
+    if (answer == frmCmdGather_3::kCancel || !Gather_CheckRecordRoom(s.data)) {
+      Com_DeleteGroup(view, s.cItemGroup);
+      return true;
+    }
+    int32_t nGroupElm = 0;
+    if (!Com_GetGroupElm(view, s.cItemGroup, nGroupElm)) return failItem(s, view, nEvtID, R, "Com_GetGroupElm");
+    IO_SetLineElmData(view, lines, std::max(0, static_cast<int>(lines.size()) - 1));
+    if (!IO_SetGatherData(view, nGroupElm, s.data)) return failItem(s, view, nEvtID, R, "IO_SetGatherData");
+    if (Gather_Hooks().Tor_AddGatherPrev) Gather_Hooks().Tor_AddGatherPrev(Form, s.cItemGroup, s.cRoomGroup);
+    if (answer == frmCmdGather_3::kEnd) nEvtID = 999;
+    return true;
+  }
+
+  cad::CadControl* plan = ctx().CBView;
+  if (!plan) return false;
+  cad::CadControl& view = *plan;
+  int32_t nRoomElm = 0;
+  RoomData room;
+  if (!Com_GetGroupElm(view, s.cRoomGroup, nRoomElm) || !IO_GetRoomData(view, nRoomElm, room)) {
+    trace(R, "IO_GetRoomData");
+    return false;
+  }
+  // The outline in order.
+  std::vector<int32_t> outline;
+  const cad::ElementList members = view.GroupElements(s.cRoomGroup);
+  for (int k = 1; k <= room.nElmNum; ++k) {
+    for (int i = 0; i < members.Count(); ++i) {
+      const cad::Element e = members.Item(i);
+      if (e && (e.Type() == 2 || e.Type() == 4) && e.GetUserAreaInt(0) == k) {
+        outline.push_back(e.ElmNo());
+        break;
+      }
+    }
+  }
+  view.PushAttr();
+  Com_InitLayerState(view);
+  if (!Com_SetLayer(view, QStringLiteral("Area")) || !Com_SetElmAttr(view, category)) {
+    view.PopAttr();
+    trace(R, "Com_SetElmAttr");
+    return false;
+  }
+  Tor_GetNewGroupName(&view, kGroupArea, s.cRoomGroup, 0, s.cItemGroup);
+  view.SetCurrentGroup(s.cItemGroup);
+  std::vector<int32_t> copies;
+  if (!outline.empty() && view.EditOffset(static_cast<int>(outline.size()), outline, 0)) {
+    std::vector<int32_t> oldNos, newNos;
+    const int n = view.GetUpdatedElmNo(0, oldNos, newNos);
+    view.GetUpdatedElmNo(n, oldNos, newNos);
+    copies.assign(newNos.begin(), newNos.begin() + std::min<int>(n, static_cast<int>(newNos.size())));
+  }
+  if (copies.empty()) {
+    view.SetCurrentGroup(QString());
+    Com_DeleteGroup(view, s.cItemGroup);
+    view.PopAttr();
+    trace(R, "EditOffset");
+    return false;
+  }
+  if (!Com_SetHatchAttr(view, category)) {
+    view.SetCurrentGroup(QString());
+    view.PopAttr();
+    Com_DeleteGroup(view, s.cItemGroup);
+    view.Delete(static_cast<int>(copies.size()), copies);
+    trace(R, "Com_SetHatchAttr");
+    return false;
+  }
+  const int32_t hatch = view.AddHatchElm(0, 0, static_cast<int>(outline.size()), outline);
+  if (hatch > 0) Area_ApplyHatchSetting(view, hatch);
+  view.SetCurrentGroup(QString());
+
+  s.data.cAreaFormula = room.cFormulaArea;
+  const short answer = Gather_ShowResult(Form, false);
+  if (answer == frmCmdGather_3::kCancel || !Gather_CheckRecordRoom(s.data)) {
+    Com_DeleteGroup(view, s.cItemGroup);
+    view.Delete(static_cast<int>(copies.size()), copies);
+    view.ReDraw();
+    view.PopAttr();
+    return true;
+  }
+  const int areaLayer = Com_GetLayerNo(view, QStringLiteral("Area"));
+  for (int32_t& c : copies) {
+    view.ChangeElmAttr(c, view.LineColor(), view.LineType(), view.LineWidth(), areaLayer);
+    c = view.SetGroup(c, s.cItemGroup);
+  }
+  int32_t nGroupElm = 0;
+  if (!Com_GetGroupElm(view, s.cItemGroup, nGroupElm)) {
+    view.PopAttr();
+    return failItem(s, view, nEvtID, R, "Com_GetGroupElm");
+  }
+  IO_SetLineElmData(view, copies, static_cast<int>(copies.size()));
+  if (!IO_SetGatherData(view, nGroupElm, s.data)) {
+    view.PopAttr();
+    return failItem(s, view, nEvtID, R, "IO_SetGatherData");
+  }
+  if (answer == frmCmdGather_3::kEnd) nEvtID = 999;
+  view.PopAttr();
+  return true;
+}
+
+}  // namespace qdmx

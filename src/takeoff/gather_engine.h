@@ -1,0 +1,190 @@
+#pragma once
+// The take-off engine (仕上拾い): for one room the user chooses a part and a
+// finish in the settings dialog, measures the quantity on the drawing, checks
+// it in the result dialog and stores it as a take-off item (a child group of
+// the room with a GatherData record). One engine state serves the whole
+// program: the take-off command (21) and the room definition commands share
+// it, so only one take-off runs at a time.
+//
+// Entering from outside the take-off command (the room dialog's "仕上拾い"):
+//   Gather_StartRoom(Form, record, group name, group element, nEvtID)
+// then hand every later view event to Gather_EventAction until it returns
+// True; nEvtID 999 then means the whole take-off has ended.
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/io_records.h"
+
+namespace qdmx::cad {
+class CadControl;
+}
+
+namespace qdmx {
+
+class frmVertView;
+class frmGatherMsr;
+class frmCmdGather_3;
+class dlgLengthRefMode;
+class dlgRoomType;
+class dlgAreaType;
+
+// Engine states.
+enum GatherStateNo : short { kGatherPickRoom = 0, kGatherChooseFinish = 1, kGatherMeasuring = 2 };
+
+struct GatherState {
+  short nState = kGatherPickRoom;
+
+  // The current room.
+  RoomData room;
+  QString cRoomGroup;
+  int32_t nRoomElm = 0;
+  QString cRoomNameRead;
+  cad::CadControl* view = nullptr;
+
+  // Room pick with several candidates.
+  bool bPending = false;
+  std::vector<int32_t> nCandList = {0};
+  int nCandCount = 0;
+  int32_t nSelElm = 0;
+
+  // The item under construction and the settings' answers.
+  GatherData data;
+  short nRef = 0;
+  short nMode = 0;  // the gather mode once measuring
+  bool bDepth = false;
+  double dWallHeigh = 0;  // strip base, mm
+  double dWallWidth = 0;  // strip height, mm
+  double dDepth = 0;      // mm
+
+  short nElvMode = 0;  // 1: the take-off works in the elevation view
+  short nPoint = 0;    // input stage counter of the outline entry
+  bool bRect = true;
+  bool bWallPick = false;
+
+  // 連続拾い.
+  bool bContinue = false;
+  QString cAccFormula;
+  int nPieceCount = 0;
+  std::vector<double> accX = {0}, accY = {0};
+  int nAccPts = 0;
+  std::vector<int32_t> accElms = {0};
+  int nAccElms = 0;
+
+  QString cItemGroup;  // kept after the item ends
+
+  // Count take-off.
+  std::vector<int32_t> countElms = {0};
+  int nCountElms = 0;
+
+  // Reference length.
+  std::vector<int32_t> refPicked = {0};
+  int nRefPicked = 0;
+  std::vector<int32_t> refUsed = {0};
+  int nRefUsed = 0;
+  bool bWindowPick = false;
+  bool bRefPending = false;
+  std::vector<int32_t> refCand = {0};
+  int nRefCand = 0;
+  int32_t nRefSel = 0;
+
+  // Drawn length: covered ranges along the outline.
+  std::vector<double> rangeS = {0}, rangeE = {0};
+  int nRange = 0;
+
+  // Wall pick of the elevation take-off.
+  std::vector<int32_t> wallHatches, wallLines;
+  std::vector<short> wallsPicked;
+
+  short nOffsetPhase = 0;
+
+  std::unique_ptr<frmGatherMsr> settings;
+  QPointer<frmCmdGather_3> result;  // kept by the reference length between pieces
+  QPointer<dlgRoomType> roomType;
+  QPointer<dlgAreaType> areaType;
+  QPointer<dlgLengthRefMode> refMode;
+
+  GatherState();
+  ~GatherState();
+};
+
+// The one engine state.
+GatherState& Gather_State();
+// A fresh state (tests; the elevation flag and settings lose their values).
+void Gather_ResetState();
+
+// ---- hooks of the elevation side (empty: nothing happens) -----------------------
+struct GatherHooks {
+  // Draws the plan twin of an item stored in the elevation view.
+  std::function<bool(frmVertView* Form, const QString& cItemGroup, const QString& cRoomGroup)>
+      Tor_AddGatherPrev;
+  // Draws a wall or skirting item's strips in the elevation view.
+  std::function<bool(const QString& cItemGroup, short nCategory)> Tor_DrawElevGatherHatch;
+  // The offset length (gather mode 4 with "オフセット").
+  std::function<bool(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+                     short& nValue, short nButton, double dX, double dY)>
+      Gather_OffsetRoomEventAction;
+  // Closes the offset window frmCmdOffset when it is open.
+  std::function<void()> CloseOffsetWindow;
+};
+GatherHooks& Gather_Hooks();
+
+// ---- engine ----------------------------------------------------------------------
+void Gather_Init(frmVertView* Form);
+void Gather_SetCurRoom(const RoomData& data, const QString& cGroup, int32_t nElm);
+bool Gather_ReloadRoom();
+bool Gather_EventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue, int nValue,
+                        short nButton, double dX, double dY);
+// Gather_Init, Gather_SetCurRoom and the click that opens the settings dialog,
+// repeated while an item ends at once; the result of the last click.
+bool Gather_StartRoom(frmVertView* Form, const RoomData& data, const QString& cGroup, int32_t nElm,
+                      short& nEvtID);
+
+void Gather_SetElvMode(short nFlag);
+short Gather_GetElvMode();
+bool Gather_AddGatherPoint(const std::vector<double>& xs, const std::vector<double>& xe, int n,
+                           std::vector<double>& accS, std::vector<double>& accE, int& accN);
+void Gather_ClearLineMarks();
+void Gather_ResetOffset();
+
+// ---- measuring routines (nValue: the engine's input stage counter) --------------------
+bool Gather_AreaEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+                            short& nValue, short nButton, double dX, double dY);
+bool Gather_AreaEventAction2(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+                             short& nValue, short nButton, double dX, double dY);
+bool Gather_RefAreaEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+                               short& nValue, short nButton, double dX, double dY);
+bool Gather_LineEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+                            short& nValue, short nButton, double dX, double dY);
+bool Gather_RefLineEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+                               short& nValue, short nButton, double dX, double dY);
+bool Gather_CountEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+                             short& nValue, short nButton, double dX, double dY);
+
+// Five closed points per range: (x1, b+h), (x1, b), (x2, b), (x2, b+h), (x1, b+h).
+bool Gather_MakeLengPts(double dBase, double dHeight, const std::vector<double>& xs,
+                        const std::vector<double>& xe, int n, std::vector<double>& X,
+                        std::vector<double>& Y, int& nCount);
+// The category rules of the length take-off on the item record, for the
+// length formula L; bDrawn: the drawn length's rounding.
+bool Gather_ApplyLengthRules(const QString& L, bool bDrawn);
+
+// ---- item protocol helpers ------------------------------------------------------------
+// Shows the result dialog for the item record and takes the value and the
+// formula of the finish's quantity class back; returns the answer (0..3).
+short Gather_ShowResult(frmVertView* Form, bool bContinue, bool bKeepLoaded = false);
+// False (with a message) when a formula or code would not fit the record.
+bool Gather_CheckRecordRoom(const GatherData& data);
+// Deletes the item group in the current view, and in both views while the
+// development view is shown.
+void Gather_DeleteItemGroup();
+
+// Registers command 21 and installs the take-off's links for the shell
+// (elevation flag, quantity texts, data file) and the reference-line options.
+void Gather_Register();
+
+}  // namespace qdmx

@@ -1,0 +1,27 @@
+#include <memory>
+
+#include "shell/cmd_manager.h"
+#include "shell/sel_select.h"
+#include "shell/shell_links.h"
+#include "takeoff/commands/clsCmdGatherMsr.h"
+#include "takeoff/dlg_length_ref_mode.h"
+#include "takeoff/gather_engine.h"
+#include "takeoff/gather_file.h"
+#include "takeoff/gather_master.h"
+
+namespace qdmx {
+
+void Gather_Register() {
+  Cmd_RegisterClass(QStringLiteral("clsCmdGatherMsr"), [] { return std::make_shared<clsCmdGatherMsr>(); });
+  IO_SetElvModeQuery(&Gather_GetElvMode);
+  Sel_SetRefSelectOptionQuery(&Gather_RefSelectOption);
+  ShellLinks& l = shellLinks();
+  l.Gather_SetElvMode = [](short n) { Gather_SetElvMode(n); };
+  l.Gather_IsPartKindG = [](const QString& c) { return Gather_IsPartKindG(c); };
+  l.Gather_GetQtyText = [](const GatherData& d, QString& f, double& v, int& n) {
+    return Gather_GetQtyText(d, f, v, n);
+  };
+  l.Gather_CalcFileOut = [](frmVertView* Form, cad::CadControl& view) { return Gather_CalcFileOut(Form, view); };
+}
+
+}  // namespace qdmx
