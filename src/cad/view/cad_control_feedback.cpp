@@ -294,9 +294,12 @@ void CadControl::carryOutRotationGrip(Pt click) {
     }
     const Pt h = g.points[size_t(a.index)];
     const double turn = (std::atan2(click.y - c.y, click.x - c.x) - std::atan2(h.y - c.y, h.x - c.x)) * 180.0 / kPi;
-    if (!EditMove(int(g.members.size()), g.members, c.x, c.y, turn, 1.0, false, c.x, c.y)) return;
+    // A member deleted meanwhile makes EditMove report false although it
+    // turned the others: follow the pairs, not the result.
+    EditMove(int(g.members.size()), g.members, c.x, c.y, turn, 1.0, false, c.x, c.y);
     std::vector<int32_t> olds, news;
     const int pairs = GetUpdatedElmNo(0, olds, news);
+    if (pairs == 0) return;
     GetUpdatedElmNo(pairs, olds, news);
     for (int i = 0; i < pairs; ++i)
         std::replace(g.members.begin(), g.members.end(), olds[size_t(i)], news[size_t(i)]);

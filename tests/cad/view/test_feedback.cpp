@@ -209,6 +209,35 @@ TEST_F(FeedbackTest, RotationGripTurnsWithTheClickAfterAHit) {
     EXPECT_EQ(ctl.GetGripPoint(set, 30, X, Y), 0);
 }
 
+// A member deleted while the grip is shown: the others still turn, and the
+// set follows their new numbers so that a second turn moves them again.
+TEST_F(FeedbackTest, RotationGripFollowsItsMembersWhenOneIsGone) {
+    const int32_t a = ctl.AddLine(80, 50, 120, 50);
+    const int32_t b = ctl.AddLine(80, 40, 120, 40);
+    const int set = ctl.SetGrip(2, 2, {a, b});
+    ASSERT_GT(set, 0);
+    ASSERT_TRUE(ctl.Delete(1, b));
+    std::vector<double> X, Y;
+    ASSERT_EQ(ctl.GetGripPoint(set, 30, X, Y), 5);
+    const double cx = X[4], cy = Y[4];
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        ctl.GetGripPoint(set, 30, X, Y);
+        // a handle, then a click a quarter turn further round the centre
+        ASSERT_TRUE(ctl.IsGripHit(X[1], Y[1]));
+        const double hx = X[1] - cx, hy = Y[1] - cy;
+        ctl.inputButtonDown(1, {cx - hy, cy + hx}, 0);
+        ASSERT_EQ(ctl.elementCount(), 1);
+        double x1, y1, x2, y2;
+        ASSERT_TRUE(ctl.DrawElements().Item(0).GetLineData(x1, y1, x2, y2));
+        if (turn == 0) {
+            EXPECT_NEAR(x1, x2, 1e-6);  // upright after one quarter turn
+        } else {
+            EXPECT_NEAR(y1, y2, 1e-6);  // flat again after two
+        }
+    }
+}
+
 TEST_F(FeedbackTest, MoveGripIsDraggedByTheUser) {
     ctl.SetTextHeightD(10);
     ctl.SetTextWidthD(10);
