@@ -503,7 +503,6 @@ bool frmVertView::QueryUnload() {
     if (!l.IO_AskBaseDataForSave(this) || c.g_cFileName.isEmpty()) return false;
   }
 
-  const bool wasLocked = CBView->DrawLock();
   if (nViewMode_ == 1) {
     CBView->SetDrawLock(true);
     CBView->ClearSelect();
@@ -517,7 +516,8 @@ bool frmVertView::QueryUnload() {
     StatusWindowScope status;
     saved = CBView->SaveFile(c.g_cDataFolder + c.g_cFileName);
   }
-  CBView->SetDrawLock(wasLocked);
+  // Whatever happened, the plan view draws again (the window may stay open).
+  CBView->SetDrawLock(false);
   if (!saved) {
     Com_TraceError(QStringLiteral("Form_QueryUnload SaveFile MethodFail"));
     MsgBox(QStringLiteral("図面の保存に失敗しました。\n") + c.g_cDataFolder + c.g_cFileName,

@@ -339,5 +339,22 @@ TEST_F(VertView, ViewEventsReachTheCommand) {
   Cmd_CancelAll();
 }
 
+TEST_F(VertView, RightDragPansOnlyBeyondOneUnit) {
+  main->resize(1200, 800);
+  main->show();
+  QApplication::processEvents();
+  plan.SetViewArea(0, 0, 10000, 8000);
+  double before[4], after[4];
+  plan.GetViewArea(before[0], before[1], before[2], before[3]);
+  plan.inputButtonDown(2, {5000, 4000}, 0);
+  plan.inputButtonUp(2, {5000.5, 4000.5}, 0);  // |dx| + |dy| = 1
+  plan.GetViewArea(after[0], after[1], after[2], after[3]);
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(after[i], before[i]);
+  plan.inputButtonDown(2, {5000, 4000}, 0);
+  plan.inputButtonUp(2, {6000, 4000}, 0);
+  plan.GetViewArea(after[0], after[1], after[2], after[3]);
+  EXPECT_NEAR(std::abs(after[0] - before[0]), 1000, 1);
+}
+
 }  // namespace
 }  // namespace qdmx::test
