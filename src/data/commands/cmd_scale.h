@@ -1,0 +1,14 @@
+#pragma once
+// Command 9 "縮尺補正(&S)": repeated scale corrections of the underlay until Esc.
+#include "shell/cmd_command.h"
+
+namespace qdmx {
+
+class clsCmdScale : public clsCmd {
+ public:
+  bool Execute(frmVertView* Form) override;
+  bool Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
+                   short nButton, double dX, double dY) override;
+};
+
+}  // namespace qdmx

@@ -1,0 +1,42 @@
+#pragma once
+// The base drawing (元図) on layer "Read" of the plan view: brought in by the
+// kind of its file (DXF, JWC/JWW, SFC/P21, BMP, TIF, JPG, PDF; XDW refused),
+// with the scale fitting after a CAD import.
+#include <QString>
+#include <QStringList>
+
+namespace qdmx {
+
+enum class BaseFileKind { Unknown, Dxf, Jwc, Sxf, Bitmap, Pdf, Image, Xdw };
+
+// The kind by the last four characters of the name, case ignored.
+BaseFileKind IO_BaseFileKind(const QString& fileName);
+
+// Brings the file onto layer "Read" of the plan view; true when done. Also
+// sets the construction field to the file's name. A failed import leaves
+// nothing of the file in the drawing.
+bool IO_ImportFile(const QString& fileName);
+
+// Fits the drawing area to the plan view's lines and arcs after a CAD
+// import and stores the scale. A drawing with nothing to measure keeps its
+// area (true, traced); false when the view refuses the area.
+bool IO_ImportVectorScale();
+
+// Reads one page of a PDF document into the plan view (the page reader
+// chooses it when there are several); the page name comes back.
+bool IO_LoadPDFFile(const QString& fileName, QString& cPage);
+
+// The private temporary folder followed by the file-name part of the path
+// with every "." replaced by "_" (the folder alone for a path without one).
+QString IO_GetTempFileName(const QString& path);
+
+inline const QString kImageMultiPageMessage =
+    QStringLiteral("指定したファイルには複数のページで構成されています。\r使用するページを指定して下さい。");
+
+// The multi-page image chooser: given the image, returns the chosen page's
+// image file (false when none was chosen). The import subsystem installs it;
+// while none is installed a multi-page image is refused as unreadable.
+using ImagePageChooser = bool (*)(const QString& cImageFile, QString& cPageFile);
+void IO_SetImagePageChooser(ImagePageChooser chooser);
+
+}  // namespace qdmx
