@@ -186,8 +186,8 @@ void frmPDF::selectView(int i) {
   if (i < 0 || i >= kViews) return;
   nSelView = i;
   const QRect r = viewWidgets[i]->geometry();
-  shpSel->setGeometry(r.left() - kSelBorder, r.top() - kSelBorder, r.width() + 2 * kSelBorder,
-                      r.height() + 2 * kSelBorder);
+  shpSel->setGeometry(r.left() - kSelBorder, r.top() - kSelBorder, r.width() + 4 * kSelBorder,
+                      r.height() + 4 * kSelBorder);
   shpSel->raise();
 }
 
