@@ -2,7 +2,9 @@
 // the import by file ending.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cmath>
 
@@ -235,4 +237,61 @@ TEST(BaseImport, ClipboardPictureSize) {
   IO_ClipboardPictureSize(100, 86, w, h);  // 700 x 600: too high for the sheet
   EXPECT_EQ(w, 841);
   EXPECT_EQ(h, 594);
+}
+
+TEST(BaseImport, ClipboardPictureStartsANewDrawing) {
+  LifecycleEnv env;
+  ctx().g_cDataFolder = env.folder();
+  QImage img(100, 50, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  QGuiApplication::clipboard()->setImage(img);
+  if (QGuiApplication::clipboard()->image().isNull()) GTEST_SKIP() << "no clipboard on this platform";
+  ScriptedUi ui;
+  baseData(ui, "貼付");
+  clsCmdFileClipboardPaste cmd;
+  ASSERT_FALSE(cmd.Execute(nullptr));
+  const std::vector<int32_t> read = readLayer(env.plan);
+  ASSERT_EQ(read.size(), 1u);
+  double x1, y1, x2, y2;
+  ASSERT_TRUE(env.plan.GetArea(read[0], x1, y1, x2, y2));
+  EXPECT_NEAR(x2 - x1, 700, 1e-6);
+  EXPECT_NEAR(y2 - y1, 350, 1e-6);
+  EXPECT_FALSE(QFile::exists(tempPath(QStringLiteral("cliptmp.bmp"))));
+  EXPECT_EQ(ctx().g_cFileName, QStringLiteral("貼付.VMP"));
+  QGuiApplication::clipboard()->clear();
+  ScriptedUi ui2;
+  ui2.queueAnswer(vbOK, QStringLiteral("クリップボードにデータが存在しません。"));
+  clsCmdFileClipboardPaste empty;
+  EXPECT_TRUE(empty.Execute(nullptr));
+}
+
+TEST(BaseImport, FigureDeletePicksATextOrElseARectangle) {
+  LifecycleEnv env;
+  IO_InitFileLoad(0);
+  Com_SetLayer(env.plan, QStringLiteral("Read"));
+  const int32_t text = env.plan.AddString(1, 500, 500, QStringLiteral("注記"));
+  env.plan.AddLine(0, 0, 100, 0);
+  env.plan.AddLine(1000, 1000, 1100, 1000);
+  Com_SetLayer(env.plan, QStringLiteral("Room"));
+  const int32_t room = env.plan.AddLine(0, 10, 100, 10);
+  ASSERT_NE(text, 0);
+  double tx1, ty1, tx2, ty2;
+  ASSERT_TRUE(env.plan.GetArea(text, tx1, ty1, tx2, ty2));
+
+  clsCmdImportFileDel cmd;
+  ASSERT_FALSE(cmd.Execute(nullptr));
+  EXPECT_TRUE(cmd.Eventaction(nullptr, 1, QString(), 0, 0, 1, (tx1 + tx2) / 2, (ty1 + ty2) / 2));
+  EXPECT_EQ(env.plan.DrawElement(text).Type(), 0);
+
+  // A click on nothing starts a rectangle; an empty rectangle returns to the first pick.
+  clsCmdImportFileDel again;
+  again.Execute(nullptr);
+  EXPECT_FALSE(again.Eventaction(nullptr, 1, QString(), 0, 0, 1, 5000, 5000));
+  EXPECT_EQ(again.state(), 1);
+  EXPECT_FALSE(again.Eventaction(nullptr, 1, QString(), 0, 0, 1, 6000, 6000));
+  EXPECT_EQ(again.state(), 0);
+  EXPECT_FALSE(again.Eventaction(nullptr, 1, QString(), 0, 0, 1, -50, -50));
+  EXPECT_TRUE(again.Eventaction(nullptr, 1, QString(), 0, 0, 1, 200, 200));
+  EXPECT_EQ(readLayer(env.plan).size(), 1u);          // the far line stays
+  EXPECT_NE(env.plan.DrawElement(room).Type(), 0);   // rooms are never picked
 }
