@@ -1,0 +1,412 @@
+#include "rooms/commands/cmd_room_data_set.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include "cad/view/cad_control.h"
+#include "data/io_master.h"
+#include "platform/trace.h"
+#include "rooms/area_draw.h"
+#include "rooms/area_entry.h"
+#include "rooms/area_formula.h"
+#include "rooms/com_room_paint.h"
+#include "rooms/dlg_room_type.h"
+#include "rooms/frm_room_data.h"
+#include "rooms/pm_plus_minus.h"
+#include "rooms/ve_value_edit.h"
+#include "shell/cmd_manager.h"
+#include "shell/com_attr.h"
+#include "shell/com_geometry.h"
+#include "shell/com_view_helpers.h"
+#include "shell/program_context.h"
+#include "shell/tor_groups.h"
+#include "shell/tor_services.h"
+
+namespace qdmx {
+
+namespace {
+
+RoomGatherLink g_gather;
+QPointer<dlgRoomType> g_roomType;
+
+const QString kPromptStart = QStringLiteral("矩形/点列を選択して、領域を指定して下さい。");
+const QString kPromptMethod = QStringLiteral("矩形/点列を選択して、領域を指定してください。");
+const QString kPromptArcStart = QStringLiteral("円弧の始点を指定してください。");
+const QString kPromptArcMid = QStringLiteral("円弧の中間点を指定してください。");
+const QString kPromptArcEnd = QStringLiteral("円弧の終点を指定してください。");
+
+cad::CadControl* plan() { return ctx().CBView; }
+
+// Runs the take-off on the room until it waits for input or ends (nEvtID 999).
+bool runGather(frmVertView* Form, const RoomData& data, const QString& cGroup, int32_t nGroupElm,
+               short& nEvtID) {
+  bool r = true;
+  while (nEvtID != 999 && r) {
+    g_gather.Gather_Init(Form);
+    g_gather.Gather_SetCurRoom(data, cGroup, nGroupElm);
+    r = g_gather.Gather_EventAction(Form, nEvtID, QString(), 0, 0, 1, 0, 0);
+  }
+  return r;
+}
+
+}  // namespace
+
+void Tor_SetRoomGatherLink(const RoomGatherLink& link) { g_gather = link; }
+
+bool Tor_RoomGatherAvailable() {
+  return g_gather.Gather_Init && g_gather.Gather_SetCurRoom && g_gather.Gather_EventAction;
+}
+
+void Tor_LoadRoomTypeDialog() {
+  Tor_UnloadRoomTypeDialog();
+  auto* owner = dynamic_cast<QWidget*>(ctx().frmMain);
+  g_roomType = new dlgRoomType(owner);
+  g_roomType->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void Tor_UnloadRoomTypeDialog() {
+  if (g_roomType) delete g_roomType.data();
+  g_roomType = nullptr;
+}
+
+// ---- the room dialog and what follows it ------------------------------------------
+
+bool Tor_ShowRoomForm(frmVertView* Form, RoomData& data, const QString& cGroupName,
+                      const std::vector<int32_t>& nElm, int nCount, short& nStage, short& nEvtID,
+                      const std::vector<double>& dX, const std::vector<double>& dY, int nPtCount) {
+  RoomFormFields fields = RoomFormFields::fromRecord(data);
+  const short nRet = Tor_ShowRoomDataForm(Form, cGroupName, fields);
+  Tor_UnloadRoomTypeDialog();
+  cad::CadControl* view = plan();
+  if (!view) {
+    nEvtID = 999;
+    return true;
+  }
+  auto removeRoom = [&](const QString& why) {
+    if (!why.isEmpty()) Com_TraceError(QStringLiteral("Tor_ShowRoomForm ") + why);
+    Com_DeleteGroup(*view, cGroupName);
+    nEvtID = 999;
+    return true;
+  };
+  if (nRet == kRoomFormCancel || nRet >= 6 || nRet < 0) return removeRoom(QString());
+  fields.toRecord(data);
+
+  int32_t nGroupElm = 0;
+  if (!Com_GetGroupElm(*view, cGroupName, nGroupElm))
+    return removeRoom(QStringLiteral("Com_GetGroupElm FuncFail"));
+  if (nGroupElm <= 0) return removeRoom(QStringLiteral("Com_GetGroupElm ReturnFail"));
+  if (nCount > 0) {
+    data.nElmNum = static_cast<int16_t>(nCount);
+    if (!IO_SetLineElmData(*view, nElm, nCount))
+      return removeRoom(QStringLiteral("IO_SetLineElmData FuncFail"));
+  }
+  if (!IO_SetRoomData(*view, nGroupElm, data))
+    return removeRoom(QStringLiteral("IO_SetRoomData FuncFail"));
+
+  int32_t nText = 0;
+  if (!Tor_GetGroupTextElm(*view, cGroupName, nText)) {
+    double x = 0, y = 0;
+    Tor_RoomNameCoord(dX, dY, nPtCount, x, y);
+    const QString keep = view->GetCurrentGroup();
+    view->SetCurrentGroup(cGroupName);
+    const int32_t s = view->AddString(1, x, y, data.cRoomName);
+    view->SetCurrentGroup(keep);
+    if (s == 0) {
+      removeRoom(QStringLiteral("AddString MethodFail"));
+      return false;
+    }
+  } else if (view->DrawElement(nText).record()) {
+    // the name may have been changed when the dialog came back
+    int n = 0;
+    std::vector<double> tx, ty;
+    QString text;
+    view->GetTextStringData(nText, n, 0, tx, ty, text);
+    if (text != data.cRoomName) Tor_ChgRoomName(cGroupName, data.cRoomName);
+  }
+  Tor_RestackLayers(*view);
+
+  switch (nRet) {
+    case kRoomFormOK:
+      return true;
+    case kRoomFormAdd:
+    case kRoomFormSubtract:
+      PM_Init();
+      PM_Start(data, cGroupName, nGroupElm, nRet == kRoomFormAdd ? 1 : -1);
+      nStage = nRet == kRoomFormAdd ? kStageAdd : kStageSubtract;
+      return false;
+    case kRoomFormValueEdit:
+      VE_Reset();
+      VE_Start(data, cGroupName, nGroupElm, 1);
+      nStage = kStageValueEdit;
+      return false;
+    case kRoomFormGather:
+    default: {
+      if (!Tor_RoomGatherAvailable()) return true;
+      view->SetCurrentGroup(QString());
+      nEvtID = 1;
+      if (!runGather(Form, data, cGroupName, nGroupElm, nEvtID)) Area_InitInput();
+      nStage = kStageGather;
+      return false;
+    }
+  }
+}
+
+// ---- the command --------------------------------------------------------------------
+
+clsCmdRoomDataSet::clsCmdRoomDataSet(short nGroupKind, short nRoomType, QString cClassName)
+    : nGroupKind_(nGroupKind), nRoomType_(nRoomType), cClassName_(std::move(cClassName)) {}
+
+clsCmdRoomDataSet::~clsCmdRoomDataSet() {
+  Tor_UnloadRoomTypeDialog();
+  Cmd_SetMouseEvent(0);
+  Cmd_SetMessage(kIdlePromptStart);
+}
+
+void clsCmdRoomDataSet::trace(const QString& what) const {
+  Com_TraceError(cClassName_ + QStringLiteral(" EventAction ") + what);
+}
+
+bool clsCmdRoomDataSet::Execute(frmVertView* Form) {
+  IO_ReadMasterFile();
+  nStage_ = kStageInput;
+  RoomSet_StartInput(Form);
+  Cmd_SetMouseEvent(1);
+  return false;
+}
+
+void clsCmdRoomDataSet::RoomSet_StartInput(frmVertView* Form) {
+  nPoint_ = 0;
+  bRect_ = true;
+  if (nStage_ == kStageInput) {
+    Tor_LoadRoomTypeDialog();
+    if (g_roomType) {
+      g_roomType->setMethod(1);
+      g_roomType->show();
+    }
+    Eventaction(Form, 3, QStringLiteral("d"), 0, 0, 1, 0, 0);
+  }
+  Cmd_SetMessage(kPromptStart);
+}
+
+bool clsCmdRoomDataSet::Eventaction(frmVertView* Form, short nEvtID, const QString& cValue,
+                                    double dValue, int nValue, short nButton, double dX, double dY) {
+  switch (nStage_) {
+    case kStageInput:
+      return inputEvent(Form, nEvtID, cValue, dValue, nButton, dX, dY);
+    case kStageAdd:
+    case kStageSubtract:
+      return plusMinusEvent(Form, nEvtID, cValue, dValue, nButton, dX, dY);
+    case kStageGather:
+      return gatherEvent(Form, nEvtID, cValue, dValue, nValue, nButton, dX, dY);
+    case kStageValueEdit:
+      return valueEditEvent(Form, nEvtID, cValue, dValue, nValue, nButton, dX, dY);
+    default:
+      return true;
+  }
+}
+
+bool clsCmdRoomDataSet::inputEvent(frmVertView* Form, short nEvtID, const QString& cValue,
+                                   double dValue, short nButton, double dX, double dY) {
+  cad::CadControl* view = plan();
+  if (!view) return true;
+  const bool done =
+      bRect_ ? Area_RectEventAction(*view, nEvtID, cValue, dValue, nPoint_, nButton, dX, dY,
+                                    dRectX_, dRectY_)
+             : Area_PointEventAction(*view, nEvtID, cValue, dValue, nPoint_, nButton, dX, dY,
+                                     dPtX_, dPtY_, nArc_);
+  if (done) {
+    if (nEvtID == 999) return true;
+    return figureFinished(Form, nEvtID);
+  }
+
+  const AreaEntryState& st = Area_GetEntryState();
+  if (!bRect_) {
+    const bool arcOn = st.arcMode != 0;
+    if (nEvtID == 3 && cValue.compare(QLatin1String("_arc_ck_"), Qt::CaseInsensitive) == 0) {
+      if (arcOn)
+        Cmd_SetMessage(st.tempX.empty() ? kPromptArcStart : kPromptArcMid);
+      else
+        Cmd_SetMessage(kPromptMethod);
+    } else if (nEvtID == 1 && nButton == 1 && arcOn) {
+      if (st.tempX.size() == 1) {
+        Cmd_SetMessage(kPromptArcMid);
+      } else if (st.tempX.size() == 2) {
+        if (g_roomType) g_roomType->setArcEnabled(false);
+        Cmd_SetMessage(kPromptArcEnd);
+      }
+    }
+  }
+
+  const int nTemp = bRect_ ? nPoint_ : static_cast<int>(st.tempX.size());
+  if (nTemp == 1) {
+    if (g_roomType) g_roomType->SetDisable();
+  } else if (nTemp == 0 && nEvtID == 3 && cValue == QLatin1String("d")) {
+    if (nButton != 0) {
+      bRect_ = false;
+      Area_InitInput();
+    } else {
+      bRect_ = true;
+      if (g_roomType) {
+        g_roomType->setArcChecked(false);
+        g_roomType->setArcEnabled(true);
+      }
+      Area_InitInput();
+      Cmd_SetMessage(kPromptMethod);
+    }
+  }
+  return false;
+}
+
+bool clsCmdRoomDataSet::figureFinished(frmVertView* Form, short nEvtID) {
+  cad::CadControl& view = *plan();
+  view.PushAttr();
+  // every way out below restores the attributes exactly once
+  auto leave = [&](bool result) {
+    view.SetCurrentGroup(QString());
+    view.PopAttr();
+    return result;
+  };
+  if (!Com_SetLayer(view, QStringLiteral("Room"))) {
+    trace(QStringLiteral("Com_SetLayer FuncFail"));
+    return leave(true);
+  }
+  if (!Com_SetElmAttr(view, kPartRoom)) {
+    trace(QStringLiteral("Com_SetElmAttr FuncFail"));
+    return leave(true);
+  }
+  QString cGroup;
+  if (!Tor_GetNewGroupName(&view, nGroupKind_, QString(), 0, cGroup) || cGroup.isEmpty()) {
+    trace(QStringLiteral("Tor_GetNewGroupName FuncFail"));
+    return leave(true);
+  }
+  cGroup_ = cGroup;
+  view.SetCurrentGroup(cGroup);
+  auto dropGroup = [&] {
+    view.SetCurrentGroup(QString());
+    Com_DeleteGroup(view, cGroup);
+  };
+
+  RoomData data;
+  std::vector<double> X, Y;
+  int nPts = 0;
+  nElm_.clear();
+  if (bRect_) {
+    std::vector<double> cx = dRectX_, cy = dRectY_;
+    if (!Com_ConvRectPoint(cx, cy, X, Y)) {
+      // two corners on top of each other: wait for the second corner again
+      trace(QStringLiteral("Com_ConvRectPoint FuncFail"));
+      dropGroup();
+      nPoint_ = 1;
+      return leave(false);
+    }
+    nPts = 5;
+    if (!Area_DrawRect(view, dRectX_, dRectY_, nElm_) ||
+        !Area_FormulaRect(Form, dRectX_, dRectY_, data.dFloorArea, data.dRoomLength,
+                          data.cFormulaArea, data.cFormulaLength)) {
+      trace(QStringLiteral("Area_DrawRect FuncFail"));
+      dropGroup();
+      return leave(true);
+    }
+  } else {
+    Area_SortStartPoint(dPtX_, dPtY_, nPoint_);
+    X = dPtX_;
+    Y = dPtY_;
+    nPts = nPoint_;
+    if (!Area_DrawPoint(view, dPtX_, dPtY_, nPoint_, nElm_, nArc_) ||
+        !Area_FormulaElm(Form, static_cast<short>(nElm_.size() - 1), nElm_, data.dFloorArea,
+                         data.dRoomLength, data.cFormulaArea, data.cFormulaLength)) {
+      trace(QStringLiteral("Area_DrawPoint FuncFail"));
+      dropGroup();
+      return leave(true);
+    }
+  }
+  const int nCount = static_cast<int>(nElm_.size()) - 1;
+  data.nRoomType = nRoomType_;
+  data.bRoomFixed = false;
+  data.nRoomColor = 0xFFFFFF;
+
+  short nEvt = nEvtID;
+  const bool ok = Tor_ShowRoomForm(Form, data, cGroup, nElm_, nCount, nStage_, nEvt, X, Y, nPts);
+  if (ok && nEvt != 999) {
+    int32_t nGroupElm = 0;
+    if (!Com_GetGroupElm(view, cGroup, nGroupElm)) {
+      trace(QStringLiteral("Com_GetGroupElm FuncFail"));
+      dropGroup();
+      return leave(true);
+    }
+    data.nRoomType = nRoomType_;
+    data.bRoomFixed = false;
+    data.nRoomColor = 0xFFFFFF;
+    if (!IO_SetRoomData(view, nGroupElm, data)) {
+      trace(QStringLiteral("IO_SetRoomData FuncFail"));
+      dropGroup();
+      return leave(true);
+    }
+    Com_AddRoomPaint(Form, cGroup);
+    view.ReDraw();
+    leave(false);
+    RoomSet_StartInput(Form);
+    return false;
+  }
+  leave(false);
+  if (nStage_ == kStageInput) {
+    RoomSet_StartInput(Form);
+    return false;
+  }
+  // the take-off was left at once
+  return nEvt == 999;
+}
+
+bool clsCmdRoomDataSet::plusMinusEvent(frmVertView* Form, short nEvtID, const QString& cValue,
+                                       double dValue, short nButton, double dX, double dY) {
+  short nEvt = nEvtID;
+  QString cGroup = cValue;
+  std::vector<int32_t> nElm;
+  int nCount = 0;
+  const bool r = PM_Eventaction(Form, nEvt, cGroup, dValue, nPoint_, nButton, dX, dY, nElm, nCount);
+  if (nEvt == 999) return true;
+  if (!r) return false;
+  RoomData data;
+  PM_GetRoomData(data);
+  PM_Init();
+  const bool ok = Tor_ShowRoomForm(Form, data, cGroup, nElm, nCount, nStage_, nEvt, {}, {}, 0);
+  return ok || nEvt == 999;
+}
+
+bool clsCmdRoomDataSet::gatherEvent(frmVertView* Form, short nEvtID, const QString& cValue,
+                                    double dValue, int nValue, short nButton, double dX, double dY) {
+  if (!Tor_RoomGatherAvailable()) return true;
+  short nEvt = nEvtID;
+  const bool r = g_gather.Gather_EventAction(Form, nEvt, cValue, dValue, nValue, nButton, dX, dY);
+  if (nEvt == 999) return true;
+  if (!r) return false;
+  Area_InitInput();
+  cad::CadControl* view = plan();
+  int32_t nGroupElm = 0;
+  RoomData data;
+  if (!view || !Com_GetGroupElm(*view, cGroup_, nGroupElm) || !IO_GetRoomData(Form, nGroupElm, data)) {
+    trace(QStringLiteral("IO_GetRoomData FuncFail"));
+    return true;
+  }
+  nEvt = 1;
+  runGather(Form, data, cGroup_, nGroupElm, nEvt);
+  return nEvt == 999;
+}
+
+bool clsCmdRoomDataSet::valueEditEvent(frmVertView* Form, short nEvtID, const QString& cValue,
+                                       double dValue, int nValue, short nButton, double dX,
+                                       double dY) {
+  short nEvt = nEvtID;
+  if (!VE_Eventaction(Form, nEvt, cValue, dValue, nValue, nButton, dX, dY)) return false;
+  if (nEvt == 999) {
+    VE_Reset();
+    return true;
+  }
+  RoomData data;
+  VE_GetRoomRecord(data);
+  VE_Reset();
+  const bool ok = Tor_ShowRoomForm(Form, data, cGroup_, {}, 0, nStage_, nEvt, {}, {}, 0);
+  return ok || nEvt == 999;
+}
+
+}  // namespace qdmx

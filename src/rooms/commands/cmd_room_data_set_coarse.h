@@ -1,0 +1,13 @@
+#pragma once
+// 雑領域定義, misc area "ZZ" (code 14).
+#include "rooms/commands/cmd_room_data_set.h"
+#include "shell/tor_groups.h"
+
+namespace qdmx {
+
+class clsCmdRoomDataSetCoarse : public clsCmdRoomDataSet {
+ public:
+  clsCmdRoomDataSetCoarse() : clsCmdRoomDataSet(kGroupRoomCoarse, 2, QStringLiteral("clsCmdRoomDataSetCoarse")) {}
+};
+
+}  // namespace qdmx

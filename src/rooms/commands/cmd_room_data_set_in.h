@@ -1,0 +1,13 @@
+#pragma once
+// 内部部屋定義, inner room (code 12).
+#include "rooms/commands/cmd_room_data_set.h"
+#include "shell/tor_groups.h"
+
+namespace qdmx {
+
+class clsCmdRoomDataSetIn : public clsCmdRoomDataSet {
+ public:
+  clsCmdRoomDataSetIn() : clsCmdRoomDataSet(kGroupRoomIn, 0, QStringLiteral("clsCmdRoomDataSetIn")) {}
+};
+
+}  // namespace qdmx

@@ -1,0 +1,13 @@
+#pragma once
+// 外部領域定義, outer area "GG" (code 13).
+#include "rooms/commands/cmd_room_data_set.h"
+#include "shell/tor_groups.h"
+
+namespace qdmx {
+
+class clsCmdRoomDataSetOut : public clsCmdRoomDataSet {
+ public:
+  clsCmdRoomDataSetOut() : clsCmdRoomDataSet(kGroupRoomOut, 1, QStringLiteral("clsCmdRoomDataSetOut")) {}
+};
+
+}  // namespace qdmx

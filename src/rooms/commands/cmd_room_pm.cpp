@@ -1,0 +1,155 @@
+#include "rooms/commands/cmd_room_pm.h"
+
+#include "cad/view/cad_control.h"
+#include "platform/trace.h"
+#include "platform/ui_seam.h"
+#include "rooms/pm_frm_plus_minus.h"
+#include "rooms/pm_plus_minus.h"
+#include "shell/cmd_manager.h"
+#include "shell/com_view_helpers.h"
+#include "shell/program_context.h"
+#include "shell/sel_select.h"
+
+namespace qdmx {
+
+namespace {
+cad::CadControl* plan() { return ctx().CBView; }
+}  // namespace
+
+clsCmdPlusMinus::clsCmdPlusMinus() {
+  bInterrupt = false;
+  bContinue = true;
+}
+
+bool clsCmdPlusMinus::PlusMinus_Start() {
+  Cmd_SetMessage(QStringLiteral("面積を加算・減算する領域を指定して下さい"));
+  Cmd_SetMouseEvent(1);
+  nList_.clear();
+  nCount_ = 0;
+  nSelElm_ = 0;
+  bPending_ = false;
+  nState_ = 0;
+  return false;
+}
+
+bool clsCmdPlusMinus::Execute(frmVertView*) { return PlusMinus_Start(); }
+
+bool clsCmdPlusMinus::Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+                                  int, short nButton, double dX, double dY) {
+  cad::CadControl* pv = plan();
+  if (!pv) return true;
+  cad::CadControl& view = *pv;
+  if (nState_ != 0) {
+    short nEvt = nEvtID;
+    QString cGroup = cValue;
+    std::vector<int32_t> nElm;
+    int nCount = 0;
+    const bool r = PM_Eventaction(Form, nEvt, cGroup, dValue, nPoint_, nButton, dX, dY, nElm, nCount);
+    if (!r) {
+      if (nEvt == 999) {  // the split failed: the room is as it was
+        PM_Init();
+        Cmd_SetMouseEvent(0);
+        return true;
+      }
+      return false;
+    }
+    if (!cGroup.isEmpty()) cGroup_ = cGroup;
+    PM_GetRoomData(data_);
+    PM_Init();
+    return dialogLoop(Form);
+  }
+
+  switch (nEvtID) {
+    case 1: {
+      if (nButton != 1) return false;
+      if (bPending_) {
+        Sel_SelRotate(view, nSelElm_, nList_, nCount_);
+        return false;
+      }
+      view.PushAttr();
+      Com_InitLayerState(view);
+      Com_SetLayer(view, QStringLiteral("Room"));
+      int32_t nElm = 0;
+      const bool pending = Sel_SelPoint(view, dX, dY, 0, nElm, nList_, nCount_, 1);
+      view.PopAttr();
+      if (!pending && nElm < 1) {  // nothing hit: pick again
+        Beep();
+        return false;
+      }
+      if (nElm < 1) {
+        Beep();
+        view.ClearSelect();
+        Cmd_SetMouseEvent(0);
+        return true;
+      }
+      nSelElm_ = nElm;
+      if (pending) {
+        bPending_ = true;
+        return false;
+      }
+      return roomPicked(Form, nElm);
+    }
+    case 3:
+      if (cValue == QLatin1String("\r") && bPending_) {
+        Sel_SelEnter(view, nSelElm_, nList_, nCount_);
+        bPending_ = false;
+        return roomPicked(Form, nSelElm_);
+      }
+      return false;
+    case 6:
+      Beep();
+      return false;
+    case 999:
+      if (bPending_) Sel_SelEnter(view, 0, nList_, nCount_);
+      bPending_ = false;
+      Cmd_SetMouseEvent(0);
+      view.ClearSelect();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool clsCmdPlusMinus::roomPicked(frmVertView* Form, int32_t nElm) {
+  cad::CadControl& view = *plan();
+  cGroup_ = view.GetGroup(nElm);
+  if (cGroup_.isEmpty() || !Com_GetGroupElm(view, cGroup_, nGroupElm_) ||
+      !IO_GetRoomData(Form, nGroupElm_, data_)) {
+    Com_TraceError(QStringLiteral("clsCmdPlusMinus EventAction IO_GetRoomData FuncFail"));
+    view.ClearSelect();
+    Cmd_SetMouseEvent(0);
+    return true;
+  }
+  view.ClearSelect();
+  if (PlusMinus_HasFinish(cGroup_)) {
+    MsgBox(QStringLiteral("選択した部屋には既に仕上げが存在します。"), vbOKOnly, QStringLiteral("選択不可"));
+    Com_SetFocusView();
+    return false;
+  }
+  return dialogLoop(Form);
+}
+
+bool clsCmdPlusMinus::dialogLoop(frmVertView*) {
+  frmPlusMinus dlg;
+  if (!dlg.setData(data_.dFloorArea, data_.dRoomLength, data_.cFormulaArea, data_.cFormulaLength,
+                   data_.nRoomNo, data_.cRoomName)) {
+    Com_TraceError(QStringLiteral("clsCmdPlusMinus EventAction frmPlusMinus.setData FuncFail"));
+    plan()->ClearSelect();
+    Cmd_SetMouseEvent(0);
+    return true;
+  }
+  ShowModal(&dlg);
+  bool bArc = false;
+  const short nAnswer = dlg.GetData(bArc);
+  if (nAnswer == 0) {
+    Cmd_SetMouseEvent(0);
+    return true;
+  }
+  PM_Init();
+  PM_Start(data_, cGroup_, nGroupElm_, nAnswer);
+  nPoint_ = 0;
+  nState_ = nAnswer == 1 ? 1 : 2;
+  return false;
+}
+
+}  // namespace qdmx

@@ -1,0 +1,23 @@
+#include "rooms/rooms_register.h"
+
+#include <memory>
+
+#include "rooms/commands/cmd_room_data_set_coarse.h"
+#include "rooms/commands/cmd_room_data_set_in.h"
+#include "rooms/commands/cmd_room_data_set_out.h"
+#include "rooms/commands/cmd_room_pm.h"
+#include "shell/cmd_manager.h"
+
+namespace qdmx {
+
+void Rooms_RegisterCommands() {
+  Cmd_RegisterClass(QStringLiteral("clsCmdRoomDataSetIn"),
+                    [] { return std::make_shared<clsCmdRoomDataSetIn>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdRoomDataSetOut"),
+                    [] { return std::make_shared<clsCmdRoomDataSetOut>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdRoomDataSetCoarse"),
+                    [] { return std::make_shared<clsCmdRoomDataSetCoarse>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdPlusMinus"), [] { return std::make_shared<clsCmdPlusMinus>(); });
+}
+
+}  // namespace qdmx
