@@ -1,0 +1,199 @@
+// The take-off engine on a plan view: a room handed over by the room dialog,
+// the finish chosen in the settings dialog, items measured and stored.
+#include <gtest/gtest.h>
+
+#include "platform/ui_seam.h"
+#include "support/scripted_ui.h"
+#include "takeoff/gather_engine.h"
+#include "takeoff/gather_master.h"
+#include "takeoff_fixture.h"
+
+namespace qdmx {
+namespace {
+
+using test::office;
+
+class Engine : public test::TakeoffTest {
+ protected:
+  // Starts the take-off of room _R1 with the settings dialog answered.
+  bool start(test::ScriptedUi& ui, const QString& part, int row, bool range, short& nEvtID) {
+    DialogScript& d = ui.queueDialog(QStringLiteral("frmGatherMsr"));
+    d.set(QStringLiteral("cmbGather"), part);
+    if (range) d.set(QStringLiteral("optRef_1"), QStringLiteral("1"));
+    d.set(QStringLiteral("spGather[%1,1]").arg(row), QString()).press(QStringLiteral("cmdRet_0"));
+    RoomData r;
+    EXPECT_TRUE(IO_GetRoomData(plan, room_, r));
+    return Gather_StartRoom(nullptr, r, QStringLiteral("_R1"), room_, nEvtID);
+  }
+  bool event(short& nEvtID, short id, const QString& text = QString(), double x = 0, double y = 0) {
+    nEvtID = id;
+    return Gather_EventAction(nullptr, nEvtID, text, 0, 0, 1, x, y);
+  }
+  GatherData record(const QString& group) {
+    GatherData d;
+    EXPECT_TRUE(IO_GetGatherData(plan, plan.groupElementNo(group), d)) << group.toStdString();
+    return d;
+  }
+  int32_t room_ = 0;
+};
+
+TEST_F(Engine, CountClicksStepBackAndEnter) {
+  plan.SetUserAreaDouble(1432, 0.0);  // no usable scale: the mark keeps its size
+  room_ = addRect(QStringLiteral("_R1"), 3600, 2700, office());
+  test::ScriptedUi ui;
+  short nEvtID = 0;
+  EXPECT_FALSE(start(ui, QStringLiteral("建具"), 1, false, nEvtID));
+  EXPECT_EQ(Gather_State().nMode, kGatherCount);
+  EXPECT_FALSE(event(nEvtID, 3, QStringLiteral("\r")));  // no mark yet: nothing
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(event(nEvtID, 1, QString(), 500.0 + 300 * i, 1000));
+  EXPECT_FALSE(event(nEvtID, 6));
+  ui.queueDialog(QStringLiteral("frmCmdGather_3")).press(QStringLiteral("cmdEnd"));
+  EXPECT_TRUE(event(nEvtID, 3, QStringLiteral("\r")));
+  EXPECT_EQ(nEvtID, 999);
+  const GatherData d = record(QStringLiteral("_R1_P1"));
+  EXPECT_EQ(d.nCount, 4);
+  EXPECT_EQ(d.cPartsCode, QStringLiteral("06"));
+  EXPECT_EQ(d.cFinishCode, QStringLiteral("0601"));
+  const cad::ElementList marks = plan.GroupElements(QStringLiteral("_R1_P1"));
+  ASSERT_EQ(marks.Count(), 4);
+  EXPECT_EQ(marks.Item(0).Type(), static_cast<int>(cad::ElmType::Part));
+}
+
+TEST_F(Engine, WallByReferenceLinesGetsStripAreaAndPoints) {
+  RoomData r = office();
+  r.dWoodsHeight = 0;  // strip from the floor to the ceiling
+  room_ = addRect(QStringLiteral("_R1"), 3600, 2400, r);
+  test::ScriptedUi ui;
+  short nEvtID = 0;
+  EXPECT_FALSE(start(ui, QStringLiteral("壁"), 1, false, nEvtID));
+  EXPECT_EQ(Gather_State().nMode, kGatherRefLength);
+  // The top and the right side of the room.
+  plan.AddSelect(outline[QStringLiteral("_R1")][0]);
+  plan.AddSelect(outline[QStringLiteral("_R1")][1]);
+  ui.queueDialog(QStringLiteral("frmCmdGather_3")).press(QStringLiteral("cmdNext"));
+  EXPECT_TRUE(event(nEvtID, 3, QStringLiteral("\r")));
+  const GatherData d = record(QStringLiteral("_R1_L1"));
+  EXPECT_EQ(d.cLengFormula, QStringLiteral("3.6+2.4"));
+  EXPECT_EQ(d.cAreaFormula, QStringLiteral("(3.6+2.4)*2.40"));
+  EXPECT_DOUBLE_EQ(d.dArea, 14.4);
+  EXPECT_DOUBLE_EQ(d.dLeng, 6.0);
+  EXPECT_EQ(d.bRect, 1);
+  ASSERT_EQ(d.nPCnt, 5);
+  const std::vector<double> xs = {0, 0, 6000, 6000, 0}, ys = {2400, 0, 0, 2400, 2400};
+  EXPECT_EQ(d.dPolyX, xs);
+  EXPECT_EQ(d.dPolyY, ys);
+  EXPECT_EQ(plan.GroupElements(QStringLiteral("_R1_L1")).Count(), 2);
+}
+
+TEST_F(Engine, CategoryRulesOfLengthItems) {
+  GatherState& s = Gather_State();
+  struct Case {
+    const char* parts;
+    const char* finish;
+    double depth, strip, wood;
+    const char* L;
+    const char* area;
+    double value;
+  } cases[] = {
+      {"01", "0101", 450, 0, 60, "3.6", "3.6*0.45", 1.62},          // floor: by the depth
+      {"01", "0101", 450, 0, 60, "3.6+1.0", "(3.6+1.0)*0.45", 2.07},
+      {"01", "0101", 0, 0, 60, "3.6", "3.6", 3.6},                   // no depth
+      {"02", "0201", 0, 0, 100, "5.0", "(5.0)*0.10", 0.5},          // skirting height
+      {"08", "9999", 0, 2400, 60, "2.5", "2.5*2.40", 6.0},           // no category row, plan: strip height
+  };
+  for (const Case& c : cases) {
+    s.data = GatherData();
+    s.data.cPartsCode = QString::fromLatin1(c.parts);
+    s.data.cFinishCode = QString::fromLatin1(c.finish);
+    s.dDepth = c.depth;
+    s.dWallWidth = c.strip;
+    s.room.dWoodsHeight = c.wood;
+    Gather_ApplyLengthRules(QString::fromLatin1(c.L), false);
+    EXPECT_EQ(s.data.cAreaFormula, QString::fromLatin1(c.area)) << c.parts << " " << c.L;
+    EXPECT_NEAR(s.data.dArea, c.value, 1e-9) << c.parts << " " << c.L;
+  }
+  // In the elevation take-off only the length is computed.
+  s.data = GatherData();
+  s.data.cPartsCode = QStringLiteral("03");
+  s.nElvMode = 1;
+  Gather_ApplyLengthRules(QStringLiteral("1.5+1.5"), true);
+  EXPECT_TRUE(s.data.cAreaFormula.isEmpty());
+  EXPECT_DOUBLE_EQ(s.data.dLeng, 3.0);
+}
+
+TEST_F(Engine, RangeAreaRectanglesWithContinuation) {
+  room_ = addRect(QStringLiteral("_R1"), 3600, 2700, office());
+  test::ScriptedUi ui;
+  short nEvtID = 0;
+  EXPECT_FALSE(start(ui, QStringLiteral("床"), 1, true, nEvtID));
+  EXPECT_EQ(Gather_State().nMode, kGatherRangeArea);
+  EXPECT_FALSE(event(nEvtID, 1, QString(), 0, 0));
+  ui.queueDialog(QStringLiteral("frmCmdGather_3")).press(QStringLiteral("cmdContinues"));
+  EXPECT_FALSE(event(nEvtID, 1, QString(), 3600, 2700));
+  EXPECT_FALSE(event(nEvtID, 1, QString(), 4000, 0));
+  ui.queueDialog(QStringLiteral("frmCmdGather_3")).press(QStringLiteral("cmdEnd"));
+  EXPECT_TRUE(event(nEvtID, 1, QString(), 5000, 1000));
+  EXPECT_EQ(nEvtID, 999);
+  const GatherData d = record(QStringLiteral("_R1_A1"));
+  EXPECT_EQ(d.cAreaFormula, QStringLiteral("3.60*2.70+1.00*1.00"));
+  EXPECT_DOUBLE_EQ(d.dArea, 10.72);
+  EXPECT_EQ(d.bRect, 1);
+  EXPECT_EQ(d.nElmNum, 8);
+  std::vector<int> numbers;
+  const cad::ElementList members = plan.GroupElements(QStringLiteral("_R1_A1"));
+  for (int i = 0; i < members.Count(); ++i)
+    if (members.Item(i).Type() == 2) numbers.push_back(members.Item(i).GetUserAreaInt(0));
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 101, 102, 103, 104}));
+}
+
+TEST_F(Engine, CancelledSettingsEndTheTakeoffAndEscEndsTheRoomPick) {
+  room_ = addRect(QStringLiteral("_R1"), 3600, 2700, office());
+  test::ScriptedUi ui;
+  ui.queueDialog(QStringLiteral("frmGatherMsr")).press(QStringLiteral("cmdRet_1"));
+  RoomData r;
+  IO_GetRoomData(plan, room_, r);
+  short nEvtID = 0;
+  EXPECT_TRUE(Gather_StartRoom(nullptr, r, QStringLiteral("_R1"), room_, nEvtID));
+  EXPECT_EQ(nEvtID, 999);
+  EXPECT_EQ(plan.groupNames().size(), 1u);
+
+  Gather_Init(nullptr);
+  EXPECT_TRUE(event(nEvtID, 999));
+}
+
+TEST_F(Engine, ResultCancelDiscardsTheItemAndAskesForTheNextFinish) {
+  RoomData room = office();
+  room.cFormulaArea = QStringLiteral("3.60*2.70");
+  room_ = addRect(QStringLiteral("_R1"), 3600, 2700, room);
+  test::ScriptedUi ui;
+  short nEvtID = 0;
+  // 床 by reference: the item is made at once from the room outline.
+  for (const char* answer : {"cmdCancel", "cmdEnd"}) {
+    ui.queueDialog(QStringLiteral("frmGatherMsr"))
+        .set(QStringLiteral("cmbGather"), QStringLiteral("床"))
+        .set(QStringLiteral("spGather[1,1]"), QString())
+        .press(QStringLiteral("cmdRet_0"));
+    ui.queueDialog(QStringLiteral("frmCmdGather_3")).press(QString::fromLatin1(answer));
+  }
+  RoomData r;
+  IO_GetRoomData(plan, room_, r);
+  EXPECT_TRUE(Gather_StartRoom(nullptr, r, QStringLiteral("_R1"), room_, nEvtID));
+  EXPECT_EQ(nEvtID, 999);
+  // The first item went, the second stayed.
+  EXPECT_FALSE(plan.groupExists(QStringLiteral("_R1_A1")));
+  ASSERT_TRUE(plan.groupExists(QStringLiteral("_R1_A2")));
+  const GatherData d = record(QStringLiteral("_R1_A2"));
+  EXPECT_EQ(d.cFinishCode, QStringLiteral("0101"));
+  EXPECT_EQ(d.cAreaFormula, QStringLiteral("3.60*2.70"));
+  EXPECT_DOUBLE_EQ(d.dArea, 9.72);
+  // The copies of the outline keep its order.
+  int lines = 0;
+  const cad::ElementList members = plan.GroupElements(QStringLiteral("_R1_A2"));
+  for (int i = 0; i < members.Count(); ++i)
+    if (members.Item(i).Type() == 2) ++lines;
+  EXPECT_EQ(lines, 4);
+}
+
+}  // namespace
+}  // namespace qdmx
