@@ -12,6 +12,7 @@
 #include "cad/view/cad_control.h"
 #include "data/io_lifecycle.h"
 #include "data/io_system_area.h"
+#include "import/frm_image_select.h"
 #include "import/frm_pdf.h"
 #include "import/image_conv.h"
 #include "platform/cp932.h"
@@ -58,6 +59,15 @@ bool addImagePage(cad::CadControl& plan, const QString& source) {
   QFile::remove(bmp);
   if (!no) Com_TraceError(QStringLiteral("IO_ImportFile AddBitmap MethodFail"));
   return no != 0;
+}
+
+// The page chooser for a multi-page image; the chosen page's file is ours to delete.
+bool choosePage(const QString& source, QString& pageFile) {
+  if (g_chooser) return g_chooser(source, pageFile);
+  frmImageSelect chooser(dynamic_cast<QWidget*>(ctx().frmMain));
+  chooser.SetImageFile(source);
+  ShowModal(&chooser);
+  return chooser.GetImageFileName(pageFile) && !pageFile.isEmpty();
 }
 
 }  // namespace
@@ -188,9 +198,7 @@ bool IO_ImportFile(const QString& fileNameIn) {
         if (pages >= 2) {
           MsgBox(kImageMultiPageMessage, vbOKOnly | vbInformation);
           QString pageFile;
-          if (!g_chooser) {
-            ok = refuseUnreadable();
-          } else if (g_chooser(fileName, pageFile)) {
+          if (choosePage(fileName, pageFile)) {
             ok = plan->AddBitmap(pageFile, 0, 0, kSheetW, kSheetH) != 0;
             QFile::remove(pageFile);
           }

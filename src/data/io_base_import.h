@@ -33,9 +33,9 @@ QString IO_GetTempFileName(const QString& path);
 inline const QString kImageMultiPageMessage =
     QStringLiteral("指定したファイルには複数のページで構成されています。\r使用するページを指定して下さい。");
 
-// The multi-page image chooser: given the image, returns the chosen page's
-// image file (false when none was chosen). The import subsystem installs it;
-// while none is installed a multi-page image is refused as unreadable.
+// Replaces the page chooser frmImageSelect for a multi-page image (nullptr:
+// back to it): given the image, returns the chosen page's image file, which
+// the import deletes after placing it; false when none was chosen.
 using ImagePageChooser = bool (*)(const QString& cImageFile, QString& cPageFile);
 void IO_SetImagePageChooser(ImagePageChooser chooser);
 

@@ -26,7 +26,7 @@
 #include "shell/com_view_helpers.h"
 #include "shell/frm_status.h"
 #include "shell/program_context.h"
-#include "shell/shell_links.h"
+#include "takeoff/gather_file.h"
 
 namespace qdmx {
 
@@ -116,7 +116,6 @@ bool IO_FileCopy(frmVertView* Form) {
   ProgramContext& c = ctx();
   cad::CadControl* plan = c.CBView;
   if (!plan) return false;
-  const ShellLinks& l = shellLinks();
 
   const int answer = MsgBox(QStringLiteral("作業中の図面を保存しますか？"), vbYesNoCancel | vbQuestion,
                             QStringLiteral("保存確認"));
@@ -195,7 +194,7 @@ bool IO_FileCopy(frmVertView* Form) {
   if (bCalc) {
     const QString keep = c.g_cFileName;
     c.g_cFileName = copyName + QStringLiteral(".VMP");
-    const bool written = l.Gather_CalcFileOut && l.Gather_CalcFileOut(Form, *view);
+    const bool written = Gather_CalcFileOut(Form, *view);
     c.g_cFileName = keep;
     if (!written) return copyFail(QStringLiteral("IO_FileCopy Gather_CalcFileOut FuncFail"));
   }

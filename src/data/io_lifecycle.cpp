@@ -20,6 +20,7 @@
 #include "shell/main_startup.h"
 #include "shell/program_context.h"
 #include "shell/shell_links.h"
+#include "takeoff/gather_file.h"
 #include "data/io_shell_calls.h"
 
 namespace qdmx {
@@ -277,8 +278,7 @@ bool IO_SaveDrawing(frmVertView* Form, bool bCalc, QString* why) {
     return fail(QStringLiteral("IO_SaveDrawing SaveFile MethodFail"),
                 kSaveFailedText + QStringLiteral("\r\n") + path);
   if (bCalc) {
-    const ShellLinks& l = shellLinks();
-    if (!l.Gather_CalcFileOut || !l.Gather_CalcFileOut(Form, *plan))
+    if (!Gather_CalcFileOut(Form, *plan))
       return fail(QStringLiteral("IO_SaveDrawing Gather_CalcFileOut FuncFail"),
                   QStringLiteral("拾いデータファイルの書き込みに失敗しました。"));
   }

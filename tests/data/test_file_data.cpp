@@ -108,13 +108,9 @@ TEST(FileCopy, CopyToAnotherFloorRewritesRoomsOnly) {
   ui.queueAnswer(vbNo, QStringLiteral("作業中の図面を保存しますか？"));
   ui.queueDialog("frmFileCopy").set("cmbStair", "2F").set("chkSave0", "1").press("cmdRet0");
   ui.queueFile(s.env.folder() + QStringLiteral("二階.vmp"));
-  QString calcName;
-  shellLinks().Gather_CalcFileOut = [&](frmVertView*, cad::CadControl& v) {
-    calcName = ctx().g_cFileName;
-    return &v != &s.env.plan;
-  };
   ASSERT_TRUE(IO_FileCopy(nullptr));
-  EXPECT_EQ(calcName, QStringLiteral("二階.VMP"));
+  EXPECT_TRUE(QFile::exists(s.env.calcFile(QStringLiteral("二階"))));
+  EXPECT_FALSE(QFile::exists(s.env.calcFile(QStringLiteral("一階"))));  // the current drawing's is not touched
   EXPECT_EQ(ctx().g_cFileName, QStringLiteral("一階.VMP"));
   EXPECT_EQ(LifecycleEnv::readAll(s.current), before);
   EXPECT_FALSE(QFile::exists(tempPath(QStringLiteral("COPY.VMP"))));

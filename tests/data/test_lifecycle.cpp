@@ -151,30 +151,33 @@ TEST(Lifecycle, SaveReportsSuccessOnlyWhenDrawingAndDataFileWereWritten) {
   LifecycleEnv env;
   ASSERT_TRUE(IO_LoadFile(env.makeDrawing(QStringLiteral("図面1.VMP"))));
   env.plan.AddLine(0, 0, 0, 500);
+  const QString calc = env.calcFile(QStringLiteral("図面1"));
   {
     ScriptedUi ui;
     ui.queueAnswer(vbOK, QStringLiteral("図面保存しました。"));
     clsCmdSave cmd;
     EXPECT_TRUE(cmd.Execute(nullptr));
-    EXPECT_EQ(env.calcWrites, 1);
+    EXPECT_TRUE(QFile::exists(calc));
   }
   {
-    env.calcResult = false;
+    // The data file cannot be written (a folder stands in its place).
+    ASSERT_TRUE(QFile::remove(calc));
+    ASSERT_TRUE(QDir().mkpath(calc));
     ScriptedUi ui;
     ui.queueAnswer(vbOK, QStringLiteral("拾いデータファイル"));
     clsCmdSave cmd;
     EXPECT_FALSE(cmd.Execute(nullptr));
     for (const MsgBoxRecord& b : ui.messageBoxes()) EXPECT_NE(b.text, QStringLiteral("図面保存しました。"));
+    ASSERT_TRUE(QDir(calc).removeRecursively());
   }
   {
-    // The data folder is gone: the save fails and says so.
-    env.calcResult = true;
+    // The data folder is gone: the save fails and says so, and writes no data file.
     ctx().g_cDataFolder = env.folder() + QStringLiteral("gone/");
     ScriptedUi ui;
     ui.queueAnswer(vbOK, kSaveFailedText);
     clsCmdSave cmd;
     EXPECT_FALSE(cmd.Execute(nullptr));
-    EXPECT_EQ(env.calcWrites, 2);  // no data file for a drawing that was not saved
+    EXPECT_FALSE(QFile::exists(calc));
   }
 }
 
@@ -263,5 +266,5 @@ TEST(Lifecycle, CancelOfTheSavePromptLeavesEverything) {
   clsCmdNew cmd;
   EXPECT_TRUE(cmd.Execute(nullptr));
   EXPECT_EQ(env.plan.elementCount(), 2);
-  EXPECT_EQ(env.calcWrites, 0);
+  EXPECT_FALSE(QFile::exists(env.calcFile(QStringLiteral("図面1"))));
 }

@@ -17,7 +17,6 @@
 #include "platform/cp932.h"
 #include "platform/env_guard.h"
 #include "shell/program_context.h"
-#include "shell/shell_links.h"
 
 namespace qdmx::test {
 
@@ -33,13 +32,7 @@ class LifecycleEnv {
     context->CB = &elevation;
     IO_SetMenuState(0);
     Com_ScaleState() = ScaleState{};
-    savedCalc_ = shellLinks().Gather_CalcFileOut;
-    shellLinks().Gather_CalcFileOut = [this](frmVertView*, cad::CadControl&) {
-      ++calcWrites;
-      return calcResult;
-    };
   }
-  ~LifecycleEnv() { shellLinks().Gather_CalcFileOut = savedCalc_; }
 
   // The data folder of construction 工事A, with its trailing "/".
   QString folder() const { return data_.path() + QStringLiteral("/工事A/"); }
@@ -73,14 +66,15 @@ class LifecycleEnv {
   ScopedProgramContext context;
   cad::CadControl plan;
   cad::CadControl elevation;
-  int calcWrites = 0;
-  bool calcResult = true;
+  // The take-off data file of a drawing name in the data folder.
+  QString calcFile(const QString& drawing) const {
+    return folder() + QStringLiteral("ZABData") + drawing + QStringLiteral(".dat");
+  }
 
  private:
   QTemporaryDir drive_;
   EnvGuard drive_env_;
   QTemporaryDir data_;
-  std::function<bool(frmVertView*, cad::CadControl&)> savedCalc_;
 };
 
 }  // namespace qdmx::test

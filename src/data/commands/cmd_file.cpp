@@ -25,6 +25,7 @@
 #include "platform/temp_files.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
+#include "rooms/com_room_paint.h"
 #include "shell/cmd_manager.h"
 #include "shell/com_view_helpers.h"
 #include "shell/frm_vert_view.h"
@@ -143,6 +144,7 @@ bool clsCmdOpen::Execute(frmVertView* Form) {
     QApplication::exit(1);
     return true;
   }
+  Com_SetPaintMode(Form, Com_GetPaintMode(Form));
   // What the open itself changed is not a change of the user's.
   if (Form) Form->UpdateElmInfo();
   return false;
