@@ -57,6 +57,60 @@ TEST_F(Engine, CountClicksStepBackAndEnter) {
   const cad::ElementList marks = plan.GroupElements(QStringLiteral("_R1_P1"));
   ASSERT_EQ(marks.Count(), 4);
   EXPECT_EQ(marks.Item(0).Type(), static_cast<int>(cad::ElmType::Part));
+  EXPECT_EQ(std::get<cad::PartGeom>(marks.Item(0).record()->geom).scaleX, 1.0);
+}
+
+TEST_F(Engine, CountEscRemovesTheMarksAndKeepsEarlierItems) {
+  plan.SetUserAreaDouble(1432, 0.5);
+  room_ = addRect(QStringLiteral("_R1"), 3600, 2700, office());
+  GatherData earlier;
+  earlier.cPartsCode = QStringLiteral("01");
+  earlier.cFinishCode = QStringLiteral("0101");
+  addItem(QStringLiteral("Area"), QStringLiteral("_R1_A9"), earlier);
+  test::ScriptedUi ui;
+  short nEvtID = 0;
+  start(ui, QStringLiteral("建具"), 1, false, nEvtID);
+  for (int i = 0; i < 3; ++i) event(nEvtID, 1, QString(), 500.0 + 300 * i, 1000);
+  const cad::ElementList marks = plan.GroupElements(Gather_State().cItemGroup);
+  ASSERT_EQ(marks.Count(), 3);
+  EXPECT_EQ(std::get<cad::PartGeom>(marks.Item(0).record()->geom).scaleX, 2.0);
+  EXPECT_TRUE(event(nEvtID, 999));
+  EXPECT_FALSE(plan.groupExists(QStringLiteral("_R1_P1")));
+  EXPECT_TRUE(plan.groupExists(QStringLiteral("_R1_A9")));
+}
+
+TEST_F(Engine, DrawnSkirtingAlongTheOutline) {
+  room_ = addRect(QStringLiteral("_R1"), 3600, 2700, office());
+  test::ScriptedUi ui;
+  short nEvtID = 0;
+  EXPECT_FALSE(start(ui, QStringLiteral("巾木"), 1, true, nEvtID));
+  EXPECT_EQ(Gather_State().nMode, kGatherRangeLength);
+  EXPECT_FALSE(event(nEvtID, 1, QString(), 1000, 2700));
+  EXPECT_FALSE(event(nEvtID, 1, QString(), 3600, 2700));
+  EXPECT_FALSE(event(nEvtID, 1, QString(), 3600, 1000));
+  ui.queueDialog(QStringLiteral("frmCmdGather_3")).press(QStringLiteral("cmdEnd"));
+  EXPECT_TRUE(event(nEvtID, 3, QStringLiteral("\r")));
+  const GatherData d = record(QStringLiteral("_R1_L1"));
+  EXPECT_EQ(d.cLengFormula, QStringLiteral("2.6+1.7"));
+  EXPECT_EQ(d.cAreaFormula, QStringLiteral("(2.6+1.7)*0.06"));
+  EXPECT_DOUBLE_EQ(d.dLeng, 4.3);
+  ASSERT_EQ(d.nPCnt, 5);
+  EXPECT_EQ(d.dPolyX, (std::vector<double>{1000, 1000, 5300, 5300, 1000}));
+  EXPECT_EQ(d.dPolyY, (std::vector<double>{60, 0, 0, 60, 60}));
+}
+
+TEST(GatherRecord, FormulasBeyondTheRecordAreRefusedWithAMessage) {
+  test::ScriptedUi ui;
+  GatherData d;
+  d.cAreaFormula = QString(1024, QLatin1Char('1'));
+  EXPECT_TRUE(Gather_CheckRecordRoom(d));
+  d.cLengFormula = QString(1025, QLatin1Char('1'));
+  ui.queueAnswer(vbOK, QStringLiteral("上限の文字数 1024"));
+  EXPECT_FALSE(Gather_CheckRecordRoom(d));
+  d.cLengFormula.clear();
+  d.cPartsCode = QStringLiteral("12345");
+  ui.queueAnswer(vbOK);
+  EXPECT_FALSE(Gather_CheckRecordRoom(d));
 }
 
 TEST_F(Engine, WallByReferenceLinesGetsStripAreaAndPoints) {
