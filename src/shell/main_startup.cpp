@@ -10,10 +10,10 @@
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
 #include "shell/cmd_manager.h"
-#include "shell/commands/view_commands.h"
 #include "shell/frm_main.h"
 #include "shell/frm_vert_view.h"
 #include "shell/program_context.h"
+#include "shell/program_setup.h"
 #include "shell/shell_links.h"
 #include "shell/tor_groups.h"
 #include "shell/tor_services.h"
@@ -36,7 +36,7 @@ std::unique_ptr<frmMain> Main(const QStringList& words) {
     return nullptr;
   }
   Main_SetCommandLine(words);
-  Cmd_RegisterViewCommands();
+  Program_RegisterAll();
   auto w = std::make_unique<frmMain>();
   w->show();
   w->Form_Load();
