@@ -4,6 +4,8 @@
 
 #include "platform/ui_seam.h"
 #include "support/scripted_ui.h"
+#include "shell/cmd_manager.h"
+#include "takeoff/commands/clsCmdGatherMsr.h"
 #include "takeoff/gather_engine.h"
 #include "takeoff/gather_master.h"
 #include "takeoff_fixture.h"
@@ -97,6 +99,39 @@ TEST_F(Engine, DrawnSkirtingAlongTheOutline) {
   ASSERT_EQ(d.nPCnt, 5);
   EXPECT_EQ(d.dPolyX, (std::vector<double>{1000, 1000, 5300, 5300, 1000}));
   EXPECT_EQ(d.dPolyY, (std::vector<double>{60, 0, 0, 60, 60}));
+}
+
+TEST_F(Engine, StepBackBeforeTheFirstPointReopensTheSettings) {
+  room_ = addRect(QStringLiteral("_R1"), 3600, 2700, office());
+  test::ScriptedUi ui;
+  short nEvtID = 0;
+  start(ui, QStringLiteral("床"), 1, true, nEvtID);
+  EXPECT_FALSE(event(nEvtID, 6));  // a rectangle's F8 before its first corner only beeps
+  EXPECT_EQ(Gather_State().nState, kGatherMeasuring);
+  nEvtID = 3;
+  EXPECT_FALSE(Gather_EventAction(nullptr, nEvtID, QStringLiteral("d"), 0, 0, 1, 0, 0));  // 点列
+  // The same dialog comes back with its choices: OK again keeps the finish.
+  ui.queueDialog(QStringLiteral("frmGatherMsr")).press(QStringLiteral("cmdRet_0"));
+  EXPECT_FALSE(event(nEvtID, 6));
+  EXPECT_EQ(Gather_State().nState, kGatherMeasuring);
+  EXPECT_EQ(Gather_State().data.cFinishCode, QStringLiteral("0101"));
+  ui.queueDialog(QStringLiteral("frmGatherMsr")).press(QStringLiteral("cmdRet_1"));
+  nEvtID = 3;
+  Gather_EventAction(nullptr, nEvtID, QStringLiteral("d"), 0, 0, 1, 0, 0);
+  EXPECT_TRUE(event(nEvtID, 6));
+  EXPECT_EQ(nEvtID, 999);
+}
+
+TEST(GatherCommand, RegisteredUnderCode21) {
+  ScopedProgramContext scope;
+  Gather_Register();
+  const auto cmd = Cmd_CreateCommand(21);
+  ASSERT_TRUE(cmd);
+  EXPECT_FALSE(cmd->bInterrupt);
+  EXPECT_TRUE(cmd->bContinue);
+  clsCmdAutoGather stub;
+  EXPECT_TRUE(stub.Execute(nullptr));
+  EXPECT_FALSE(stub.Eventaction(nullptr, 1, QString(), 0, 0, 1, 0, 0));
 }
 
 TEST(GatherRecord, FormulasBeyondTheRecordAreRefusedWithAMessage) {
