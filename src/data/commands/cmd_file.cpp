@@ -219,12 +219,10 @@ bool clsCmdFileReload::Execute(frmVertView* Form) {
                          kind == BaseFileKind::Jwc ||
                          (kind == BaseFileKind::Sxf && file.endsWith(QLatin1String(".sfc"), Qt::CaseInsensitive));
     const std::vector<int32_t> old = readElements(*view);
-    const QString construction = SystemArea(*view).constructionName();
     if (!allowed || !IO_ImportFile(file)) {
       MsgBox(toNativeSlashes(file) + kLoadFailedText);
       continue;
     }
-    SystemArea(*view).setConstructionName(construction);
     if (!old.empty()) view->Delete(static_cast<int>(old.size()), old);
     view->ReDraw();
     break;
