@@ -380,6 +380,33 @@ TEST_F(Main_, StartWithDrawingAppliesTheLayerTable) {
   Main_SetCommandLine({});
 }
 
+TEST_F(Main_, StartUpGoesThroughTheLinkedCommandLineReader) {
+  QTemporaryDir dir;
+  {
+    QFile master(dir.filePath("ZABMst.Dat"));
+    ASSERT_TRUE(master.open(QIODevice::WriteOnly));
+  }
+  // The "opened" drawing: of the current layout, with the layer table.
+  Com_InitLayer(*ctx().CBView);
+  ctx().CBView->SetUserAreaInt(2744, 0);
+  int reads = 0;
+  bool opens = true;
+  shellLinks().IO_ReadCmdLine = [&] {
+    ++reads;
+    ctx().g_cDataFolder = dir.path() + "/";
+    return opens;
+  };
+  Main_SetCommandLine({"ignored", "words"});
+  Tor_InitSystem();
+  EXPECT_EQ(reads, 1);
+  EXPECT_TRUE(commands.take().isEmpty());
+  opens = false;
+  Tor_InitSystem();
+  EXPECT_EQ(commands.take(), QStringList{"exec clsCmdNew"});
+  Cmd_CancelAll();
+  Main_SetCommandLine({});
+}
+
 TEST(MainStartup, SecondInstanceIsRefused) {
   SingleInstance running(QString::fromLatin1(kProgramName));
   if (!running.tryAcquire()) GTEST_SKIP() << "QDMX31 runs on this machine";
