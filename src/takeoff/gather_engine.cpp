@@ -43,9 +43,10 @@ const QString kPromptMeasure = QStringLiteral("拾いの計測を行います。
 
 template <typename T>
 void unloadWindow(QPointer<T>& w) {
+  // Deleted later: the window may be the one whose key or click led here.
   if (w) {
     w->hide();
-    delete w.data();
+    w->deleteLater();
   }
   w = nullptr;
 }
@@ -536,19 +537,25 @@ bool Gather_EventAction(frmVertView* Form, short& nEvtID, const QString& cValue,
   return result;
 }
 
-bool Gather_StartRoom(frmVertView* Form, const RoomData& data, const QString& cGroup, int32_t nElm,
-                      short& nEvtID) {
+bool Gather_NextFinish(frmVertView* Form, short& nEvtID) {
   bool r = false;
-  Gather_Init(Form);
-  Gather_SetCurRoom(data, cGroup, nElm);
   do {
-    nEvtID = 1;
-    r = Gather_EventAction(Form, nEvtID, QString(), 0, 0, 1, 0, 0);
-    if (!r || nEvtID == 999) break;
     Gather_Init(Form);
     Gather_ReloadRoom();
-  } while (true);
-  return r;
+    nEvtID = 1;
+    r = Gather_EventAction(Form, nEvtID, QString(), 0, 0, 1, 0, 0);
+  } while (r && nEvtID != 999);
+  return nEvtID == 999 ? true : r;
+}
+
+bool Gather_StartRoom(frmVertView* Form, const RoomData& data, const QString& cGroup, int32_t nElm,
+                      short& nEvtID) {
+  Gather_Init(Form);
+  Gather_SetCurRoom(data, cGroup, nElm);
+  nEvtID = 1;
+  const bool r = Gather_EventAction(Form, nEvtID, QString(), 0, 0, 1, 0, 0);
+  if (!r || nEvtID == 999) return r;
+  return Gather_NextFinish(Form, nEvtID);
 }
 
 }  // namespace qdmx

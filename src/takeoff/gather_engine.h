@@ -8,8 +8,10 @@
 //
 // Entering from outside the take-off command (the room dialog's "仕上拾い"):
 //   Gather_StartRoom(Form, record, group name, group element, nEvtID)
-// then hand every later view event to Gather_EventAction until it returns
-// True; nEvtID 999 then means the whole take-off has ended.
+// then hand every later view event to Gather_EventAction. When it returns
+// True with nEvtID 999 the whole take-off has ended; True with another
+// nEvtID means an item has ended: call Gather_NextFinish for the next finish
+// of the same room (it returns True, with nEvtID 999, once the take-off ends).
 #include <QPointer>
 #include <QString>
 
@@ -143,6 +145,10 @@ bool Gather_EventAction(frmVertView* Form, short& nEvtID, const QString& cValue,
 // repeated while an item ends at once; the result of the last click.
 bool Gather_StartRoom(frmVertView* Form, const RoomData& data, const QString& cGroup, int32_t nElm,
                       short& nEvtID);
+// After an item has ended: the room is read again and the settings dialog
+// opens for its next finish, repeated while items end at once. False while
+// the next item is being measured; True when the take-off has ended (999).
+bool Gather_NextFinish(frmVertView* Form, short& nEvtID);
 
 void Gather_SetElvMode(short nFlag);
 short Gather_GetElvMode();

@@ -134,6 +134,42 @@ TEST(GatherCommand, RegisteredUnderCode21) {
   EXPECT_FALSE(stub.Eventaction(nullptr, 1, QString(), 0, 0, 1, 0, 0));
 }
 
+TEST_F(Engine, CommandPicksTheRoomAndKeepsItUntilTheEnd) {
+  room_ = addRect(QStringLiteral("_R1"), 3600, 2700, office());
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QDMX_SOURCE_DIR "/samples/data/ZABMst.Dat"),
+                          dir.path() + QStringLiteral("/ZABMst.Dat")));
+  Gather_Register();
+  test::ScriptedUi ui;
+  Cmd_Execute(21);
+  ASSERT_EQ(Cmd_GetTopCode(), 21);
+  // Nothing there: a beep, the command waits.
+  Cmd_EventAction(1, QString(), 0, 0, 1, 8000, 8000);
+  EXPECT_EQ(ui.beepCount(), 1);
+  // The room's outline: two counts, the second one ends the take-off.
+  for (const char* answer : {"cmdNext", "cmdEnd"}) {
+    ui.queueDialog(QStringLiteral("frmGatherMsr"))
+        .set(QStringLiteral("cmbGather"), QStringLiteral("建具"))
+        .set(QStringLiteral("spGather[1,1]"), QString())
+        .press(QStringLiteral("cmdRet_0"));
+    ui.queueDialog(QStringLiteral("frmCmdGather_3")).press(QString::fromLatin1(answer));
+  }
+  Cmd_EventAction(1, QString(), 0, 0, 1, 1800, 2700);
+  Cmd_EventAction(1, QString(), 0, 0, 1, 500, 500);
+  Cmd_EventAction(3, QStringLiteral("\r"), 0, 0, 0, 0, 0);  // 次の仕上
+  EXPECT_EQ(Cmd_GetTopCode(), 21);
+  Cmd_EventAction(1, QString(), 0, 0, 1, 600, 600);
+  Cmd_EventAction(1, QString(), 0, 0, 1, 700, 700);
+  Cmd_EventAction(3, QStringLiteral("\r"), 0, 0, 0, 0, 0);  // 終了
+  EXPECT_EQ(Cmd_GetTopCode(), 0);
+  EXPECT_EQ(record(QStringLiteral("_R1_P1")).nCount, 1);
+  EXPECT_EQ(record(QStringLiteral("_R1_P2")).nCount, 2);
+
+  // Esc while waiting for the room ends the command.
+  Cmd_Execute(21);
+  Cmd_EventAction(999, QString(), 0, 0, 0, 0, 0);
+  EXPECT_EQ(Cmd_GetTopCode(), 0);
+}
+
 TEST(GatherRecord, FormulasBeyondTheRecordAreRefusedWithAMessage) {
   test::ScriptedUi ui;
   GatherData d;

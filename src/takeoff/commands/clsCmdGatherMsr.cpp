@@ -66,21 +66,21 @@ bool clsCmdGatherMsr::Eventaction(frmVertView* Form, short nEvtID, const QString
                                   int nValue, short nButton, double dX, double dY) {
   bool r = Gather_EventAction(Form, nEvtID, cValue, dValue, nValue, nButton, dX, dY);
   if (nEvtID == 999) {
+    // The manager sees the event it passed, not the 999 of an ending take-off
+    // (終了, a cancelled settings dialog): the command must not start again.
+    bContinue = false;
     restorePaint(Form, true);
     return true;
   }
   if (r) {
     // An item has ended: the same room gets its next finish.
     Area_InitInput();
-    do {
-      Gather_Init(Form);
-      Gather_ReloadRoom();
-      nEvtID = 1;
-      r = Gather_EventAction(Form, nEvtID, QString(), 0, 0, 1, 0, 0);
-    } while (nEvtID != 999 && r);
-    if (nEvtID == 999) r = true;
+    r = Gather_NextFinish(Form, nEvtID);
   }
-  if (r) restorePaint(Form, false);
+  if (r) {
+    bContinue = false;
+    restorePaint(Form, false);
+  }
   return r;
 }
 
