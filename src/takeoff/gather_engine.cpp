@@ -73,6 +73,7 @@ void Gather_ResetState() {
   GatherState& s = *statePtr();
   unloadToolWindows(s);
   unloadWindow(s.result);
+  unloadWindow(s.settings);
   statePtr() = std::make_unique<GatherState>();
 }
 
@@ -277,16 +278,16 @@ bool chooseFinish(frmVertView* Form, short& nEvtID, const QString& cValue, doubl
                   double dX, double dY, bool bState1) {
   GatherState& s = Gather_State();
   if (!s.settings) {
-    s.settings = std::make_unique<frmGatherMsr>(Form);
+    s.settings = new frmGatherMsr(Form);
     if (!s.settings->setData(s.room.cStair, s.room.nRoomNo, s.room.cRoomName, s.room.nPartCount,
                              s.room.dCeilingHeight, s.room.dWoodsHeight, Tor_GetViewMode(), s.room.nRoomType,
                              s.nElvMode)) {
-      s.settings.reset();
+      unloadWindow(s.settings);
       nEvtID = 999;
       return true;
     }
   }
-  ShowModal(s.settings.get());
+  ShowModal(s.settings);
   if (bState1 && ctx().CB) ctx().CB->ReDraw();
 
   QString cStair, cName, cParts, cFinish;
@@ -532,7 +533,7 @@ bool Gather_EventAction(frmVertView* Form, short& nEvtID, const QString& cValue,
     unloadToolWindows(s);
     s.countElms = {0};
     s.nCountElms = 0;
-    s.settings.reset();
+    unloadWindow(s.settings);
   }
   return result;
 }

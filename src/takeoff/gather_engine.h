@@ -104,7 +104,7 @@ struct GatherState {
 
   short nOffsetPhase = 0;
 
-  std::unique_ptr<frmGatherMsr> settings;
+  QPointer<frmGatherMsr> settings;  // lives from the finish choice to the item's end
   QPointer<frmCmdGather_3> result;  // kept by the reference length between pieces
   QPointer<dlgRoomType> roomType;
   QPointer<dlgAreaType> areaType;
