@@ -1,5 +1,6 @@
 #include "cad/document/element_shape.h"
 
+#include "cad/document/tolerance.h"
 #include "platform/cp932.h"
 
 #include <QStringList>
@@ -192,6 +193,8 @@ geom::Bbox bboxOf(const ElementRecord& rec, const std::map<QString, PartDefGeom>
             } else if constexpr (std::is_same_v<T, DimensionGeom>) {
                 addPts(b, g.ptsA);
                 addPts(b, g.ptsB);
+                Pt d0, d1;
+                if (dimensionLine(g, d0, d1)) addPts(b, {d0, d1});
             } else if constexpr (std::is_same_v<T, TextGeom>) {
                 addPts(b, textCorners({g.x, g.y}, g.text, g.attr));
             } else if constexpr (std::is_same_v<T, StringGeom>) {
@@ -234,6 +237,43 @@ geom::Bbox bboxOf(const ElementRecord& rec, const std::map<QString, PartDefGeom>
         },
         rec.geom);
     return b;
+}
+
+bool dimensionLine(const DimensionGeom& g, Pt& d0, Pt& d1) {
+    if (g.ptsA.size() < 2) return false;
+    const Pt a0 = g.ptsA[0], a1 = g.ptsA[1];
+    Pt through = g.ptsB.empty() ? a0 : g.ptsB[0];
+    double dirx = 1, diry = 0;  // kind 0 and unknown kinds: horizontal
+    const double lb = g.ptsB.size() >= 2 ? std::hypot(g.ptsB[1].x - g.ptsB[0].x, g.ptsB[1].y - g.ptsB[0].y) : 0;
+    if (lb > tol::kMinLength) {
+        dirx = (g.ptsB[1].x - g.ptsB[0].x) / lb;
+        diry = (g.ptsB[1].y - g.ptsB[0].y) / lb;
+    } else if (g.kind == 2) {
+        dirx = 0;
+        diry = 1;
+    } else if (g.kind == 1) {
+        const double l = std::hypot(a1.x - a0.x, a1.y - a0.y);
+        if (l > 0) {
+            dirx = (a1.x - a0.x) / l;
+            diry = (a1.y - a0.y) / l;
+        }
+    }
+    auto foot = [&](Pt a) {
+        const double t = (a.x - through.x) * dirx + (a.y - through.y) * diry;
+        return Pt{through.x + t * dirx, through.y + t * diry};
+    };
+    d0 = foot(a0);
+    d1 = foot(a1);
+    return true;
+}
+
+int dimensionKindOf(Pt d0, Pt d1) {
+    const double dx = d1.x - d0.x, dy = d1.y - d0.y;
+    const double l = std::hypot(dx, dy);
+    if (l <= tol::kMinLength) return 0;
+    if (std::abs(dy) <= 1e-9 * l) return 0;
+    if (std::abs(dx) <= 1e-9 * l) return 2;
+    return 1;
 }
 
 }  // namespace qdmx::cad

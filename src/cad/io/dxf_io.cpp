@@ -1,6 +1,7 @@
 #include "cad/io/dxf_io.h"
 
 #include "cad/document/cad_document.h"
+#include "cad/document/element_shape.h"
 #include "cad/io/dxf_reader.h"
 #include "cad/io/dxf_writer.h"
 #include "cad/io/io_common.h"
@@ -226,12 +227,10 @@ void Importer::convert(const dxf::Entity& e, std::vector<ElementRecord>& out) {
         const double t = (q.x - on.x) * dx + (q.y - on.y) * dy;
         return Pt{on.x + dx * t, on.y + dy * t};
       };
-      const double deg = std::fmod(std::fabs(std::atan2(dy, dx) * 180 / kPi), 180.0);
-      g.kind = e.dimType == 1 ? 2 : (deg < 1e-6 || std::fabs(deg - 180) < 1e-6) ? 0
-                                     : std::fabs(deg - 90) < 1e-6                  ? 1
-                                                                                   : 2;
       g.ptsA = {pt(a), pt(b)};
       g.ptsB = {foot(a), foot(b)};
+      // the feet fix the line; the kind names its direction
+      g.kind = e.dimType == 1 ? 1 : dimensionKindOf(Pt{0, 0}, Pt{dx, dy});
       g.text = e.text;
       g.textHeight = doc_.currentAttr().dimTextHeight;
       for (const dxf::Entity& part : e.parts)
@@ -420,11 +419,13 @@ void Exporter::add(const ElementRecord& r) {
           e.kind = EntityKind::Dimension;
           e.p[2] = dp(g.ptsA[0]);
           e.p[3] = dp(g.ptsA[1]);
-          Pt b0 = g.ptsB.size() >= 1 ? g.ptsB[0] : g.ptsA[0];
-          Pt b1 = g.ptsB.size() >= 2 ? g.ptsB[1] : g.ptsA[1];
+          Pt b0, b1;
+          dimensionLine(g, b0, b1);
           e.p[0] = dp(b0);
-          e.rotation = std::atan2(b1.y - b0.y, b1.x - b0.x) * 180 / kPi;
-          if (b0 == b1) e.rotation = std::atan2(g.ptsA[1].y - g.ptsA[0].y, g.ptsA[1].x - g.ptsA[0].x) * 180 / kPi;
+          if (b0 == b1)  // both measured points on one foot: the kind's direction
+            e.rotation = g.kind == 2 ? 90 : 0;
+          else
+            e.rotation = std::atan2(b1.y - b0.y, b1.x - b0.x) * 180 / kPi;
           e.text = g.text;
           e.height = g.textHeight;
           d_.entities.push_back(std::move(e));

@@ -2,6 +2,7 @@
 
 #include "cad/document/cad_document.h"
 #include "cad/document/element.h"
+#include "cad/document/element_shape.h"
 #include "cad/io/io_common.h"
 #include "cad/io/jww_reader.h"
 #include "cad/io/jww_writer.h"
@@ -192,8 +193,8 @@ private:
     ElementRecord rec = header(line.attr);
     rec.layer = layerOf(e.attr);
     DimensionGeom g;
-    g.kind = 0;
     g.ptsB = {pt(line.p[0]), pt(line.p[1])};
+    g.kind = dimensionKindOf(g.ptsB[0], g.ptsB[1]);
     if (e.sxfMode != 0 && e.parts.size() >= 8)
       g.ptsA = {pt(e.parts[6].p[0]), pt(e.parts[7].p[0])};
     else
@@ -609,8 +610,8 @@ private:
   }
 
   void dimension(const jww::Attr& a, const ElementRecord& rec, const DimensionGeom& g, std::vector<jww::Entity>& out) {
-    const std::vector<Pt>& on = g.ptsB.size() >= 2 ? g.ptsB : g.ptsA;
-    if (on.size() < 2) return;
+    std::vector<Pt> on(2);
+    if (!dimensionLine(g, on[0], on[1])) return;
     jww::Entity e;
     e.kind = jww::Kind::Dimension;
     e.attr = a;

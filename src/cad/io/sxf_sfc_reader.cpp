@@ -1,6 +1,7 @@
 // SFC: an exchange-structure shell whose DATA section holds the drawing in
 // comments, "/*SXF" + "#n = feature(params)" + "SXF*/", every parameter a
 // quoted string (texts as \'...\'), texts in CP932.
+#include "cad/document/element_shape.h"
 #include "cad/io/io_common.h"
 #include "cad/io/p21_syntax.h"
 #include "cad/io/sxf_build.h"
@@ -320,8 +321,7 @@ bool SfcReader::dimension() {
   const Pt s1{v[4], v[5]}, s2{v[6], v[7]};
   dim.ptsB = {s1, s2};
   dim.ptsA = {flg2 ? Pt{v[9], v[10]} : s1, flg3 ? Pt{v[16], v[17]} : s2};
-  const double deg = std::fmod(std::fabs(std::atan2(s2.y - s1.y, s2.x - s1.x) * 180 / 3.14159265358979323846), 180.0);
-  dim.kind = deg < 1e-6 || std::fabs(deg - 180) < 1e-6 ? 0 : std::fabs(deg - 90) < 1e-6 ? 1 : 2;
+  dim.kind = dimensionKindOf(s1, s2);
   if (flg4) {
     dim.text = text(34);
     dim.textHeight = v[37] > 0 ? v[37] : dim.textHeight;

@@ -2,6 +2,7 @@
 // comment per record, numbered #10, #20, ... in file order: the tables, the
 // figures inside one drawing sub-figure at the drawing's scale, its
 // placement and the sheet last.
+#include "cad/document/element_shape.h"
 #include "cad/io/io_common.h"
 #include "cad/io/p21_syntax.h"
 #include "cad/io/sxf_model.h"
@@ -268,8 +269,8 @@ void Writer::figure(const Figure& f) {
         } else if constexpr (std::is_same_v<G, DimensionGeom>) {
           if (g.ptsA.size() < 2) return;
           const Pt a0 = g.ptsA[0], a1 = g.ptsA[1];
-          const Pt b0 = g.ptsB.size() >= 1 ? g.ptsB[0] : a0;
-          const Pt b1 = g.ptsB.size() >= 2 ? g.ptsB[1] : a1;
+          Pt b0, b1;
+          dimensionLine(g, b0, b1);
           begin("linear_dim_feature");
           attrs(f, true);
           num(b0.x);

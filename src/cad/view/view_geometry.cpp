@@ -241,27 +241,14 @@ TextLayout layoutText(const QString& text, const TextAttr& attr) {
 
 DimensionLayout layoutDimension(const DimensionGeom& g) {
     DimensionLayout L;
-    if (g.ptsA.size() < 2) return L;
+    if (!dimensionLine(g, L.d0, L.d1)) return L;
     L.a0 = g.ptsA[0];
     L.a1 = g.ptsA[1];
-    const Pt through = g.ptsB.empty() ? L.a0 : g.ptsB[0];
-    double dirx = 1, diry = 0;  // kind 0: horizontal
-    if (g.kind == 2) {
-        dirx = 0;
-        diry = 1;
-    } else if (g.kind == 1) {
-        const double l = std::hypot(L.a1.x - L.a0.x, L.a1.y - L.a0.y);
-        if (l > 0) {
-            dirx = (L.a1.x - L.a0.x) / l;
-            diry = (L.a1.y - L.a0.y) / l;
-        }
+    double dirx = L.d1.x - L.d0.x, diry = L.d1.y - L.d0.y;
+    if (std::hypot(dirx, diry) <= 0) {  // both points on one foot: the kind's direction
+        dirx = g.kind == 2 ? 0 : 1;
+        diry = g.kind == 2 ? 1 : 0;
     }
-    auto foot = [&](Pt a) {
-        const double t = (a.x - through.x) * dirx + (a.y - through.y) * diry;
-        return Pt{through.x + t * dirx, through.y + t * diry};
-    };
-    L.d0 = foot(L.a0);
-    L.d1 = foot(L.a1);
     double ang = std::atan2(diry, dirx) * 180.0 / kPi;
     if (ang > 90.0 + 1e-9) ang -= 180.0;  // never upside down
     if (ang <= -90.0 + 1e-9) ang += 180.0;

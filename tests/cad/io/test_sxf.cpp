@@ -332,7 +332,7 @@ void fillDocument(CadDocument& doc) {
   s.attr.font = QString::fromUtf8("ＭＳ 明朝");
   add(2, 7, 0, 0, s);
   DimensionGeom d;
-  d.kind = 1;
+  d.kind = 2;  // vertical
   d.ptsA = {{0, 0}, {0, 3640}};
   d.ptsB = {{-500, 0}, {-500, 3640}};
   d.text = QStringLiteral("3640");

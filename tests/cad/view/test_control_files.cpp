@@ -4,6 +4,8 @@
 
 #include "cad/view/cad_control.h"
 
+#include "cad/document/element_shape.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -82,6 +84,52 @@ TEST(ControlFiles, ExportMapThenImportMapPutsTheShownLayersOnRead) {
         // JWC holds single-precision coordinates
         EXPECT_NEAR(std::abs(x2 - x1), 1000, 1e-3);
         EXPECT_NEAR(y1, 0, 1e-3);
+    }
+}
+
+// A wall length as the elevation view adds it (kind 1, the two points and
+// one point the line passes through) and a vertical one: every writer puts
+// the dimension line where the view draws it, and the kind read back names
+// its direction.
+TEST(ControlFiles, DimensionsKeepTheirLineThroughEveryFormat) {
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(f.file));
+        CadControl src;
+        src.SetLayerNoInfo(0, QStringLiteral("Dim"), true, true, true);
+        ASSERT_GT(src.AddLenDim(1, 2, {100, 2100}, {0, 0}, 1, {1100}, {-1500}, QStringLiteral("2000")), 0);
+        ASSERT_GT(src.AddLenDim(2, 2, {0, 300}, {0, 3640}, 1, {-500}, {0}, QStringLiteral("3640")), 0);
+        ASSERT_TRUE((src.*f.save)(path, nullptr)) << src.LastFileError().toStdString();
+
+        CadControl dst;
+        ASSERT_TRUE((dst.*f.load)(path, nullptr)) << dst.LastFileError().toStdString();
+        // DXF and JWC carry dimensions as their lines and text, the others as dimensions
+        std::vector<std::pair<Pt, Pt>> lines;
+        std::vector<int> kinds;
+        dst.forEachRecord([&](const ElementRecord& r) {
+            Pt d0, d1;
+            if (const auto* g = std::get_if<DimensionGeom>(&r.geom)) {
+                if (!dimensionLine(*g, d0, d1)) return;
+                kinds.push_back(g->kind);
+            } else if (const auto* l = std::get_if<LineGeom>(&r.geom)) {
+                d0 = {l->x1, l->y1};
+                d1 = {l->x2, l->y2};
+            } else {
+                return;
+            }
+            if (d0.x > d1.x || d0.y > d1.y) std::swap(d0, d1);
+            lines.push_back({d0, d1});
+        });
+        auto has = [&](Pt a, Pt b) {
+            for (const auto& [p, q] : lines)
+                if (std::hypot(p.x - a.x, p.y - a.y) < 1e-2 && std::hypot(q.x - b.x, q.y - b.y) < 1e-2) return true;
+            return false;
+        };
+        EXPECT_TRUE(has({100, -1500}, {2100, -1500}));
+        EXPECT_TRUE(has({-500, 0}, {-500, 3640}));
+        const std::string name = f.name;
+        if (name != "DXF" && name != "JWC") EXPECT_EQ(kinds, (std::vector<int>{0, 2}));
     }
 }
 
