@@ -38,6 +38,15 @@ QString cutToBuffer(const QString& s, int bufferSize) {
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// A name as the file holds it once written: some characters come back as
+// their CP932 look-alikes ("〜" as "～", "−" as "－", "¥" as a backslash), so a name
+// is compared in that form or what was written could never be found again.
+QString asStored(const QString& name) {
+  bool ok = false;
+  const QByteArray bytes = cp932Bytes(name, &ok);
+  return ok ? fromCp932(bytes) : name;
+}
+
 bool hasLineBreak(const QString& s) {
   return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')) || s.contains(QChar(0));
 }
@@ -129,7 +138,8 @@ QByteArray IniDocument::toBytes() const {
 
 bool IniDocument::save(const QString& path, QString* error) const { return safeWriteFile(path, toBytes(), error); }
 
-int IniDocument::findSection(const QString& section, int* end) const {
+int IniDocument::findSection(const QString& sectionName, int* end) const {
+  const QString section = asStored(sectionName);
   const int n = static_cast<int>(lines_.size());
   for (int i = 0; i < n; ++i) {
     const Parsed p = parse(lines_[static_cast<size_t>(i)].text);
@@ -142,7 +152,8 @@ int IniDocument::findSection(const QString& section, int* end) const {
   return -1;
 }
 
-int IniDocument::findKey(int sectionStart, int sectionEnd, const QString& key) const {
+int IniDocument::findKey(int sectionStart, int sectionEnd, const QString& keyName) const {
+  const QString key = asStored(keyName);
   for (int i = sectionStart + 1; i < sectionEnd; ++i) {
     const Parsed p = parse(lines_[static_cast<size_t>(i)].text);
     if (p.kind == Kind::Key && sameName(p.name, key)) return i;

@@ -210,3 +210,19 @@ TEST_F(IniFileTest, DocumentReadsAndWritesManyKeysAtOnce) {
   ASSERT_TRUE(doc.save(path_));
   EXPECT_EQ(raw(), QByteArray("[System]\r\n75=3\r\n76=1\r\n77=1\r\n78=1\r\n"));
 }
+
+TEST_F(IniFileTest, NamesWithCp932LookAlikesReadBackWhatWasWritten) {
+  // These characters are stored as their CP932 look-alikes; the same name
+  // must find the line again, and a second write must not add another.
+  const QString names[] = {QStringLiteral("〜"), QStringLiteral("A−B"), QStringLiteral("¥"),
+                           QStringLiteral("—")};
+  for (const QString& name : names) {
+    writeRaw("[S]\r\n");
+    ASSERT_TRUE(WritePrivateProfileString(name, name, "1", path_));
+    ASSERT_TRUE(WritePrivateProfileString(name, name, "2", path_));
+    EXPECT_EQ(get(name, name), "2") << name.toStdString();
+    EXPECT_EQ(GetPrivateProfileKeyNames(name, path_).size(), 1) << name.toStdString();
+    ASSERT_TRUE(DeletePrivateProfileSection(name, path_));
+    EXPECT_EQ(raw(), QByteArray("[S]\r\n")) << name.toStdString();
+  }
+}
