@@ -117,6 +117,41 @@ TEST_F(RoomDefTest, NameTypedWithTabsAndBeyondItsRoomIsKeptStorable) {
   EXPECT_FALSE(d.cRoomName.contains(QLatin1Char('\t')));
 }
 
+TEST_F(RoomDefTest, TakeOffStartsOnTheStoredRoomAndEscEndsTheCommand) {
+  const RoomGatherLink real = Tor_GetRoomGatherLink();
+  QString started;
+  RoomData seen;
+  int events = 0;
+  RoomGatherLink fake;
+  fake.Gather_StartRoom = [&](frmVertView*, const RoomData& d, const QString& g, int32_t, short&) {
+    started = g;
+    seen = record(g);  // what the drawing holds when the take-off begins
+    (void)d;
+    return false;      // waiting for its settings
+  };
+  fake.Gather_EventAction = [&](frmVertView*, short& nEvt, const QString&, double, int, short, double, double) {
+    ++events;
+    return nEvt == 999;
+  };
+  Tor_SetRoomGatherLink(fake);
+
+  clsCmdRoomDataSetOut cmd;
+  cmd.Execute(nullptr);
+  cmd.Eventaction(nullptr, 3, QStringLiteral("d"), 0, 0, 0, 0, 0);
+  ui.queueDialog(QStringLiteral("frmRoomData")).set(QStringLiteral("cmbRoomName"), QStringLiteral("庭")).press(QStringLiteral("cmdRet_1"));
+  cmd.Eventaction(nullptr, 1, QString(), 0, 0, 1, 0, 0);
+  EXPECT_FALSE(cmd.Eventaction(nullptr, 1, QString(), 0, 0, 1, 2000, 1000));
+  EXPECT_EQ(started, QStringLiteral("_O1"));
+  EXPECT_EQ(seen.nRoomType, 1);
+  EXPECT_EQ(seen.cRoomName, QStringLiteral("庭"));
+  EXPECT_EQ(seen.nElmNum, 4);
+  EXPECT_EQ(cmd.stage(), kStageGather);
+  EXPECT_FALSE(cmd.Eventaction(nullptr, 1, QString(), 0, 0, 1, 500, 500));
+  EXPECT_TRUE(cmd.Eventaction(nullptr, 999, QString(), 0, 0, 0, 0, 0));
+  EXPECT_EQ(events, 2);
+  Tor_SetRoomGatherLink(real);
+}
+
 // ---- the dialog -----------------------------------------------------------------------
 
 struct CheckCase {

@@ -21,12 +21,13 @@
 #include "shell/program_context.h"
 #include "shell/tor_groups.h"
 #include "shell/tor_services.h"
+#include "takeoff/gather_engine.h"
 
 namespace qdmx {
 
 namespace {
 
-RoomGatherLink g_gather;
+RoomGatherLink g_gather{Gather_StartRoom, Gather_EventAction};
 QPointer<dlgRoomType> g_roomType;
 
 const QString kPromptStart = QStringLiteral("矩形/点列を選択して、領域を指定して下さい。");
@@ -40,22 +41,15 @@ cad::CadControl* plan() { return ctx().CBView; }
 // Runs the take-off on the room until it waits for input or ends (nEvtID 999).
 bool runGather(frmVertView* Form, const RoomData& data, const QString& cGroup, int32_t nGroupElm,
                short& nEvtID) {
-  bool r = true;
-  while (nEvtID != 999 && r) {
-    g_gather.Gather_Init(Form);
-    g_gather.Gather_SetCurRoom(data, cGroup, nGroupElm);
-    r = g_gather.Gather_EventAction(Form, nEvtID, QString(), 0, 0, 1, 0, 0);
-  }
-  return r;
+  return g_gather.Gather_StartRoom(Form, data, cGroup, nGroupElm, nEvtID);
 }
 
 }  // namespace
 
 void Tor_SetRoomGatherLink(const RoomGatherLink& link) { g_gather = link; }
+RoomGatherLink Tor_GetRoomGatherLink() { return g_gather; }
 
-bool Tor_RoomGatherAvailable() {
-  return g_gather.Gather_Init && g_gather.Gather_SetCurRoom && g_gather.Gather_EventAction;
-}
+bool Tor_RoomGatherAvailable() { return g_gather.Gather_StartRoom && g_gather.Gather_EventAction; }
 
 void Tor_LoadRoomTypeDialog() {
   Tor_UnloadRoomTypeDialog();

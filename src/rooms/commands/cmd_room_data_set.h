@@ -17,18 +17,21 @@ namespace qdmx {
 
 class frmVertView;
 
-// The take-off engine's entry, as the room dialog's 仕上拾い uses it. The
-// take-off installs it; while none is installed the button does nothing.
+// The take-off engine's entry as the room dialog's 仕上拾い uses it: the
+// engine's own Gather_StartRoom and Gather_EventAction unless replaced
+// (tests); with an empty link the button does nothing.
 struct RoomGatherLink {
-  std::function<void(frmVertView* Form)> Gather_Init;
-  std::function<void(const RoomData& data, const QString& cGroup, int32_t nGroupElm)>
-      Gather_SetCurRoom;
+  // Starts the take-off on the room; nEvtID 999 when it ended at once.
+  std::function<bool(frmVertView* Form, const RoomData& data, const QString& cGroup,
+                     int32_t nGroupElm, short& nEvtID)>
+      Gather_StartRoom;
   // nEvtID becomes 999 when the take-off as a whole ends.
   std::function<bool(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
                      int nValue, short nButton, double dX, double dY)>
       Gather_EventAction;
 };
 void Tor_SetRoomGatherLink(const RoomGatherLink& link);
+RoomGatherLink Tor_GetRoomGatherLink();
 bool Tor_RoomGatherAvailable();
 
 // The method window dlgRoomType, owned by the main window, shown modeless.
