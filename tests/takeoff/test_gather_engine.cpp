@@ -101,6 +101,24 @@ TEST_F(Engine, DrawnSkirtingAlongTheOutline) {
   EXPECT_EQ(d.dPolyY, (std::vector<double>{60, 0, 0, 60, 60}));
 }
 
+TEST_F(Engine, SkirtingWithoutHeightStoresOneHundredInTheRoom) {
+  RoomData r = office();
+  r.dWoodsHeight = 0;
+  room_ = addRect(QStringLiteral("_R1"), 3600, 2700, r);
+  test::ScriptedUi ui;
+  short nEvtID = 0;
+  start(ui, QStringLiteral("巾木"), 1, false, nEvtID);
+  RoomData stored;
+  ASSERT_TRUE(IO_GetRoomData(plan, room_, stored));
+  EXPECT_EQ(stored.dWoodsHeight, 100);
+  plan.AddSelect(outline[QStringLiteral("_R1")][0]);
+  ui.queueDialog(QStringLiteral("frmCmdGather_3")).press(QStringLiteral("cmdEnd"));
+  EXPECT_TRUE(event(nEvtID, 3, QStringLiteral("\r")));
+  const GatherData d = record(QStringLiteral("_R1_L1"));
+  EXPECT_EQ(d.cAreaFormula, QStringLiteral("(3.6)*0.10"));
+  EXPECT_EQ(d.dPolyY, (std::vector<double>{100, 0, 0, 100, 100}));
+}
+
 TEST_F(Engine, StepBackBeforeTheFirstPointReopensTheSettings) {
   room_ = addRect(QStringLiteral("_R1"), 3600, 2700, office());
   test::ScriptedUi ui;
