@@ -172,9 +172,17 @@ void frmPDF::connectView(int i) {
       Com_TraceError(QStringLiteral("frmPDF.CB_MouseUp Com_MoveView FuncFail"));
   });
   connect(v, &cad::CadControl::OnDblClick, this, [this] { onOK(); });
-  connect(v, &cad::CadControl::OnKeyDown, this, [v](int key, int shift) {
+  connect(v, &cad::CadControl::OnKeyDown, this, [this, v](int key, int shift) {
     if (v->InputMode() == 2) return;
-    Cmd_OnKeyDown(v, static_cast<short>(key), static_cast<short>(shift));
+    // Only the view keys (zoom, pan) go to the common handling: Esc and the
+    // function keys there would cancel or drive the command that opened the
+    // reader. Esc closes the reader as its Cancel button does.
+    if (key == kVkEscape) {
+      onCancel();
+      return;
+    }
+    if (key == kVkPrior || key == kVkNext || (key >= kVkLeft && key <= kVkDown))
+      Cmd_OnKeyDown(v, static_cast<short>(key), static_cast<short>(shift));
   });
   connect(v, &cad::CadControl::OnMouseWheel, this, [v](int delta, int, double, double) {
     if (v->InputMode() == 2) return;

@@ -327,6 +327,24 @@ TEST_F(FrmPdfTest, FileButtonOpensTheChosenDocument) {
   EXPECT_EQ(ofType(f.CB(2), cad::ElmType::Line).size(), 1u);
 }
 
+TEST_F(FrmPdfTest, ViewKeysZoomAndEscapeCancelsTheReaderOnly) {
+  test::ScriptedUi ui;
+  frmPDF f;
+  f.LoadPDFFile(pdf("k.pdf", {lines(3)}));
+  cad::CadControl& v = f.CB(0);
+  double x1, y1, x2, y2;
+  v.GetViewArea(x1, y1, x2, y2);
+  v.inputKeyDown(33, 0);  // Page Up zooms in
+  double a1, b1, a2, b2;
+  v.GetViewArea(a1, b1, a2, b2);
+  EXPECT_LT(a2 - a1, x2 - x1);
+  f.show();
+  v.inputKeyDown(27, 0);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(f.gnRet, 0);
+  EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
 TEST_F(FrmPdfTest, PageNamesAndRememberedReadMode) {
   EXPECT_EQ(frmPDF::PageName("C:\\data\\a.PDF.pdf", 1), "a_1P");
   EXPECT_EQ(frmPDF::PageName("/home/u/plan.pdf", 3), "plan_3P");
