@@ -87,6 +87,36 @@ int main(int argc, char** argv) {
     form.LoadPDFFile(path);
     elements = form.CB(0).DrawElements().Count();
   });
+  // Where the rest goes: the lines added to a plain drawing document, and
+  // that document swapped into a view.
+  std::vector<double> seg;
+  {
+    qdmx::PdfLibrary lib;
+    lib.PDFInitialize();
+    lib.PDFLoadFile(path);
+    lib.PDFLoadPage(0);
+    lib.PDFSetCurrentPage(0);
+    for (long i = 0; i < lib.PDFGetObjectCount(); ++i) {
+      uint32_t c;
+      double w, x1, y1, x2, y2;
+      if (lib.PDFGetLineObject(i, c, w, x1, y1, x2, y2)) seg.insert(seg.end(), {x1, y1, x2, y2});
+    }
+  }
+  double add = 1e300, swap = 1e300;
+  for (int r = 0; r < 5; ++r) {
+    qdmx::cad::CadDocument doc;
+    doc.setUndoRecording(false);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (size_t i = 0; i + 3 < seg.size(); i += 4) doc.AddLine(seg[i], seg[i + 1], seg[i + 2], seg[i + 3]);
+    const auto t1 = std::chrono::steady_clock::now();
+    qdmx::cad::CadControl view;
+    view.replaceContent(doc);
+    const auto t2 = std::chrono::steady_clock::now();
+    add = std::min(add, std::chrono::duration<double>(t1 - t0).count());
+    swap = std::min(swap, std::chrono::duration<double>(t2 - t1).count());
+  }
+  std::printf("TIME pdf_lines_into_document_50k %.4f s\n", add);
+  std::printf("TIME pdf_document_into_view_50k %.4f s\n", swap);
   if (objects != kSegments || elements != kSegments)
     std::printf("ERROR counts: %ld objects, %d elements\n", objects, elements);
   std::printf("TIME pdf_bare_walk_50k %.4f s\n", bare);
