@@ -180,6 +180,22 @@ frmGatherMsr::frmGatherMsr(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Cus
   showDepthControls(false);
 }
 
+void frmGatherMsr::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  shareColumns();
+}
+
+// Columns 1, 2 and 5 keep their widths; 材料 and 規格 share the rest.
+void frmGatherMsr::shareColumns() {
+  const int unit = spGather->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  if (unit <= 0) return;
+  const double fixed = spGather->colWidth(1) + spGather->colWidth(2) + spGather->colWidth(5);
+  const double rest = static_cast<double>(spGather->viewport()->width()) / unit - fixed;
+  if (rest <= 2) return;
+  spGather->setColWidth(3, rest * 0.51546);
+  spGather->setColWidth(4, rest * 0.48453);
+}
+
 void frmGatherMsr::showWallControls(bool on) {
   for (QWidget* w : {static_cast<QWidget*>(fraWallHeigh), static_cast<QWidget*>(lblWallHeigh),
                      static_cast<QWidget*>(imnWallHeigh), static_cast<QWidget*>(lblWhmm),
@@ -247,6 +263,7 @@ bool frmGatherMsr::initSpread(bool bClearCombo) {
   spGather->setColHidden(6, true);
   spGather->setColHidden(7, true);
   spGather->setGridLocked(true);
+  shareColumns();
   nRows_ = 0;
   if (bClearCombo) {
     for (const QString& line : ctx().FinishMaster) {

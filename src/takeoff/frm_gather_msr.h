@@ -84,7 +84,11 @@ class frmGatherMsr : public QDialog {
   GatherGrid* spGather = nullptr;
   QPushButton* cmdRet[2] = {};
 
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
+  void shareColumns();
   bool initSpread(bool bClearCombo);
   bool setSpData();
   void showWallControls(bool on);
