@@ -158,6 +158,18 @@ TEST_F(UnderlayTest, QuarterTurnsAboutTheCentreOfTheUnderlay) {
   ASSERT_TRUE(plan.DrawElement(onlyOfType(cad::ElmType::Line)).GetLineData(x1, y1, x2, y2));
   EXPECT_NEAR(x1, 0, 1e-9);
   EXPECT_NEAR(y2, 50, 1e-9);
+  // an element of another layer drawn before it now lies in front of it
+  Com_SetLayer(plan, "Area");
+  const int32_t other = plan.AddLine(0, 0, 1, 1);
+  Com_SetLayer(plan, "Read");
+  plan.SetZOrder(other, 2);
+  clsCmdBaseRRotate again;
+  again.Execute(nullptr);
+  clsCmdBaseLRotate back;
+  back.Execute(nullptr);
+  const cad::ElementList read = plan.LayerElements(layer("Read"));
+  ASSERT_EQ(read.Count(), 1);
+  EXPECT_LT(plan.GetDrawOrder(read.ElmNo(0)), plan.GetDrawOrder(other));
 }
 
 TEST_F(UnderlayTest, QuarterTurnsRefusedSilentlyWhileARoomExists) {
