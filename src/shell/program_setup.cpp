@@ -1,6 +1,8 @@
 #include "shell/program_setup.h"
 
+#include "data/commands/cmd_file.h"
 #include "import/commands/underlay_commands.h"
+#include "rooms/rooms_register.h"
 #include "shell/commands/view_commands.h"
 #include "takeoff/gather_engine.h"
 
@@ -8,6 +10,8 @@ namespace qdmx {
 
 void Program_RegisterAll() {
   Cmd_RegisterViewCommands();
+  Data_RegisterFileCommands();
+  Rooms_RegisterCommands();
   Import_RegisterUnderlayCommands();
   Gather_Register();
 }
