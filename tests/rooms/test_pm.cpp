@@ -209,6 +209,10 @@ TEST_F(PlusMinusTest, FromTheRoomDialogAndBackToIt) {
   EXPECT_DOUBLE_EQ(d.dRoomLength, 14.6);
   EXPECT_EQ(d.nElmNum, 8);
   EXPECT_EQ(d.cRoomName, QStringLiteral("寝室"));
+  int paints = 0;
+  const cad::ElementList m = plan.GroupElements(g);
+  for (int i = 0; i < m.Count(); ++i) paints += m.Item(i).Type() == 17;
+  EXPECT_EQ(paints, 1);  // painted like a room confirmed at once
 }
 
 }  // namespace

@@ -44,6 +44,18 @@ bool runGather(frmVertView* Form, const RoomData& data, const QString& cGroup, i
   return g_gather.Gather_StartRoom(Form, data, cGroup, nGroupElm, nEvtID);
 }
 
+// A room confirmed after a follow-up gets the paint its first showing would
+// have given it.
+void paintIfMissing(frmVertView* Form, const QString& cGroup) {
+  cad::CadControl* view = plan();
+  if (!view) return;
+  const cad::ElementList members = view->GroupElements(cGroup);
+  for (int i = 0; i < members.Count(); ++i)
+    if (members.Item(i).Type() == 17) return;
+  Com_AddRoomPaint(Form, cGroup);
+  view->ReDraw();
+}
+
 }  // namespace
 
 void Tor_SetRoomGatherLink(const RoomGatherLink& link) { g_gather = link; }
@@ -364,6 +376,7 @@ bool clsCmdRoomDataSet::plusMinusEvent(frmVertView* Form, short nEvtID, const QS
   PM_GetRoomData(data);
   PM_Init();
   const bool ok = Tor_ShowRoomForm(Form, data, cGroup, nElm, nCount, nStage_, nEvt, {}, {}, 0);
+  if (ok && nEvt != 999) paintIfMissing(Form, cGroup);
   return ok || nEvt == 999;
 }
 
@@ -400,6 +413,7 @@ bool clsCmdRoomDataSet::valueEditEvent(frmVertView* Form, short nEvtID, const QS
   VE_GetRoomRecord(data);
   VE_Reset();
   const bool ok = Tor_ShowRoomForm(Form, data, cGroup_, {}, 0, nStage_, nEvt, {}, {}, 0);
+  if (ok && nEvt != 999) paintIfMissing(Form, cGroup_);
   return ok || nEvt == 999;
 }
 
