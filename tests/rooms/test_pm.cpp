@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/view/cad_control.h"
+#include "rooms/area_entry.h"
 #include "rooms/commands/cmd_room_pm.h"
 #include "rooms/pm_plus_minus.h"
 #include "test_room_def_support.h"
@@ -135,6 +136,18 @@ TEST_F(PlusMinusTest, RefusedPointsAreNotTaken) {
   ui.queueAnswer(vbOK, QStringLiteral("部屋を増減する場合の終点は、部屋の線上を選択してください"));
   EXPECT_FALSE(enter());
   EXPECT_EQ(outline(group), before);
+}
+
+TEST_F(PlusMinusTest, OnlyAnUnmovedClickSnapsOntoTheLine) {
+  start(1);
+  // the cursor is off the click in both directions (a Ctrl snap moved it): no line snap
+  plan.inputMouseMove(cad::Pt{3750, 350}, 0, false);
+  ui.queueAnswer(vbOK, QStringLiteral("部屋を増減する場合の始点は、部屋の線上を選択してください"));
+  EXPECT_FALSE(click(3650, 450));
+  // a plain click beside the wall lands on it
+  plan.inputMouseMove(cad::Pt{3600.6, 500}, 0, false);
+  EXPECT_FALSE(click(3600.6, 500));
+  EXPECT_EQ(Area_GetEntryState().rectX, 3600);
 }
 
 TEST_F(PlusMinusTest, AFigureOverTheWholeRoomChangesNothing) {
