@@ -204,7 +204,10 @@ public:
     bool canRedo() const;
     // Elements recorded in the newest closed step (its memory follows this).
     int undoStepElementCount() const;
-    void Clear();   // elements, groups, system area, selection, masks, undo history
+    // Elements, groups, the current group, the system area, the selection and
+    // the undo history; layers, the drawing area, the palette and the element
+    // mask stay as set.
+    void Clear();
 
     // ---- geometry services (no drawing change) -------------------------------------
     double Get2PDist(double x1, double y1, double x2, double y2) const;
