@@ -197,7 +197,9 @@ TEST_F(PlusMinusTest, CommandAddsThroughItsDialogUntilEnd) {
   EXPECT_EQ(cmd.state(), 1);
   EXPECT_FALSE(cmd.Eventaction(nullptr, 1, QString(), 0, 0, 1, 3600, 500));
   ui.queueDialog(QStringLiteral("frmPlusMinus")).press(QStringLiteral("cmdRet_2"));
+  EXPECT_TRUE(cmd.bContinue);
   EXPECT_TRUE(cmd.Eventaction(nullptr, 1, QString(), 0, 0, 1, 4600, 1500));
+  EXPECT_FALSE(cmd.bContinue);  // 終了 is an end, not a restart
   EXPECT_EQ(record(group).cFormulaArea, QStringLiteral("3.60*2.70+1.00*1.00"));
 }
 

@@ -35,7 +35,15 @@ bool clsCmdPlusMinus::PlusMinus_Start() {
 bool clsCmdPlusMinus::Execute(frmVertView*) { return PlusMinus_Start(); }
 
 bool clsCmdPlusMinus::Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
-                                  int, short nButton, double dX, double dY) {
+                                  int nValue, short nButton, double dX, double dY) {
+  // every end counts as a cancel: the manager must not start the command again
+  const bool ended = eventStep(Form, nEvtID, cValue, dValue, nValue, nButton, dX, dY);
+  if (ended) bContinue = false;
+  return ended;
+}
+
+bool clsCmdPlusMinus::eventStep(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+                                int, short nButton, double dX, double dY) {
   cad::CadControl* pv = plan();
   if (!pv) return true;
   cad::CadControl& view = *pv;

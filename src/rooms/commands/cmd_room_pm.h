@@ -24,6 +24,8 @@ class clsCmdPlusMinus : public clsCmd {
   const QString& groupName() const { return cGroup_; }
 
  private:
+  bool eventStep(frmVertView* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
+                 short nButton, double dX, double dY);
   bool PlusMinus_Start();
   bool roomPicked(frmVertView* Form, int32_t nElm);
   bool dialogLoop(frmVertView* Form);
