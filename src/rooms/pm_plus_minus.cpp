@@ -167,6 +167,7 @@ bool PM_Start(const RoomData& data, const QString& cGroupName, int32_t nGroupElm
   g_pm.nPoint = 0;
   g_pm.nStartElm = 0;
   Area_InitInput();
+  Area_SetArcMode(0);
   const QString tail = QStringLiteral(
       "     部屋線クリック：線上スナップ  部屋線交点・端点Ctrl+クリック：端点・交点スナップ");
   Cmd_SetMessage((nMode == 1 ? QStringLiteral("面積の加算領域を指定して下さい")

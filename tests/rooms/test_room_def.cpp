@@ -14,6 +14,7 @@
 #include "cad/view/cad_control.h"
 #include "platform/trace.h"
 #include "rooms/commands/cmd_room_data_set.h"
+#include "rooms/dlg_room_type.h"
 #include "test_room_def_support.h"
 #include "widgets/number_box.h"
 #include "widgets/text_box.h"
@@ -71,6 +72,24 @@ TEST_F(RoomDefTest, PointSequenceRoomAndTheNextNumber) {
   EXPECT_EQ(d.nElmNum, 3);
   EXPECT_EQ(d.cFormulaArea, QStringLiteral("3.00"));
   EXPECT_EQ(d.cFormulaLength, QStringLiteral("3.00+2.00+3.61"));
+}
+
+TEST_F(RoomDefTest, MethodSwitchAndArcPrompts) {
+  clsCmdRoomDataSetIn cmd;
+  cmd.Execute(nullptr);
+  EXPECT_FALSE(cmd.rectMethod());  // point sequence at every start
+  ASSERT_TRUE(dlgRoomType::current());
+  dlgRoomType::current()->setArcChecked(true);  // its event goes to the command on the stack
+  cmd.Eventaction(nullptr, 3, QStringLiteral("_arc_ck_"), 0, 0, 0, 0, 0);
+  EXPECT_EQ(Area_GetEntryState().arcMode, 1);
+  cmd.Eventaction(nullptr, 1, QString(), 0, 0, 1, 0, 0);
+  EXPECT_EQ(Area_GetEntryState().tempX.size(), 1u);
+  // rectangle chosen again with nothing entered: arc mode goes with it
+  cmd.Eventaction(nullptr, 6, QString(), 0, 0, 0, 0, 0);
+  cmd.Eventaction(nullptr, 3, QStringLiteral("d"), 0, 0, 0, 0, 0);
+  EXPECT_TRUE(cmd.rectMethod());
+  EXPECT_EQ(Area_GetEntryState().arcMode, 0);
+  EXPECT_FALSE(dlgRoomType::current()->arcChecked());
 }
 
 TEST_F(RoomDefTest, OuterAndMiscAreasTakeTheirKind) {

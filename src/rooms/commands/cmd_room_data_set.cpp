@@ -252,6 +252,7 @@ bool clsCmdRoomDataSet::inputEvent(frmVertView* Form, short nEvtID, const QStrin
       Area_InitInput();
     } else {
       bRect_ = true;
+      Area_SetArcMode(0);
       if (g_roomType) {
         g_roomType->setArcChecked(false);
         g_roomType->setArcEnabled(true);
