@@ -36,6 +36,47 @@ Op opOf(QChar c) {
   }
 }
 
+// The value of a number that the numeral checks accepted. vbVal gives 0 for a
+// value out of range, so 0 is checked: a value too large for a double is a
+// failure, one too small is 0.
+bool numberValue(const QString& text, double& v) {
+  const QString t = text.trimmed();  // as the numeral checks trim
+  v = vbVal(t);
+  if (v != 0) return true;
+  // The leading digit's place: the value lies in [10^(m-1), 10^m).
+  int wholeDigits = 0, fractionZeros = 0;
+  bool point = false, nonzero = false;
+  qsizetype i = 0;
+  if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
+  for (; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c == u'.') {
+      point = true;
+    } else if (c >= u'0' && c <= u'9') {
+      if (!point && (nonzero || c != u'0')) {
+        nonzero = true;
+        ++wholeDigits;
+      } else if (point && !nonzero) {
+        if (c == u'0') ++fractionZeros;
+        else nonzero = true;
+      }
+    } else {
+      break;
+    }
+  }
+  if (!nonzero) return true;  // a true zero
+  long m = wholeDigits > 0 ? wholeDigits : -fractionZeros;
+  if (i < t.size() && (t[i] == u'E' || t[i] == u'e')) {
+    bool negative = false;
+    if (++i < t.size() && (t[i] == u'+' || t[i] == u'-')) negative = t[i++] == u'-';
+    long exponent = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+      exponent = std::min(exponent * 10 + (t[i].unicode() - u'0'), 1000000L);
+    m += negative ? -exponent : exponent;
+  }
+  return m <= 0;  // below 1 it underflowed to 0; from 1 up it overflowed
+}
+
 bool evalLevel(cad::CadControl* view, QString text, int nReserved, short nMode, int depth,
                double& dValue);
 
@@ -158,8 +199,9 @@ bool Calc_GetTerm(cad::CadControl* view, const QString& cBuf, int nReserved, sho
                   double& dValue) {
   if (cBuf.isEmpty()) return false;  // never an empty fitting mark
   if (isStrictNumeral(cBuf, false)) {
-    dValue = vbVal(cBuf);
-    return true;
+    if (numberValue(cBuf, dValue)) return true;
+    dValue = 0;
+    return false;
   }
   return Calc_GetFitsValue(view, nReserved, cBuf, nMode, dValue);
 }
@@ -184,8 +226,13 @@ bool Calc_GetFitsValue(cad::CadControl* view, int nReserved, const QString& cMar
     const QStringView c = trimBlanks(f[8]), dd = trimBlanks(f[9]);
     const auto numeric = [](QStringView v) { return vbIsNumeric(v.toString()); };
     if (!numeric(w) || !numeric(h) || !numeric(c) || !numeric(dd)) return false;
-    const double W = vbVal(w.toString()) / 1000, H = vbVal(h.toString()) / 1000;
-    const double C = vbVal(c.toString()) / 1000, D = vbVal(dd.toString()) / 1000;
+    double W = 0, H = 0, C = 0, D = 0;
+    if (!numberValue(w.toString(), W) || !numberValue(h.toString(), H) || !numberValue(c.toString(), C) ||
+        !numberValue(dd.toString(), D)) {
+      dValue = 0;
+      return false;
+    }
+    W /= 1000, H /= 1000, C /= 1000, D /= 1000;
     QStringView type = trimBlanks(f[7]);
     if (!numeric(type)) type = u"0";
     const auto is = [&](std::initializer_list<const char16_t*> set) {

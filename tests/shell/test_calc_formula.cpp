@@ -104,6 +104,30 @@ TEST_F(CalcTest, NestingDepthIsBounded) {
   EXPECT_FALSE(calc(nested(200000), v));
 }
 
+TEST_F(CalcTest, NumbersBeyondADoubleFailInsteadOfCountingAsZero) {
+  double v = -99;
+  const QString huge = QStringLiteral("1") + QString(320, u'0');
+  EXPECT_FALSE(calc(huge, v));
+  EXPECT_FALSE(calc(QStringLiteral("1+") + huge, v));
+  EXPECT_FALSE(calc(QStringLiteral("0") + huge + QStringLiteral(".5"), v));
+  ASSERT_TRUE(calc(QStringLiteral("1") + QString(300, u'0'), v));
+  EXPECT_DOUBLE_EQ(v, 1e300);
+  // Too small to hold is as good as zero.
+  ASSERT_TRUE(calc(QStringLiteral("1+0.") + QString(400, u'0') + QStringLiteral("1"), v));
+  EXPECT_EQ(v, 1);
+
+  // Master sizes: an exponent beyond a double fails the mark; a size the
+  // numeral check accepts with a wide blank around it keeps its value.
+  ctx().FinishMaster << QStringLiteral("F\tBIG\tx\t1E400\t1000\t0\t1\t0\t0\t0")
+                     << QStringLiteral("F\tTINY\tx\t1E-400\t1000\t0\t1\t0\t0\t0")
+                     << QStringLiteral("F\tWIDE\tx\t\u30001500\u3000\t1000\t0\t1\t0\t0\t0");
+  EXPECT_FALSE(calc(QStringLiteral("BIG"), v));
+  ASSERT_TRUE(calc(QStringLiteral("TINY"), v));
+  EXPECT_EQ(v, 0);
+  ASSERT_TRUE(calc(QStringLiteral("WIDE"), v));
+  EXPECT_NEAR(v, 1.5, 1e-12);
+}
+
 struct FitCase {
   const char* mark;
   short mode;
