@@ -198,8 +198,15 @@ void CadView::wheelEvent(QWheelEvent* e) {
     int delta = e->angleDelta().y();
     if (delta == 0) delta = e->angleDelta().x();
     if (delta == 0) return;
-    ctl_->inputWheel(delta, shiftState(e->modifiers()), toDrawing(e->position()));
     e->accept();
+    // Touchpads and fine wheels send a notch in many small steps, and the
+    // callers zoom or page once per event: pass whole notches (120) only.
+    if ((wheelRest_ > 0 && delta < 0) || (wheelRest_ < 0 && delta > 0)) wheelRest_ = 0;
+    wheelRest_ += delta;
+    const int whole = wheelRest_ / kWheelNotch * kWheelNotch;
+    if (whole == 0) return;
+    wheelRest_ -= whole;
+    ctl_->inputWheel(whole, shiftState(e->modifiers()), toDrawing(e->position()));
 }
 
 void CadView::keyPressEvent(QKeyEvent* e) {

@@ -69,6 +69,8 @@ private:
     QRegion lastPaint_;
     int drawingRenders_ = 0;
     int pendingRects_ = 0;  // element repaints asked for since the last render
+    static constexpr int kWheelNotch = 120;
+    int wheelRest_ = 0;     // wheel turn not yet passed on, below one notch
 };
 
 }  // namespace qdmx::cad

@@ -178,6 +178,36 @@ TEST_F(InputTest, WheelDeltaKeepsItsSignAndEventsComeAtInputModeTwo) {
     EXPECT_EQ(rec.of("down").size(), 1u);
 }
 
+// Small steps add up to whole notches; a turn back starts afresh.
+TEST_F(InputTest, WheelPassesWholeNotchesOfSmallSteps) {
+    struct Case {
+        const char* what;
+        std::vector<int> steps;
+        std::vector<int> raised;
+    };
+    const Case cases[] = {
+        {"mouse notches", {120, 120, -120}, {120, 120, -120}},
+        {"touchpad steps", {40, 40, 40, 40, 40, 40}, {120, 120}},
+        {"a fast swipe", {300}, {240}},
+        {"turning back drops the rest", {100, -100, -20}, {-120}},
+        {"below a notch", {119}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CadControl fresh;
+        CadView v(&fresh);
+        v.resize(200, 100);
+        std::vector<int> got;
+        QObject::connect(&fresh, &CadControl::OnMouseWheel, [&](int d, int, double, double) { got.push_back(d); });
+        for (int s : c.steps) {
+            QWheelEvent e({100, 50}, v.mapToGlobal(QPointF(100, 50)), {}, {0, s}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&v, &e);
+        }
+        EXPECT_EQ(got, c.raised);
+    }
+}
+
 TEST_F(InputTest, DoubleClickAndMouseMoveAndFocus) {
     mouse(QEvent::MouseMove, {30, 40}, Qt::NoButton);
     mouse(QEvent::MouseButtonDblClick, {30, 40}, Qt::LeftButton);
