@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "cad/document/cad_document.h"
+#include "cad/io/dxf_io.h"
 #include "data/io_records.h"
 #include "platform/safe_write.h"
 #include "shell/com_precision.h"
@@ -42,13 +43,25 @@ bool makeSampleProject(const QString& dataFolder, const QString& masterSource, Q
     *error = QStringLiteral("cannot create ") + dataFolder;
     return false;
   }
-  QByteArray master;
-  QFile src(masterSource);
-  if (src.open(QIODevice::ReadOnly)) master = src.readAll();
-  if (!safeWriteFile(QDir(dataFolder).filePath(QStringLiteral("ZABMst.Dat")), master, error)) return false;
+  // A folder that already has its own master keeps it (the run script's copy
+  // of the shipped sample project).
+  const QString masterPath = QDir(dataFolder).filePath(QStringLiteral("ZABMst.Dat"));
+  if (!QFile::exists(masterPath)) {
+    QByteArray master;
+    QFile src(masterSource);
+    if (src.open(QIODevice::ReadOnly)) master = src.readAll();
+    if (!safeWriteFile(masterPath, master, error)) return false;
+  }
 
   cad::CadDocument doc;
   Com_InitLayer(doc);
+  // The folder's floor plan, when it has one, becomes the underlay.
+  const QString plan = QDir(dataFolder).filePath(QStringLiteral("plan.dxf"));
+  if (QFile::exists(plan)) {
+    cad::SetDXFImportLayer(doc, {QStringLiteral("*")}, {QStringLiteral("Read")});
+    if (!cad::LoadDXFFile(doc, plan, error)) return false;
+    doc.SetLayerNoInfo(0, QStringLiteral("Read"), false, true, false);
+  }
   doc.SetUserAreaInt(2744, 0);         // an area of the current layout
   doc.SetUserAreaDouble(1432, 100.0);  // scale 1:100
   doc.SetUserAreaInt(1704, 0);         // plan drawing
