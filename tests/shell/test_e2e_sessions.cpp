@@ -1,0 +1,265 @@
+// Whole user sessions played by qdmx-driver, checked by what they leave
+// behind: the drawing dumps and the take-off data file the host reads.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#include "platform/cp932.h"
+
+namespace qdmx {
+namespace {
+
+// The driver is built next to the test programs.
+QString driverPath() {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("driver/qdmx-driver"));
+}
+
+struct DriverRun {
+  int exitCode = -1;
+  QString output;
+};
+
+DriverRun runDriver(const QStringList& args) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("QDMX_TESTING"), QStringLiteral("1"));
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(driverPath(), args);
+  DriverRun r;
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished();
+    r.output = QStringLiteral("timed out");
+    return r;
+  }
+  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.output = QString::fromUtf8(p.readAll());
+  return r;
+}
+
+QJsonObject readJson(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+QJsonObject record(const QJsonObject& dump, const QString& group, const char* kind) {
+  return dump.value(QStringLiteral("records")).toObject().value(group).toObject().value(QLatin1String(kind)).toObject();
+}
+
+// The one item group of the room whose name starts with prefix ("_R3_A").
+QString itemGroup(const QJsonObject& dump, const QString& prefix) {
+  QString found;
+  const QJsonObject records = dump.value(QStringLiteral("records")).toObject();
+  for (auto it = records.begin(); it != records.end(); ++it) {
+    if (!it.key().startsWith(prefix)) continue;
+    if (!found.isEmpty()) return QString();  // more than one
+    found = it.key();
+  }
+  return found;
+}
+
+// Elements of a group, of one type.
+QList<QJsonObject> members(const QJsonObject& dump, const QString& group, const QString& type) {
+  QList<QJsonObject> out;
+  for (const QJsonValue& v : dump.value(QStringLiteral("elements")).toArray()) {
+    const QJsonObject e = v.toObject();
+    if (e.value(QStringLiteral("group")).toString() == group && e.value(QStringLiteral("type")).toString() == type)
+      out << e;
+  }
+  return out;
+}
+
+// The outline order numbers of a group's lines (the first two bytes of each
+// line's user area, little-endian), sorted.
+std::vector<int> lineNumbers(const QJsonObject& dump, const QString& group) {
+  std::vector<int> out;
+  for (const QJsonObject& e : members(dump, group, QStringLiteral("Line"))) {
+    const QByteArray ua = QByteArray::fromHex(e.value(QStringLiteral("userArea")).toString().toLatin1());
+    if (ua.size() >= 2) out.push_back(static_cast<uint8_t>(ua[0]) | (static_cast<uint8_t>(ua[1]) << 8));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// What a drawing holds, without element numbers: each element as its JSON
+// text, and each group with its number of members, sorted.
+QStringList contents(const QJsonObject& dump) {
+  QStringList out;
+  for (const QJsonValue& v : dump.value(QStringLiteral("elements")).toArray()) {
+    QJsonObject e = v.toObject();
+    e.remove(QStringLiteral("number"));
+    out << QString::fromUtf8(QJsonDocument(e).toJson(QJsonDocument::Compact));
+  }
+  for (const QJsonValue& v : dump.value(QStringLiteral("groups")).toArray()) {
+    const QJsonObject g = v.toObject();
+    out << QStringLiteral("group %1 of %2")
+               .arg(g.value(QStringLiteral("name")).toString())
+               .arg(g.value(QStringLiteral("members")).toArray().size());
+  }
+  out.sort();
+  return out;
+}
+
+class E2eSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QFileInfo::exists(driverPath())) GTEST_SKIP() << "qdmx-driver is not built: " << driverPath().toStdString();
+    ASSERT_TRUE(dir_.isValid());
+    work_ = dir_.path();
+    data_ = QDir(work_).filePath(QStringLiteral("data"));
+  }
+
+  // The driver's sample project; with the program's sample master instead of
+  // the small test master when realMaster is set.
+  void makeSample(bool realMaster) {
+    const DriverRun r = runDriver({QStringLiteral("--make-sample"), data_});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    if (!realMaster) return;
+    const QString master = QDir(data_).filePath(QStringLiteral("ZABMst.Dat"));
+    ASSERT_TRUE(QFile::remove(master));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QDMX_SOURCE_DIR "/samples/data/ZABMst.Dat"), master));
+  }
+
+  void play(const QString& script) {
+    const DriverRun r = runDriver({QStringLiteral("--work"), work_, script});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+  }
+
+  QString file(const QString& name) const { return QDir(work_).filePath(name); }
+
+  QTemporaryDir dir_;
+  QString work_, data_;
+};
+
+const QString kSessions = QStringLiteral(QDMX_SOURCE_DIR "/tests/sessions/");
+const QString kFixtureSessions = QStringLiteral(QDMX_FIXTURES "/sessions/");
+
+TEST_F(E2eSession, OfficeRoomAndItemsReachTheHostFileAndSurviveReopening) {
+  makeSample(true);
+  play(kFixtureSessions + QStringLiteral("e2e_office_takeoff.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("office.json")));
+
+  // The room as the dialog stored it.
+  const QJsonObject room = record(dump, QStringLiteral("_R3"), "RoomData");
+  EXPECT_EQ(room.value(QStringLiteral("cRoomName")).toString(), QStringLiteral("事務室"));
+  EXPECT_EQ(room.value(QStringLiteral("cStair")).toString(), QStringLiteral("1F"));
+  EXPECT_EQ(room.value(QStringLiteral("nRoomNo")).toInt(), 101);
+  EXPECT_EQ(room.value(QStringLiteral("nFinishClassCode")).toInt(), 3);
+  EXPECT_EQ(room.value(QStringLiteral("nPartCount")).toInt(), 1);
+  EXPECT_DOUBLE_EQ(room.value(QStringLiteral("dCeilingHeight")).toDouble(), 2400);
+  EXPECT_DOUBLE_EQ(room.value(QStringLiteral("dWoodsHeight")).toDouble(), 60);
+  EXPECT_DOUBLE_EQ(room.value(QStringLiteral("dFloorArea")).toDouble(), 9.72);
+  EXPECT_DOUBLE_EQ(room.value(QStringLiteral("dRoomLength")).toDouble(), 12.6);
+  EXPECT_EQ(room.value(QStringLiteral("nElmNum")).toInt(), 4);
+  EXPECT_EQ(lineNumbers(dump, QStringLiteral("_R3")), (std::vector<int>{1, 2, 3, 4}));
+  const QList<QJsonObject> name = members(dump, QStringLiteral("_R3"), QStringLiteral("String"));
+  ASSERT_EQ(name.size(), 1);
+  const QJsonObject text = name[0].value(QStringLiteral("geometry")).toObject();
+  EXPECT_EQ(text.value(QStringLiteral("text")).toString(), QStringLiteral("事務室"));
+  EXPECT_EQ(text.value(QStringLiteral("points")).toArray(), QJsonArray({QJsonArray({1800, 1350})}));
+
+  // Floor by range, wall by the top and right lines (strip from the
+  // skirting to the ceiling), count of five clicks less one.
+  const QString floorGroup = itemGroup(dump, QStringLiteral("_R3_A"));
+  ASSERT_FALSE(floorGroup.isEmpty());
+  const QJsonObject floor = record(dump, floorGroup, "GatherData");
+  EXPECT_EQ(floor.value(QStringLiteral("cPartsCode")).toString(), QStringLiteral("01"));
+  EXPECT_EQ(floor.value(QStringLiteral("cFinishCode")).toString(), QStringLiteral("0101"));
+  EXPECT_EQ(floor.value(QStringLiteral("cAreaFormula")).toString(), QStringLiteral("3.60*2.70"));
+  EXPECT_DOUBLE_EQ(floor.value(QStringLiteral("dArea")).toDouble(), 9.72);
+  const QJsonObject wall = record(dump, QStringLiteral("_R3_L1"), "GatherData");
+  EXPECT_EQ(wall.value(QStringLiteral("cPartsCode")).toString(), QStringLiteral("03"));
+  EXPECT_EQ(wall.value(QStringLiteral("cLengFormula")).toString(), QStringLiteral("3.60+2.70"));
+  EXPECT_EQ(wall.value(QStringLiteral("cAreaFormula")).toString(), QStringLiteral("(3.60+2.70)*2.34"));
+  EXPECT_DOUBLE_EQ(wall.value(QStringLiteral("dArea")).toDouble(), 14.74);
+  EXPECT_EQ(wall.value(QStringLiteral("dPolyY")).toArray(), QJsonArray({2400, 60, 60, 2400, 2400}));
+  const QJsonObject count = record(dump, QStringLiteral("_R2_P1"), "GatherData");
+  EXPECT_EQ(count.value(QStringLiteral("cFinishCode")).toString(), QStringLiteral("0601"));
+  EXPECT_EQ(count.value(QStringLiteral("nCount")).toInt(), 4);
+  EXPECT_EQ(members(dump, QStringLiteral("_R2_P1"), QStringLiteral("Part")).size(), 4);
+
+  // The host's file: rooms in layer order, each with its items by key; the
+  // sample's own item keeps its formula although its finish is not in the master.
+  const QByteArray expected =
+      QByteArray("H\t0\t1F\t1\t") + cp932Bytes(QStringLiteral("居間")) + "\t\t0\t4000\t3000\t2400\t0\r\n" +
+      "D\t01\t001\t\t\t4.00*3.00\t" + cp932Bytes(QStringLiteral("床")) + "\r\n" +
+      "H\t0\t1F\t2\t" + cp932Bytes(QStringLiteral("廊下")) + "\t\t0\t3000\t1000\t2400\t0\r\n" +
+      "D\t06\t0601\t\t\t4\t\r\n" +
+      "H\t3\t1F\t101\t\x8e\x96\x96\xb1\x8e\xba\t\t1\t3600\t2700\t2400\t60\r\n" +
+      "D\t01\t0101\t\t\t3.60*2.70\t\r\n" +
+      "D\t03\t0301\t\t\t(3.60+2.70)*2.34\t\r\n";
+  EXPECT_EQ(readBytes(QDir(data_).filePath(QStringLiteral("ZABDatasample.dat"))), expected);
+
+  // Opened again by the host: every record, layer, group and element is back
+  // (element numbers freed during the session are not kept by the file).
+  play(kFixtureSessions + QStringLiteral("e2e_reopen_dump.txt"));
+  const QJsonObject again = readJson(file(QStringLiteral("reopened.json")));
+  EXPECT_EQ(again.value(QStringLiteral("records")), dump.value(QStringLiteral("records")));
+  EXPECT_EQ(again.value(QStringLiteral("layers")), dump.value(QStringLiteral("layers")));
+  EXPECT_EQ(contents(again), contents(dump));
+}
+
+TEST_F(E2eSession, PlusMinusAddsTheRectangleAndTheNextRoomTakesTheDefaults) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("rooms_define_plus_minus.txt"));
+  const QJsonObject plus = readJson(file(QStringLiteral("plus.json")));
+  const QJsonObject room = record(plus, QStringLiteral("_R3"), "RoomData");
+  // Corners clicked in order: the area of a point sequence is its value.
+  EXPECT_EQ(room.value(QStringLiteral("cFormulaArea")).toString(), QStringLiteral("9.72+1.00*1.00"));
+  EXPECT_DOUBLE_EQ(room.value(QStringLiteral("dFloorArea")).toDouble(), 10.72);
+  EXPECT_EQ(room.value(QStringLiteral("cFormulaLength")).toString(),
+            QStringLiteral("3.60+0.50+1.00+1.00+1.00+1.20+3.60+2.70"));
+  EXPECT_DOUBLE_EQ(room.value(QStringLiteral("dRoomLength")).toDouble(), 14.6);
+  EXPECT_EQ(room.value(QStringLiteral("nElmNum")).toInt(), 8);
+  EXPECT_DOUBLE_EQ(room.value(QStringLiteral("dCeilingHeight")).toDouble(), 2400);
+  EXPECT_EQ(lineNumbers(plus, QStringLiteral("_R3")), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(members(plus, QStringLiteral("_R3"), QStringLiteral("Line")).size(), 8u);
+
+  const QJsonObject rooms = readJson(file(QStringLiteral("rooms.json")));
+  const QJsonObject next = record(rooms, QStringLiteral("_R4"), "RoomData");
+  EXPECT_EQ(next.value(QStringLiteral("cRoomName")).toString(), QStringLiteral("倉庫"));
+  EXPECT_EQ(next.value(QStringLiteral("nRoomNo")).toInt(), 102);
+  EXPECT_EQ(next.value(QStringLiteral("cStair")).toString(), QStringLiteral("1F"));
+  EXPECT_DOUBLE_EQ(next.value(QStringLiteral("dWoodsHeight")).toDouble(), 60);
+  EXPECT_DOUBLE_EQ(next.value(QStringLiteral("dFloorArea")).toDouble(), 2.0);
+  // The first room is as the plus/minus left it.
+  EXPECT_EQ(record(rooms, QStringLiteral("_R3"), "RoomData"), room);
+}
+
+TEST_F(E2eSession, ContinuedFloorRangeIsOneItemWithTwoLoops) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("takeoff_floor_from_room_dialog.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("floor.json")));
+  const QString group = itemGroup(dump, QStringLiteral("_R3_A"));
+  ASSERT_FALSE(group.isEmpty());
+  const QJsonObject item = record(dump, group, "GatherData");
+  EXPECT_EQ(item.value(QStringLiteral("cAreaFormula")).toString(), QStringLiteral("3.60*2.70+1.00*1.00"));
+  EXPECT_DOUBLE_EQ(item.value(QStringLiteral("dArea")).toDouble(), 10.72);
+  EXPECT_EQ(item.value(QStringLiteral("nElmNum")).toInt(), 8);
+  EXPECT_EQ(lineNumbers(dump, group), (std::vector<int>{1, 2, 3, 4, 101, 102, 103, 104}));
+  const QByteArray host = readBytes(QDir(data_).filePath(QStringLiteral("ZABDatasample.dat")));
+  EXPECT_TRUE(host.endsWith(QByteArray("H\t0\t1F\t101\t\x8e\x96\x96\xb1\x8e\xba\t\t1\t3600\t2700\t2400\t60\r\n"
+                                       "D\t01\t0101\t\t\t3.60*2.70+1.00*1.00\t\r\n")))
+      << host.toStdString();
+}
+
+}  // namespace
+}  // namespace qdmx
