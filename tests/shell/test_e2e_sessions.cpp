@@ -261,5 +261,47 @@ TEST_F(E2eSession, ContinuedFloorRangeIsOneItemWithTwoLoops) {
       << host.toStdString();
 }
 
+TEST_F(E2eSession, RoomKindsNumbersAndShapesReachTheHostFile) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("rooms_kinds_and_numbers.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("kinds.json")));
+  struct Want {
+    const char* group;
+    int number, type, lines;
+    const char* stair;
+    double area;
+  } wants[] = {
+      {"_R3", 7, 0, 4, "1F", 2.0},  {"_R4", 3, 0, 4, "1F", 1.0},
+      {"_R5", 8, 0, 3, "1F", 1.0},  // offered: one above the largest, not the last
+      {"_R6", 9, 0, 6, "1F", 12.5}, {"_O1", 10, 1, 4, "GG", 6.0}, {"_C1", 11, 2, 4, "ZZ", 1.0},
+  };
+  for (const Want& w : wants) {
+    const QJsonObject r = record(dump, QLatin1String(w.group), "RoomData");
+    EXPECT_EQ(r.value(QStringLiteral("nRoomNo")).toInt(), w.number) << w.group;
+    EXPECT_EQ(r.value(QStringLiteral("nRoomType")).toInt(), w.type) << w.group;
+    EXPECT_EQ(r.value(QStringLiteral("nElmNum")).toInt(), w.lines) << w.group;
+    EXPECT_EQ(r.value(QStringLiteral("cStair")).toString(), QLatin1String(w.stair)) << w.group;
+    EXPECT_DOUBLE_EQ(r.value(QStringLiteral("dFloorArea")).toDouble(), w.area) << w.group;
+  }
+  // The triangle closed on its first corner: three lines, no short fourth.
+  EXPECT_EQ(record(dump, QStringLiteral("_R5"), "RoomData").value(QStringLiteral("cFormulaLength")).toString(),
+            QStringLiteral("2.00+1.41+1.41"));
+  EXPECT_EQ(lineNumbers(dump, QStringLiteral("_R5")), (std::vector<int>{1, 2, 3}));
+  // Outer and misc areas have no ceiling.
+  EXPECT_DOUBLE_EQ(record(dump, QStringLiteral("_O1"), "RoomData").value(QStringLiteral("dCeilingHeight")).toDouble(), 0);
+  // The refused entry left nothing behind.
+  EXPECT_EQ(dump.value(QStringLiteral("groups")).toArray().size(), 9);
+
+  // A room that is not a rectangle is handed over as area x 1000 by 1000.
+  const QByteArray host = readBytes(QDir(data_).filePath(QStringLiteral("ZABDatasample.dat")));
+  EXPECT_TRUE(host.contains(QByteArray("H\t0\t1F\t9\t\x8e\x96\x96\xb1\x8e\xba\t\t1\t12500\t1000\t2400\t0\r\n")))
+      << host.toStdString();
+  EXPECT_TRUE(host.contains(QByteArray("H\t0\t1F\t8\t") + cp932Bytes(QStringLiteral("倉庫")) +
+                            "\t\t1\t1000\t1000\t2400\t0\r\n"));
+  EXPECT_TRUE(host.endsWith(QByteArray("H\t0\tGG\t10\t") + cp932Bytes(QStringLiteral("駐車場")) +
+                            "\t\t1\t3000\t2000\t0\t0\r\nH\t0\tZZ\t11\t" + cp932Bytes(QStringLiteral("ＰＳ")) +
+                            "\t\t1\t1000\t1000\t0\t0\r\n"));
+}
+
 }  // namespace
 }  // namespace qdmx
