@@ -193,8 +193,8 @@ bool Cmd_EventAction(short nEvtID, const QString& cValue, double dValue, int nVa
   if (angleEvent && !state().bAngleHold) cmdSetAngleConstraint(false);
 
   // Keep the command and its code: its handler may change the stack.
-  const CmdSlot top = state().stack.back();
-  const std::shared_ptr<clsCmd> cmd = top.cmd;
+  CmdSlot top = state().stack.back();
+  std::shared_ptr<clsCmd> cmd = top.cmd;
   const bool ended =
       cmd->Eventaction(ctx().VertView, nEvtID, cValue, dValue, nValue, nButton, dX, dY);
 
@@ -211,6 +211,10 @@ bool Cmd_EventAction(short nEvtID, const QString& cValue, double dValue, int nVa
     if (at < 0) return true;  // already taken off (cancelled) while it ran
     const bool restart = cmd->bContinue && nEvtID != kEvtCancel;
     state().stack.erase(state().stack.begin() + at);
+    // Released before the idle prompt: what the command does as it goes must
+    // not overwrite the prompt line afterwards.
+    top.cmd.reset();
+    cmd.reset();
     if (restart) {
       Cmd_Execute(top.code);
     } else {

@@ -43,6 +43,7 @@ struct Script {
   std::function<void()> onExecute;            // runs inside Execute
   // Runs inside Eventaction; its answer is Eventaction's. Default: ends on every event.
   std::function<bool(short evt)> onEvent;
+  std::function<void()> onRelease;            // runs as the object goes
 };
 
 QStringList g_log;  // "<class>#<id> <what>"
@@ -54,7 +55,10 @@ class ScriptedCmd : public clsCmd {
     id_ = ++g_nextId;
     g_log << tag() + QStringLiteral(" new");
   }
-  ~ScriptedCmd() override { g_log << tag() + QStringLiteral(" released"); }
+  ~ScriptedCmd() override {
+    g_log << tag() + QStringLiteral(" released");
+    if (script_.onRelease) script_.onRelease();
+  }
   bool Execute(frmVertView*) override {
     g_log << tag() + QStringLiteral(" Execute");
     if (script_.onExecute) script_.onExecute();
@@ -267,6 +271,17 @@ TEST_F(CmdManagerTest, ContinuingCommandRestartsUnlessCancelled) {
   EXPECT_FALSE(g_log.contains(QStringLiteral("clsCmdRoomDelete#3 new")));
   EXPECT_EQ(main_.prompt_, kIdlePromptEnded);
   EXPECT_GE(view_.focused, 1);
+}
+
+TEST_F(CmdManagerTest, IdlePromptComesAfterTheEndedCommandIsReleased) {
+  Script s = waiting([](short) { return true; });
+  s.onRelease = [] { Cmd_SetMessage(kIdlePromptStart); };  // a command's own last words
+  define(15, s);
+  Cmd_Execute(15);
+  ASSERT_EQ(Cmd_GetCount(), 1);
+  Cmd_Cancel();
+  EXPECT_EQ(Cmd_GetCount(), 0);
+  EXPECT_EQ(main_.prompt_, kIdlePromptEnded);
 }
 
 TEST_F(CmdManagerTest, CommandDecidesWhetherCancelEndsIt) {
