@@ -106,6 +106,9 @@ bool IO_ReadCmdLine(const QString& commandLine) {
   }
   const QString folder = IO_NormaliseDataFolder(parts[0]);
   const QString constName = IO_ConstNameOf(folder);
+  // The host named the data folder: the master and a new drawing of the
+  // new-drawing command that follows a refused drawing are found there.
+  c.g_cDataFolder = folder;
 
   SystemArea area(*plan);
   const QString stored = area.constructionName();

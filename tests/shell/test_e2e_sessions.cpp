@@ -303,5 +303,37 @@ TEST_F(E2eSession, RoomKindsNumbersAndShapesReachTheHostFile) {
                             "\t\t1\t1000\t1000\t0\t0\r\n"));
 }
 
+TEST_F(E2eSession, NewDrawingWithoutRoomsWritesAnEmptyTakeoffFile) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("data_new_from_dxf_empty_calc.txt"));
+  EXPECT_TRUE(QFileInfo(QDir(data_).filePath(QStringLiteral("図面2.VMP"))).size() > 0);
+  const QFileInfo calc(QDir(data_).filePath(QStringLiteral("ZABData図面2.dat")));
+  EXPECT_TRUE(calc.exists());
+  EXPECT_EQ(calc.size(), 0);
+  // The host's drawing was left as it was: not saved, so no file of its own.
+  EXPECT_FALSE(QFile::exists(QDir(data_).filePath(QStringLiteral("ZABDatasample.dat"))));
+}
+
+TEST_F(E2eSession, HostStartWritesTheHandOverFiles) {
+  // The host's construction folder 工事A with its drawing 図面1.VMP.
+  const QString construction = QDir(work_).filePath(QStringLiteral("工事A"));
+  const DriverRun made = runDriver({QStringLiteral("--make-sample"), construction});
+  ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+  ASSERT_TRUE(QFile::rename(QDir(construction).filePath(QStringLiteral("sample.VMP")),
+                            QDir(construction).filePath(QStringLiteral("図面1.VMP"))));
+  const QString program = QDir(work_).filePath(QStringLiteral("program"));
+  const QString drive = QDir(work_).filePath(QStringLiteral("drive"));
+  ASSERT_TRUE(QDir().mkpath(program));
+  for (const QString& name : {QStringLiteral("System.Ini"), QStringLiteral("Formdata.ini"), QStringLiteral("HATCH.INI")})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QDMX_SOURCE_DIR "/samples/program/") + name, QDir(program).filePath(name)));
+  const DriverRun r = runDriver({QStringLiteral("--program"), program, QStringLiteral("--drive"), drive,
+                                 QStringLiteral("--work"), work_, kFixtureSessions + QStringLiteral("e2e_host_start.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+  EXPECT_EQ(readBytes(QDir(program).filePath(QStringLiteral("Zumen01.Dat"))), cp932Bytes(QStringLiteral("工事A\r\n図面1\r\n")));
+  const QString vedido = fromCp932(readBytes(QDir(drive).filePath(QStringLiteral("ZAB5/QD/SYSTEM/VEDIDO.INI"))));
+  EXPECT_TRUE(vedido.contains(QStringLiteral("[前回]"))) << vedido.toStdString();
+  EXPECT_TRUE(vedido.contains(QStringLiteral("工事A=図面1"))) << vedido.toStdString();
+}
+
 }  // namespace
 }  // namespace qdmx
