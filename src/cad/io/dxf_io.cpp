@@ -80,51 +80,23 @@ class Importer {
   io::Palette palette_{};
   int foreground_ = 1;
   QHash<std::uint32_t, int> colours_;
-  std::vector<int> layerNo_;            // DXF layer → drawing layer
-  std::vector<std::pair<int, QString>> newNames_;  // drawing layers to name
+  io::LayerPlan plan_;  // DXF layer → drawing layer, drawing layers to name
 };
 
 bool Importer::planLayers(QString*) {
-  const io::LayerMap map = io::exchangeLayerMap(doc_);
   std::vector<bool> used(d_.layers.size(), false);
   for (const dxf::Entity& e : d_.entities)
     if (e.layer >= 0 && e.layer < static_cast<int>(used.size())) used[e.layer] = true;
-  std::vector<bool> taken(kLayerCount, false);
-  for (int n = 0; n < kLayerCount; ++n) {
-    if (!doc_.layer(n).name.isEmpty() || doc_.LayerElements(n).Count() > 0) taken[n] = true;
-  }
-  layerNo_.assign(d_.layers.size(), doc_.currentAttr().layer);
-  QHash<QString, int> planned;
-  for (size_t i = 0; i < d_.layers.size(); ++i) {
-    if (!used[i]) continue;
-    QString target;
-    if (!map.set || !map.lookup(d_.layers[i].name, &target)) target = d_.layers[i].name;
-    int n;
-    bool w, s, p;
-    if (doc_.GetLayerNameInfo(target, n, w, s, p)) {
-      layerNo_[i] = n;
-      continue;
-    }
-    auto it = planned.find(target);
-    if (it != planned.end()) {
-      layerNo_[i] = it.value();
-      continue;
-    }
-    int free = -1;
-    for (int k = 0; k < kLayerCount && free < 0; ++k)
-      if (!taken[k]) free = k;
-    if (free < 0) continue;  // all 256 in use: the working layer takes it
-    taken[free] = true;
-    planned.insert(target, free);
-    newNames_.push_back({free, target});
-    layerNo_[i] = free;
-  }
+  std::vector<QString> names;
+  names.reserve(d_.layers.size());
+  for (const dxf::Layer& l : d_.layers) names.push_back(l.name);
+  plan_ = io::planImportLayers(doc_, names, used, false);
   return true;
 }
 
 void Importer::convert(const dxf::Entity& e, std::vector<ElementRecord>& out) {
   ElementRecord r;
-  r.layer = e.layer >= 0 && e.layer < static_cast<int>(layerNo_.size()) ? layerNo_[e.layer] : 0;
+  r.layer = e.layer >= 0 && e.layer < static_cast<int>(plan_.layerNo.size()) ? plan_.layerNo[e.layer] : 0;
   r.color = colourOf(e.color);
   r.lineType = lineTypeOf(e.lineType);
   r.lineWidth = io::widthNoFromMm(e.lineWeightMm);
@@ -212,17 +184,7 @@ void Importer::convert(const dxf::Entity& e, std::vector<ElementRecord>& out) {
       DimensionGeom g;
       dxf::Point a = e.p[2], b = e.p[3], on = e.p[0];
       double dx, dy;
-      if (e.dimType == 1) {
-        dx = b.x - a.x;
-        dy = b.y - a.y;
-        const double l = std::hypot(dx, dy);
-        if (l <= 0) return;
-        dx /= l;
-        dy /= l;
-      } else {
-        dx = std::cos(e.rotation * kPi / 180);
-        dy = std::sin(e.rotation * kPi / 180);
-      }
+      if (!e.dimensionDirection(dx, dy)) return;
       auto foot = [&](dxf::Point q) {
         const double t = (q.x - on.x) * dx + (q.y - on.y) * dy;
         return Pt{on.x + dx * t, on.y + dy * t};
@@ -250,24 +212,7 @@ bool Importer::run(QString* error) {
   records.reserve(d_.entities.size());
   for (const dxf::Entity& e : d_.entities) convert(e, records);
   // Everything is known to be addable; only now the drawing changes.
-  for (const auto& [n, name] : newNames_) {
-    bool w, s, p;
-    QString old;
-    doc_.GetLayerNoInfo(n, old, w, s, p);
-    doc_.SetLayerNoInfo(n, name, w, true, true);
-  }
-  const size_t total = records.size();
-  size_t done = 0;
-  int lastPercent = -1;
-  for (ElementRecord& r : records) {
-    doc_.insertRecord(std::move(r));  // non-finite geometry is refused there, the rest goes on
-    ++done;
-    const int percent = static_cast<int>(done * 100 / std::max<size_t>(1, total));
-    if (percent / 10 != lastPercent / 10) {
-      doc_.reportProgress(percent);
-      lastPercent = percent;
-    }
-  }
+  io::commitRecords(doc_, records, plan_.newNames);
   return true;
 }
 

@@ -2,10 +2,28 @@
 
 #include "cad/io/io_common.h"
 
+#include <cmath>
+
 namespace qdmx::cad::dxf {
 
 std::uint32_t Color::effectiveRgb() const {
   return rgb >= 0 ? static_cast<std::uint32_t>(rgb) & 0xFFFFFF : io::aciToRgb(aci);
+}
+
+bool Entity::dimensionDirection(double& dx, double& dy) const {
+  constexpr double kPi = 3.14159265358979323846;
+  if (dimType == 1) {
+    dx = p[3].x - p[2].x;
+    dy = p[3].y - p[2].y;
+    const double l = std::hypot(dx, dy);
+    if (l <= 0) return false;
+    dx /= l;
+    dy /= l;
+  } else {
+    dx = std::cos(rotation * kPi / 180);
+    dy = std::sin(rotation * kPi / 180);
+  }
+  return true;
 }
 
 Drawing::Drawing() {

@@ -79,6 +79,11 @@ struct Entity {
   int dimType = 0;
   double measurement = 0;
   std::vector<Entity> parts;  // the dimension's block, exploded
+
+  // Dimension: the unit direction of the dimension line, along the measured
+  // points when aligned, else at 'rotation'. False for an aligned dimension
+  // whose points coincide.
+  bool dimensionDirection(double& dx, double& dy) const;
 };
 
 struct Drawing {

@@ -32,23 +32,31 @@ int NameTable::index(std::string_view name) {
   return idx;
 }
 
+namespace {
+// The fields a stored entity keeps of its raw one, copied either way.
+template <class To, class From>
+void copyKept(To& to, const From& from) {
+  to.type = from.type;
+  to.line = from.line;
+  to.layer = from.layer;
+  to.aci = from.aci;
+  to.rgb = from.rgb;
+  to.lineType = from.lineType;
+  to.lineWeight = from.lineWeight;
+  to.flags = from.flags;
+  to.p[0] = from.p[0];
+  to.p[1] = from.p[1];
+  to.r = from.r;
+  to.a0 = from.a0;
+  to.a1 = from.a1;
+  to.vBegin = from.vBegin;
+  to.vCount = from.vCount;
+}
+}  // namespace
+
 StoredEntity store(RawFile& raw, const RawEntity& e) {
   StoredEntity s;
-  s.type = e.type;
-  s.line = e.line;
-  s.layer = e.layer;
-  s.aci = e.aci;
-  s.rgb = e.rgb;
-  s.lineType = e.lineType;
-  s.lineWeight = e.lineWeight;
-  s.flags = e.flags;
-  s.p[0] = e.p[0];
-  s.p[1] = e.p[1];
-  s.r = e.r;
-  s.a0 = e.a0;
-  s.a1 = e.a1;
-  s.vBegin = e.vBegin;
-  s.vCount = e.vCount;
+  copyKept(s, e);
   const bool simple = (e.type == RawType::Line || e.type == RawType::Point || e.type == RawType::Circle ||
                        e.type == RawType::Arc || e.type == RawType::Poly) &&
                       e.ex == 0 && e.ey == 0 && e.ez == 1;
@@ -62,27 +70,18 @@ StoredEntity store(RawFile& raw, const RawEntity& e) {
 RawEntity expand(const RawFile& raw, const StoredEntity& s) {
   RawEntity e;
   if (s.extra >= 0) e = raw.extras[static_cast<size_t>(s.extra)];
-  e.type = s.type;
-  e.line = s.line;
-  e.layer = s.layer;
-  e.aci = s.aci;
-  e.rgb = s.rgb;
-  e.lineType = s.lineType;
-  e.lineWeight = s.lineWeight;
-  e.flags = s.flags;
-  e.p[0] = s.p[0];
-  e.p[1] = s.p[1];
-  e.r = s.r;
-  e.a0 = s.a0;
-  e.a1 = s.a1;
-  e.vBegin = s.vBegin;
-  e.vCount = s.vCount;
+  copyKept(e, s);
   return e;
 }
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// A file value as shown in a message, cut to 40 characters.
+QString shown(std::string_view v) {
+  return QString::fromLatin1(v.data(), std::min<qsizetype>(v.size(), 40));
+}
 
 class Parser {
  public:
@@ -103,7 +102,7 @@ class Parser {
   bool num(const Pair& p, double& v) {
     if (parseDouble(p.value, v)) return true;
     return fail(p.line, QStringLiteral("invalid number \"%1\" for group code %2")
-                            .arg(QString::fromLatin1(p.value.data(), std::min<qsizetype>(p.value.size(), 40)))
+                            .arg(shown(p.value))
                             .arg(p.code));
   }
   bool integer(const Pair& p, int& v) {
@@ -113,7 +112,7 @@ class Parser {
       return true;
     }
     return fail(p.line, QStringLiteral("invalid integer \"%1\" for group code %2")
-                            .arg(QString::fromLatin1(p.value.data(), std::min<qsizetype>(p.value.size(), 40)))
+                            .arg(shown(p.value))
                             .arg(p.code));
   }
   int addString(std::string_view s) {
@@ -188,7 +187,7 @@ bool Parser::run(QString* error) {
     if (is(p.value, "EOF")) break;
     if (!is(p.value, "SECTION")) {
       fail(p.line, QStringLiteral("expected SECTION, found \"%1\"")
-                       .arg(QString::fromLatin1(p.value.data(), std::min<qsizetype>(p.value.size(), 40))));
+                       .arg(shown(p.value)));
       break;
     }
     Pair name;
@@ -233,7 +232,7 @@ bool Parser::header() {
     if (p.code == 0) {
       if (is(p.value, "ENDSEC")) return true;
       return fail(p.line, QStringLiteral("unexpected \"%1\" in HEADER")
-                              .arg(QString::fromLatin1(p.value.data(), std::min<qsizetype>(p.value.size(), 40))));
+                              .arg(shown(p.value)));
     }
     if (p.code == 9) {
       var = trimmed(p.value);
@@ -339,7 +338,7 @@ bool Parser::blocks() {
     if (type == "ENDSEC") return true;
     if (type != "BLOCK") {
       return fail(p.line, QStringLiteral("expected BLOCK, found \"%1\"")
-                              .arg(QString::fromLatin1(type.data(), std::min<qsizetype>(type.size(), 40))));
+                              .arg(shown(type)));
     }
     const std::uint32_t line = p.line;
     if (!readRecord("BLOCKS")) return false;

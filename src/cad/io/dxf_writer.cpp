@@ -145,17 +145,7 @@ struct Writer {
     }
     Point a = e.p[2], b = e.p[3], on = e.p[0];
     double dx, dy;
-    if (e.dimType == 1) {
-      dx = b.x - a.x;
-      dy = b.y - a.y;
-      double l = std::hypot(dx, dy);
-      if (l <= 0) return;
-      dx /= l;
-      dy /= l;
-    } else {
-      dx = std::cos(e.rotation * kPi / 180);
-      dy = std::sin(e.rotation * kPi / 180);
-    }
+    if (!e.dimensionDirection(dx, dy)) return;
     auto project = [&](Point q) {
       double t = (q.x - on.x) * dx + (q.y - on.y) * dy;
       return Point{on.x + dx * t, on.y + dy * t};

@@ -3,6 +3,7 @@
 #include "cad/document/cad_document.h"
 #include "platform/cp932.h"
 
+#include <QHash>
 #include <QVariant>
 
 #include <algorithm>
@@ -220,6 +221,67 @@ void setExchangeLayerMap(CadDocument& doc, const LayerMap& map) {
     return;
   }
   doc.setProperty(kLayerMapProperty, QVariantList{map.source, map.target});
+}
+
+// ---- importing into a drawing --------------------------------------------------
+
+LayerPlan planImportLayers(CadDocument& doc, const std::vector<QString>& names,
+                           const std::vector<bool>& used, bool emptyToWorking) {
+  const LayerMap map = exchangeLayerMap(doc);
+  std::vector<bool> taken(kLayerCount, false);
+  for (int n = 0; n < kLayerCount; ++n)
+    if (!doc.layer(n).name.isEmpty() || doc.LayerElements(n).Count() > 0) taken[n] = true;
+  LayerPlan plan;
+  plan.layerNo.assign(names.size(), doc.currentAttr().layer);
+  QHash<QString, int> planned;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i >= used.size() || !used[i]) continue;
+    QString target;
+    if (!map.set || !map.lookup(names[i], &target)) target = names[i];
+    if (emptyToWorking && target.isEmpty()) continue;
+    int n;
+    bool w, s, p;
+    if (doc.GetLayerNameInfo(target, n, w, s, p)) {
+      plan.layerNo[i] = n;
+      continue;
+    }
+    auto it = planned.constFind(target);
+    if (it != planned.constEnd()) {
+      plan.layerNo[i] = it.value();
+      continue;
+    }
+    int free = -1;
+    for (int k = 0; k < kLayerCount && free < 0; ++k)
+      if (!taken[k]) free = k;
+    if (free < 0) continue;  // all layers in use: the working layer takes it
+    taken[free] = true;
+    planned.insert(target, free);
+    plan.newNames.push_back({free, target});
+    plan.layerNo[i] = free;
+  }
+  return plan;
+}
+
+void commitRecords(CadDocument& doc, std::vector<ElementRecord>& records,
+                   const std::vector<std::pair<int, QString>>& newLayerNames) {
+  for (const auto& [n, name] : newLayerNames) {
+    bool w, s, p;
+    QString old;
+    doc.GetLayerNoInfo(n, old, w, s, p);
+    doc.SetLayerNoInfo(n, name, w, true, true);
+  }
+  const size_t total = records.size();
+  size_t done = 0;
+  int lastPercent = -1;
+  for (ElementRecord& r : records) {
+    doc.insertRecord(std::move(r));  // non-finite geometry is refused there, the rest goes on
+    ++done;
+    const int percent = static_cast<int>(done * 100 / std::max<size_t>(1, total));
+    if (percent / 10 != lastPercent / 10) {
+      doc.reportProgress(percent);
+      lastPercent = percent;
+    }
+  }
 }
 
 // ---- text --------------------------------------------------------------------

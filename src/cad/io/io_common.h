@@ -11,10 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qdmx::cad {
 class CadDocument;
+struct ElementRecord;
 }
 
 namespace qdmx::cad::io {
@@ -90,6 +92,28 @@ struct LayerMap {
 // a caller sets one.
 LayerMap exchangeLayerMap(const CadDocument& doc);
 void setExchangeLayerMap(CadDocument& doc, const LayerMap& map);
+
+// ---- importing into a drawing --------------------------------------------------
+
+// Where a file's layers go in a drawing. layerNo[i] is the drawing layer of
+// file layer i (the working layer when no layer is left for it); newNames are
+// the unused drawing layers the import is to name.
+struct LayerPlan {
+  std::vector<int> layerNo;
+  std::vector<std::pair<int, QString>> newNames;
+};
+// names: the file's layer names; used: which of them hold something to import.
+// The drawing's exchange layer map renames them; a name the drawing has goes to
+// that layer, a new one to the first unnamed empty layer. With emptyToWorking
+// an empty name stays on the working layer instead of taking a free one.
+// Nothing in the drawing changes here.
+LayerPlan planImportLayers(CadDocument& doc, const std::vector<QString>& names,
+                           const std::vector<bool>& used, bool emptyToWorking);
+// Names the plan's new layers (shown, pickable) and inserts the records,
+// reporting progress at each 10 %. Records with non-finite geometry are
+// refused by the drawing; the rest go in.
+void commitRecords(CadDocument& doc, std::vector<ElementRecord>& records,
+                   const std::vector<std::pair<int, QString>>& newLayerNames);
 
 // ---- text --------------------------------------------------------------------
 

@@ -49,45 +49,17 @@ class Importer {
   io::Palette palette_{};
   int foreground_ = 1;
   QHash<int, int> colours_;
-  std::vector<int> layerNo_;
-  std::vector<std::pair<int, QString>> newNames_;
+  io::LayerPlan plan_;
 };
 
 void Importer::planLayers() {
-  const io::LayerMap map = io::exchangeLayerMap(doc_);
   std::vector<bool> used(d_.layers.size(), false);
   for (const Figure& f : d_.figures)
     if (f.layer >= 0 && f.layer < static_cast<int>(used.size())) used[f.layer] = true;
-  std::vector<bool> taken(kLayerCount, false);
-  for (int n = 0; n < kLayerCount; ++n)
-    if (!doc_.layer(n).name.isEmpty() || doc_.LayerElements(n).Count() > 0) taken[n] = true;
-  layerNo_.assign(d_.layers.size(), doc_.currentAttr().layer);
-  QHash<QString, int> planned;
-  for (size_t i = 0; i < d_.layers.size(); ++i) {
-    if (!used[i]) continue;
-    QString target;
-    if (!map.set || !map.lookup(d_.layers[i].name, &target)) target = d_.layers[i].name;
-    if (target.isEmpty()) continue;  // the working layer takes it
-    int n;
-    bool w, s, p;
-    if (doc_.GetLayerNameInfo(target, n, w, s, p)) {
-      layerNo_[i] = n;
-      continue;
-    }
-    auto it = planned.constFind(target);
-    if (it != planned.constEnd()) {
-      layerNo_[i] = it.value();
-      continue;
-    }
-    int free = -1;
-    for (int k = 0; k < kLayerCount && free < 0; ++k)
-      if (!taken[k]) free = k;
-    if (free < 0) continue;
-    taken[free] = true;
-    planned.insert(target, free);
-    newNames_.push_back({free, target});
-    layerNo_[i] = free;
-  }
+  std::vector<QString> names;
+  names.reserve(d_.layers.size());
+  for (const auto& l : d_.layers) names.push_back(l.name);
+  plan_ = io::planImportLayers(doc_, names, used, true);
 }
 
 bool Importer::run(QString*) {
@@ -97,8 +69,8 @@ bool Importer::run(QString*) {
   const int working = doc_.currentAttr().layer;
   for (const Figure& f : d_.figures) {
     ElementRecord r;
-    const bool known = f.layer >= 0 && f.layer < static_cast<int>(layerNo_.size());
-    r.layer = known ? layerNo_[f.layer] : working;
+    const bool known = f.layer >= 0 && f.layer < static_cast<int>(plan_.layerNo.size());
+    r.layer = known ? plan_.layerNo[f.layer] : working;
     r.visible = !known || d_.layers[f.layer].shown;
     r.color = colourOf(f.colour);
     r.lineType = d_.lineKindOf(f.lineType);
@@ -107,24 +79,7 @@ bool Importer::run(QString*) {
     if (auto* dim = std::get_if<DimensionGeom>(&r.geom)) dim->textColor = dim->slineColor = dim->arrowColor = r.color;
     records.push_back(std::move(r));
   }
-  for (const auto& [n, name] : newNames_) {
-    bool w, s, p;
-    QString old;
-    doc_.GetLayerNoInfo(n, old, w, s, p);
-    doc_.SetLayerNoInfo(n, name, w, true, true);
-  }
-  const size_t total = records.size();
-  size_t done = 0;
-  int last = -1;
-  for (ElementRecord& r : records) {
-    doc_.insertRecord(std::move(r));  // non-finite geometry is refused there
-    ++done;
-    const int percent = static_cast<int>(done * 100 / std::max<size_t>(1, total));
-    if (percent / 10 != last / 10) {
-      doc_.reportProgress(percent);
-      last = percent;
-    }
-  }
+  io::commitRecords(doc_, records, plan_.newNames);
   return true;
 }
 
