@@ -31,27 +31,6 @@ QPolygonF mapPts(const ViewXf& xf, const std::vector<Pt>& pts) {
     return poly;
 }
 
-bool clipLine(QPointF& a, QPointF& b, const QRectF& r) {
-    double t0 = 0, t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-        } else {
-            const double t = q[i] / p[i];
-            if (p[i] < 0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
-            if (t0 > t1) return false;
-        }
-    }
-    const QPointF a0 = a;
-    a = QPointF(a0.x() + t0 * dx, a0.y() + t0 * dy);
-    b = QPointF(a0.x() + t1 * dx, a0.y() + t1 * dy);
-    return true;
-}
-
 // An on/off list for QPen (in pen widths), with the offset that makes a
 // pattern starting with a gap start there.
 QVector<qreal> qtDashes(const std::vector<double>& mm, double pxPerMm, double penW, double* offset) {
@@ -333,9 +312,7 @@ void Renderer::drawWithStyle(QPainter& p, const ElementRecord& rec, const Style&
                 p.setPen(penFor(s));
                 p.setBrush(Qt::NoBrush);
                 for (const Edge& e : def->shapes) {
-                    std::vector<Pt> pts =
-                        e.isArc ? arcPoints(e.arc.cx, e.arc.cy, e.arc.r, e.arc.sa, e.arc.ea, 5)
-                                : std::vector<Pt>{{e.line.x1, e.line.y1}, {e.line.x2, e.line.y2}};
+                    std::vector<Pt> pts = edgePoints(e, 5);
                     for (Pt& q : pts) q = m.map(q);
                     drawPolyline(p, mapPts(xf, pts));
                 }

@@ -36,23 +36,8 @@ bool inPolygon(Pt p, const std::vector<Pt>& poly) {
 }
 
 bool segHitsBox(Pt a, Pt b, const QRectF& r) {
-    // Liang-Barsky on a closed box; a box of zero width or height works.
-    const double xmin = r.left(), xmax = r.right(), ymin = r.top(), ymax = r.bottom();
-    double t0 = 0, t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - xmin, xmax - a.x, a.y - ymin, ymax - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-        } else {
-            const double t = q[i] / p[i];
-            if (p[i] < 0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
-            if (t0 > t1) return false;
-        }
-    }
-    return true;
+    QPointF qa(a.x, a.y), qb(b.x, b.y);
+    return clipLine(qa, qb, r);
 }
 
 void addPolygon(Outline& o, std::vector<Pt> pts, bool region) {
@@ -169,12 +154,14 @@ std::vector<Pt> splinePoints(const std::vector<Pt>& c, int degree) {
     return pts;
 }
 
+std::vector<Pt> edgePoints(const Edge& e, double maxStepDeg) {
+    if (e.isArc) return arcPoints(e.arc.cx, e.arc.cy, e.arc.r, e.arc.sa, e.arc.ea, maxStepDeg);
+    return std::vector<Pt>{{e.line.x1, e.line.y1}, {e.line.x2, e.line.y2}};
+}
+
 std::vector<Pt> loopPoints(const Loop& loop) {
     std::vector<Pt> out;
-    auto piecePts = [](const Edge& e) {
-        if (e.isArc) return arcPoints(e.arc.cx, e.arc.cy, e.arc.r, e.arc.sa, e.arc.ea, 3);
-        return std::vector<Pt>{{e.line.x1, e.line.y1}, {e.line.x2, e.line.y2}};
-    };
+    auto piecePts = [](const Edge& e) { return edgePoints(e, 3); };
     for (size_t i = 0; i < loop.size(); ++i) {
         std::vector<Pt> pts = piecePts(loop[i]);
         if (pts.empty()) continue;
@@ -266,15 +253,8 @@ const PartDefGeom* partDefinition(const CadDocument& doc, const QString& name) {
 }
 
 Affine partTransform(const PartGeom& g) {
-    const double c = std::cos(rad(g.angle)), s = std::sin(rad(g.angle));
-    Affine m;
-    m.a = c * g.scaleX;
-    m.b = -s * g.scaleY;
-    m.c = s * g.scaleX;
-    m.d = c * g.scaleY;
-    m.tx = g.x;
-    m.ty = g.y;
-    return m;
+    // turned and scaled about the definition's base point, which lands at x, y
+    return Affine::editMove(0, 0, g.angle, g.scaleX, g.scaleY, false, g.x, g.y);
 }
 
 Outline outlineOf(const CadDocument& doc, const ElementRecord& rec) {
@@ -328,9 +308,7 @@ Outline outlineOf(const CadDocument& doc, const ElementRecord& rec) {
                 const Affine m = partTransform(g);
                 if (def) {
                     for (const Edge& e : def->shapes) {
-                        std::vector<Pt> pts =
-                            e.isArc ? arcPoints(e.arc.cx, e.arc.cy, e.arc.r, e.arc.sa, e.arc.ea, 5)
-                                    : std::vector<Pt>{{e.line.x1, e.line.y1}, {e.line.x2, e.line.y2}};
+                        std::vector<Pt> pts = edgePoints(e, 5);
                         for (Pt& p : pts) p = m.map(p);
                         o.lines.push_back(std::move(pts));
                     }
@@ -381,6 +359,27 @@ bool touchesBox(const Outline& o, const QRectF& box) {
     for (const auto& r : o.regions)
         if (r.size() >= 3 && inPolygon(c, r)) return true;
     return false;
+}
+
+bool clipLine(QPointF& a, QPointF& b, const QRectF& r) {
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+        } else {
+            const double t = q[i] / p[i];
+            if (p[i] < 0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+            if (t0 > t1) return false;
+        }
+    }
+    const QPointF a0 = a;
+    a = QPointF(a0.x() + t0 * dx, a0.y() + t0 * dy);
+    b = QPointF(a0.x() + t1 * dx, a0.y() + t1 * dy);
+    return true;
 }
 
 }  // namespace qdmx::cad

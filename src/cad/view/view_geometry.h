@@ -41,6 +41,8 @@ std::vector<Pt> ellipsePoints(double cx, double cy, double rx, double ry, double
                               double ea, bool full);
 std::vector<Pt> bezierPoints(const std::vector<Pt>& ctrl);
 std::vector<Pt> splinePoints(const std::vector<Pt>& ctrl, int degree);
+// One boundary piece as points, an arc's at most `maxStepDeg` apart.
+std::vector<Pt> edgePoints(const Edge& e, double maxStepDeg);
 // A boundary loop as one closed point list, its pieces chained end to end
 // whichever way each is stored.
 std::vector<Pt> loopPoints(const Loop& loop);
@@ -79,7 +81,10 @@ struct Outline {
 };
 Outline outlineOf(const CadDocument& doc, const ElementRecord& rec);
 double distanceTo(const Outline& o, Pt p);
-bool touchesBox(const Outline& o, const QRectF& box);  // box in drawing mm, top() = min y
+bool touchesBox(const Outline& o, const QRectF& box);
+// Cuts the segment a-b to the closed box r (Liang-Barsky; a box of zero width
+// or height works). False when no part of it is inside.
+bool clipLine(QPointF& a, QPointF& b, const QRectF& r);  // box in drawing mm, top() = min y
 
 // The part's definition, none when the document has no part of that name.
 const PartDefGeom* partDefinition(const CadDocument& doc, const QString& name);
