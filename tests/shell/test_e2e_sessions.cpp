@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/cp932.h"
 
@@ -303,9 +304,84 @@ TEST_F(E2eSession, RoomKindsNumbersAndShapesReachTheHostFile) {
                             "\t\t1\t1000\t1000\t0\t0\r\n"));
 }
 
+TEST_F(E2eSession, ValueCorrectionChangesTheLineAndItsTwin) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("rooms_value_correction.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("corrected.json")));
+  const QJsonObject room = record(dump, QStringLiteral("_R3"), "RoomData");
+  EXPECT_EQ(room.value(QStringLiteral("cFormulaLength")).toString(), QStringLiteral("3.70+2.70+3.70+2.70"));
+  EXPECT_DOUBLE_EQ(room.value(QStringLiteral("dRoomLength")).toDouble(), 12.8);
+  // The corrected length (a real after the order number) on lines 1 and 3 only.
+  int corrected = 0;
+  for (const QJsonObject& e : members(dump, QStringLiteral("_R3"), QStringLiteral("Line"))) {
+    const QByteArray ua = QByteArray::fromHex(e.value(QStringLiteral("userArea")).toString().toLatin1());
+    const int order = ua.size() >= 2 ? static_cast<uint8_t>(ua[0]) : 0;
+    double v = 0;
+    if (ua.size() >= 10) std::memcpy(&v, ua.constData() + 2, sizeof v);
+    if (order == 1 || order == 3) {
+      EXPECT_DOUBLE_EQ(v, 3700) << order;
+      ++corrected;
+    } else {
+      EXPECT_EQ(v, 0) << order;
+    }
+  }
+  EXPECT_EQ(corrected, 2);
+}
+
+TEST_F(E2eSession, SkirtingWithoutHeightTakesOneHundred) {
+  makeSample(true);
+  play(kFixtureSessions + QStringLiteral("e2e_skirting_refusals.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("skirting.json")));
+  EXPECT_DOUBLE_EQ(record(dump, QStringLiteral("_R2"), "RoomData").value(QStringLiteral("dWoodsHeight")).toDouble(), 100);
+  const QJsonObject item = record(dump, QStringLiteral("_R2_L1"), "GatherData");
+  EXPECT_EQ(item.value(QStringLiteral("cFinishCode")).toString(), QStringLiteral("0201"));
+  EXPECT_EQ(item.value(QStringLiteral("cLengFormula")).toString(), QStringLiteral("3.00"));
+  EXPECT_EQ(item.value(QStringLiteral("cAreaFormula")).toString(), QStringLiteral("(3.00)*0.10"));
+  // The strip of the top line (the third of the outline) in development coordinates.
+  EXPECT_EQ(item.value(QStringLiteral("dPolyX")).toArray(), QJsonArray({4000, 4000, 7000, 7000, 4000}));
+  EXPECT_EQ(item.value(QStringLiteral("dPolyY")).toArray(), QJsonArray({100, 0, 0, 100, 100}));
+  const QByteArray host = readBytes(QDir(data_).filePath(QStringLiteral("ZABDatasample.dat")));
+  EXPECT_TRUE(host.endsWith(QByteArray("\t3000\t1000\t2400\t100\r\nD\t02\t0201\t\t\t3.00\t\r\n"))) << host.toStdString();
+}
+
+// The drawing's scale (a real at 1432 of the system area).
+double drawingScale(const QJsonObject& dump) {
+  const QByteArray area = QByteArray::fromHex(dump.value(QStringLiteral("systemArea")).toString().toLatin1());
+  double v = 0;
+  if (area.size() >= 1440) std::memcpy(&v, area.constData() + 1432, sizeof v);
+  return v;
+}
+
+TEST_F(E2eSession, NewDrawingFromAPictureIsScaledBothWaysThenInHeight) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("data_new_from_bmp.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("bmp.json")));
+  const QJsonArray elements = dump.value(QStringLiteral("elements")).toArray();
+  ASSERT_EQ(elements.size(), 1);
+  const QJsonObject picture = elements[0].toObject();
+  EXPECT_EQ(picture.value(QStringLiteral("type")).toString(), QStringLiteral("Bitmap"));
+  // Placed over the A1 sheet 841 x 594, then 1000 -> 10000 both ways and
+  // 1000 -> 5000 in height.
+  const QJsonObject g = picture.value(QStringLiteral("geometry")).toObject();
+  EXPECT_EQ(g.value(QStringLiteral("u")).toArray(), QJsonArray({8410, 0}));
+  EXPECT_EQ(g.value(QStringLiteral("v")).toArray(), QJsonArray({0, 29700}));
+  EXPECT_DOUBLE_EQ(drawingScale(dump), 1.0 / 10 / 5);
+  EXPECT_TRUE(QFileInfo(QDir(data_).filePath(QStringLiteral("図面3.VMP"))).size() > 0);
+}
+
 TEST_F(E2eSession, NewDrawingWithoutRoomsWritesAnEmptyTakeoffFile) {
   makeSample(false);
   play(kSessions + QStringLiteral("data_new_from_dxf_empty_calc.txt"));
+  // The plan's outline 8000 x 6000, measured 4000 -> 8000: twice the size.
+  const QJsonObject dump = readJson(file(QStringLiteral("new.json")));
+  double right = 0, top = 0;
+  for (const QJsonValue& v : dump.value(QStringLiteral("elements")).toArray()) {
+    const QJsonObject geom = v.toObject().value(QStringLiteral("geometry")).toObject();
+    right = std::max({right, geom.value(QStringLiteral("x1")).toDouble(), geom.value(QStringLiteral("x2")).toDouble()});
+    top = std::max({top, geom.value(QStringLiteral("y1")).toDouble(), geom.value(QStringLiteral("y2")).toDouble()});
+  }
+  EXPECT_DOUBLE_EQ(right, 16000);
+  EXPECT_DOUBLE_EQ(top, 12000);
   EXPECT_TRUE(QFileInfo(QDir(data_).filePath(QStringLiteral("図面2.VMP"))).size() > 0);
   const QFileInfo calc(QDir(data_).filePath(QStringLiteral("ZABData図面2.dat")));
   EXPECT_TRUE(calc.exists());
