@@ -390,6 +390,27 @@ TEST_F(E2eSession, NewDrawingWithoutRoomsWritesAnEmptyTakeoffFile) {
   EXPECT_FALSE(QFile::exists(QDir(data_).filePath(QStringLiteral("ZABDatasample.dat"))));
 }
 
+TEST_F(E2eSession, CopyForTheSecondFloorHasItsOwnTakeoffFile) {
+  makeSample(true);
+  play(kFixtureSessions + QStringLiteral("e2e_copy_floor.txt"));
+  const QByteArray expected = QByteArray("H\t0\t2F\t1\t") + cp932Bytes(QStringLiteral("居間")) +
+                              "\t\t0\t4000\t3000\t2400\t0\r\nD\t01\t001\t\t\t4.00*3.00\t" +
+                              cp932Bytes(QStringLiteral("床")) + "\r\nH\t0\t2F\t2\t" +
+                              cp932Bytes(QStringLiteral("廊下")) + "\t\t0\t3000\t1000\t2400\t0\r\n";
+  EXPECT_EQ(readBytes(QDir(data_).filePath(QStringLiteral("ZABData二階.dat"))), expected);
+  // The drawing that was copied is neither changed nor saved.
+  EXPECT_FALSE(QFile::exists(QDir(data_).filePath(QStringLiteral("ZABDatasample.dat"))));
+  const QJsonObject current = readJson(file(QStringLiteral("current.json")));
+  EXPECT_EQ(record(current, QStringLiteral("_R1"), "RoomData").value(QStringLiteral("cStair")).toString(), QStringLiteral("1F"));
+
+  play(kFixtureSessions + QStringLiteral("e2e_open_copy.txt"));
+  const QJsonObject copy = readJson(file(QStringLiteral("copy.json")));
+  for (const QString& g : {QStringLiteral("_R1"), QStringLiteral("_R2")})
+    EXPECT_EQ(record(copy, g, "RoomData").value(QStringLiteral("cStair")).toString(), QStringLiteral("2F")) << g.toStdString();
+  EXPECT_EQ(record(copy, QStringLiteral("_R1_A1"), "GatherData"), record(current, QStringLiteral("_R1_A1"), "GatherData"));
+  EXPECT_EQ(contents(copy).size(), contents(current).size());
+}
+
 TEST_F(E2eSession, HostStartWritesTheHandOverFiles) {
   // The host's construction folder 工事A with its drawing 図面1.VMP.
   const QString construction = QDir(work_).filePath(QStringLiteral("工事A"));
