@@ -426,7 +426,6 @@ void Exporter::add(const ElementRecord& r) {
 }
 
 dxf::Drawing Exporter::run() {
-  const io::LayerMap map = io::exchangeLayerMap(doc_);
   d_.lineTypes.clear();
   for (int k = 0; k < io::kLineKindCount; ++k) {
     const io::LineTypeDef& def = io::lineTypeDef(k);
@@ -434,20 +433,10 @@ dxf::Drawing Exporter::run() {
                             std::vector<double>(def.pattern.begin(), def.pattern.begin() + def.patternCount)});
   }
   layerIndex_.assign(kLayerCount, -1);
-  std::vector<bool> used(kLayerCount, false);
-  doc_.forEachRecord([&](const ElementRecord& r) { used[r.layer] = true; });
   d_.layerIndex(QStringLiteral("0"));
-  for (int n = 0; n < kLayerCount; ++n) {
-    const QString name = doc_.layer(n).name;
-    QString target;
-    if (map.set) {
-      if (name.isEmpty() || !map.lookup(name, &target)) continue;
-    } else {
-      if (!used[n]) continue;
-      target = name.isEmpty() ? (n == 0 ? QStringLiteral("0") : QStringLiteral("LAYER%1").arg(n)) : name;
-    }
-    layerIndex_[n] = d_.layerIndex(target);
-  }
+  const std::vector<std::optional<QString>> names = io::exportLayerNames(doc_, QStringLiteral("0"));
+  for (int n = 0; n < kLayerCount; ++n)
+    if (names[n]) layerIndex_[n] = d_.layerIndex(*names[n]);
   doc_.forEachRecord([&](const ElementRecord& r) { add(r); });
   return std::move(d_);
 }

@@ -665,23 +665,12 @@ bool Parser::entity(std::string_view type, RawEntity& e, bool& keep, bool& known
 }
 
 void Parser::addArcPoints(double cx, double cy, double r, double a0, double a1, bool ccw) {
-  if (!ccw) {
-    a0 = -a0;
-    a1 = -a1;
-  }
-  double sweep = ccw ? a1 - a0 : a0 - a1;
-  while (sweep <= 0) sweep += 360;
-  while (sweep > 360) sweep -= 360;
-  int n = std::max(2, static_cast<int>(std::ceil(sweep / 5.0)));
-  for (int i = 0; i < n; ++i) {
-    double a = (a0 + (ccw ? 1 : -1) * sweep * i / n) * kPi / 180;
-    raw_.vertices.push_back({cx + r * std::cos(a), cy + r * std::sin(a), 0});
-  }
+  addEllipsePoints(cx, cy, r, 0, 1, a0, a1, ccw);  // a circle is the ellipse of ratio 1
 }
 
 void Parser::addEllipsePoints(double cx, double cy, double mx, double my, double ratio, double t0,
                               double t1, bool ccw) {
-  // Hatch ellipse edges give their angles in degrees.
+  // Angles in degrees, as hatch edges give them.
   if (!ccw) {
     t0 = -t0;
     t1 = -t1;

@@ -223,6 +223,25 @@ void setExchangeLayerMap(CadDocument& doc, const LayerMap& map) {
   doc.setProperty(kLayerMapProperty, QVariantList{map.source, map.target});
 }
 
+std::vector<std::optional<QString>> exportLayerNames(const CadDocument& doc, const QString& unnamedZero) {
+  const LayerMap map = exchangeLayerMap(doc);
+  std::vector<bool> used(kLayerCount, false);
+  doc.forEachRecord([&](const ElementRecord& r) { used[r.layer] = true; });
+  std::vector<std::optional<QString>> out(kLayerCount);
+  for (int n = 0; n < kLayerCount; ++n) {
+    const QString name = doc.layer(n).name;
+    QString target;
+    if (map.set) {
+      if (name.isEmpty() || !map.lookup(name, &target)) continue;
+    } else {
+      if (!used[n]) continue;
+      target = name.isEmpty() ? (n == 0 ? unnamedZero : QStringLiteral("LAYER%1").arg(n)) : name;
+    }
+    out[n] = target;
+  }
+  return out;
+}
+
 // ---- importing into a drawing --------------------------------------------------
 
 LayerPlan planImportLayers(CadDocument& doc, const std::vector<QString>& names,

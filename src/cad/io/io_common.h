@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -92,6 +93,12 @@ struct LayerMap {
 // a caller sets one.
 LayerMap exchangeLayerMap(const CadDocument& doc);
 void setExchangeLayerMap(CadDocument& doc, const LayerMap& map);
+
+// The file layer each drawing layer is written to, nullopt for one not
+// written. With the exchange layer map set: the named layers it maps. Without:
+// every layer in use, an unnamed one as "LAYER<n>" and unnamed layer 0 as
+// unnamedZero.
+std::vector<std::optional<QString>> exportLayerNames(const CadDocument& doc, const QString& unnamedZero);
 
 // ---- importing into a drawing --------------------------------------------------
 

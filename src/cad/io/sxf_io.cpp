@@ -188,20 +188,12 @@ void Exporter::add(const ElementRecord& r) {
 }
 
 Drawing Exporter::run() {
-  const io::LayerMap map = io::exchangeLayerMap(doc_);
   layerIndex_.assign(kLayerCount, -1);
-  std::vector<bool> used(kLayerCount, false);
-  doc_.forEachRecord([&](const ElementRecord& r) { used[r.layer] = true; });
+  const std::vector<std::optional<QString>> names = io::exportLayerNames(doc_, QStringLiteral("LAYER0"));
   QHash<QString, int> byName;
   for (int n = 0; n < kLayerCount; ++n) {
-    const QString name = doc_.layer(n).name;
-    QString target;
-    if (map.set) {
-      if (name.isEmpty() || !map.lookup(name, &target)) continue;
-    } else {
-      if (!used[n]) continue;
-      target = name.isEmpty() ? QStringLiteral("LAYER%1").arg(n) : name;
-    }
+    if (!names[n]) continue;
+    const QString& target = *names[n];
     auto it = byName.constFind(target);
     if (it != byName.constEnd()) {
       layerIndex_[n] = it.value();
