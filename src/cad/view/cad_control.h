@@ -367,6 +367,8 @@ private:
     void invalidateBox(const std::optional<QRectF>& r);
     void requestFull();
     void feedback();
+    // Keeps a mark in the given style and shows it; its number.
+    int addMark(Mark m, int color, int lineType, int width);
     void onElementAdded(int32_t no);
     void onElementChanged(int32_t no);
     void onElementRemoved(int32_t no);

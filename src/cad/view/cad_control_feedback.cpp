@@ -359,13 +359,7 @@ int CadControl::AddMarkLine(int, int color, int lineType, int width, double x1, 
     if (!finite({x1, y1, x2, y2})) return 0;
     Mark m;
     m.line = {x1, y1, x2, y2};
-    m.color = std::clamp(color, 0, 31);
-    m.lineType = std::max(0, lineType);
-    m.width = std::max(0, width);
-    const int n = nextMark_++;
-    marks_[n] = m;
-    feedback();
-    return n;
+    return addMark(m, color, lineType, width);
 }
 
 int CadControl::AddMarkArc(int, int color, int lineType, int width, double cx, double cy, double r, double sa,
@@ -374,6 +368,10 @@ int CadControl::AddMarkArc(int, int color, int lineType, int width, double cx, d
     Mark m;
     m.isArc = true;
     m.arc = {cx, cy, r, sa, ea};
+    return addMark(m, color, lineType, width);
+}
+
+int CadControl::addMark(Mark m, int color, int lineType, int width) {
     m.color = std::clamp(color, 0, 31);
     m.lineType = std::max(0, lineType);
     m.width = std::max(0, width);
