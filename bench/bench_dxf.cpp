@@ -10,6 +10,8 @@
 #include "cad/io/dxf_reader.h"
 #include "cad/io/dxf_writer.h"
 
+#include "bench_common.h"
+
 #include <benchmark/benchmark.h>
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -18,10 +20,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 
 using namespace qdmx::cad::dxf;
 
@@ -104,19 +104,9 @@ size_t readWithOurs(const QString& path) {
   return d.entities.size();
 }
 
-double seconds(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void printSummary() {
   QTemporaryDir dir;
-  auto best = [](const std::function<void()>& f) {
-    double t = 1e9;
-    for (int i = 0; i < 3; ++i) t = std::min(t, seconds(f));  // one disturbed run does not decide
-    return t;
-  };
+  const auto best = qdmx::bench::bestOfThree;
   const QString p100 = writeFile(dir, 100000), p200 = writeFile(dir, 200000);
   size_t n100 = 0, n200 = 0;
   long l200 = 0;

@@ -10,17 +10,19 @@
 #include "cad/io/jww_reader.h"
 #include "cad/io/jww_writer.h"
 
+#include "bench_common.h"
+
 #include <QCoreApplication>
 
 #include <malloc.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
 using namespace qdmx::cad;
+using qdmx::bench::bestOfThree;
+using qdmx::bench::bytesView;
 
 QByteArray makeFile(int n) {
   jww::Drawing d;
@@ -69,28 +71,18 @@ QByteArray makeFile(int n) {
   return jww::writeJww(d);
 }
 
-double seconds(const std::function<void()>& f) {
-  double best = 1e30;
-  for (int r = 0; r < 3; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
-
 double readTime(const QByteArray& bytes) {
-  return seconds([&] {
+  return bestOfThree([&] {
     jww::Drawing d;
-    jww::readJww(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), d, nullptr);
+    jww::readJww(bytesView(bytes), d, nullptr);
     benchmark::DoNotOptimize(d.entities.size());
   });
 }
 
 double convertTime(const QByteArray& bytes) {
   jww::Drawing d;
-  jww::readJww(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), d, nullptr);
-  return seconds([&] {
+  jww::readJww(bytesView(bytes), d, nullptr);
+  return bestOfThree([&] {
     CadDocument doc;
     std::vector<ElementRecord> recs;
     jww::buildRecords(d, doc, recs, nullptr);
@@ -102,7 +94,7 @@ void BM_ReadJww(benchmark::State& st) {
   const QByteArray bytes = makeFile(static_cast<int>(st.range(0)));
   for (auto _ : st) {
     jww::Drawing d;
-    jww::readJww(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), d, nullptr);
+    jww::readJww(bytesView(bytes), d, nullptr);
     benchmark::DoNotOptimize(d.entities.size());
   }
 }

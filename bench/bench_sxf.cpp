@@ -9,17 +9,19 @@
 #include "cad/io/sxf_io.h"
 #include "cad/io/sxf_model.h"
 
+#include "bench_common.h"
+
 #include <QCoreApplication>
 
 #include <malloc.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
 using namespace qdmx::cad;
+using qdmx::bench::bestOfThree;
+using qdmx::bench::bytesView;
 
 QByteArray makeFile(int n) {
   sxf::Drawing d;
@@ -54,30 +56,18 @@ QByteArray makeFile(int n) {
   return sxf::writeSfc(d, QStringLiteral("bench.sfc"), QStringLiteral("2026-01-01T00:00:00"));
 }
 
-double seconds(const std::function<void()>& f) {
-  double best = 1e30;
-  for (int r = 0; r < 3; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
-
-std::string_view view(const QByteArray& b) { return {b.constData(), static_cast<size_t>(b.size())}; }
-
 double readTime(const QByteArray& bytes) {
-  return seconds([&] {
+  return bestOfThree([&] {
     sxf::Drawing d;
-    sxf::readSfc(view(bytes), d, nullptr);
+    sxf::readSfc(bytesView(bytes), d, nullptr);
     benchmark::DoNotOptimize(d.figures.size());
   });
 }
 
 double loadTime(const QByteArray& bytes) {
-  return seconds([&] {
+  return bestOfThree([&] {
     sxf::Drawing d;
-    sxf::readSfc(view(bytes), d, nullptr);
+    sxf::readSfc(bytesView(bytes), d, nullptr);
     CadDocument doc;
     doc.setUndoRecording(false);
     sxf::addDrawing(doc, d, nullptr);
@@ -89,7 +79,7 @@ void BM_ReadSfc(benchmark::State& st) {
   const QByteArray bytes = makeFile(static_cast<int>(st.range(0)));
   for (auto _ : st) {
     sxf::Drawing d;
-    sxf::readSfc(view(bytes), d, nullptr);
+    sxf::readSfc(bytesView(bytes), d, nullptr);
     benchmark::DoNotOptimize(d.figures.size());
   }
 }

@@ -6,11 +6,12 @@
 #include "cad/view/cad_control.h"
 #include "cad/view/cad_view.h"
 
+#include "bench_common.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QElapsedTimer>
 #include <QImage>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include <random>
 
 using namespace qdmx::cad;
+using qdmx::bench::bestOfThree;
+using qdmx::bench::seconds;
 
 namespace {
 
@@ -61,13 +64,6 @@ CadControl& drawing() {
         return ctl;
     }();
     return *c;
-}
-
-double seconds(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e9;
 }
 
 void zoomFull(CadControl& c) { c.SetViewArea(0, 0, kSide, kSide); }
@@ -177,9 +173,7 @@ void printRatios() {
     CadControl& c = drawing();
     auto best = [&](const std::function<void()>& zoom) {
         zoom();
-        double t = 1e9;
-        for (int i = 0; i < 3; ++i) t = std::min(t, seconds([&] { c.renderImage(kScreen); }));
-        return t;
+        return bestOfThree([&] { c.renderImage(kScreen); });
     };
     const double full = best([&] { zoomFull(c); });
     const double zoomed = best([&] { zoomOnePercent(c); });
