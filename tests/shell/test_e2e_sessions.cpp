@@ -352,6 +352,20 @@ double drawingScale(const QJsonObject& dump) {
   return v;
 }
 
+TEST_F(E2eSession, TypedFormulaIsStoredOnlyOnceItEvaluatesAndFits) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("takeoff_result_dialog_refusals.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("typed.json")));
+  const QString group = itemGroup(dump, QStringLiteral("_R2_A"));
+  ASSERT_FALSE(group.isEmpty());
+  const QJsonObject item = record(dump, group, "GatherData");
+  EXPECT_EQ(item.value(QStringLiteral("cAreaFormula")).toString(), QStringLiteral("3.00*1.00-0.50"));
+  EXPECT_DOUBLE_EQ(item.value(QStringLiteral("dArea")).toDouble(), 2.5);
+  const QByteArray host = readBytes(QDir(data_).filePath(QStringLiteral("ZABDatasample.dat")));
+  EXPECT_TRUE(host.endsWith(QByteArray("\t3000\t1000\t2400\t0\r\nD\t01\t0101\t\t\t3.00*1.00-0.50\t\r\n")))
+      << host.toStdString();
+}
+
 TEST_F(E2eSession, NewDrawingFromAPictureIsScaledBothWaysThenInHeight) {
   makeSample(false);
   play(kSessions + QStringLiteral("data_new_from_bmp.txt"));
