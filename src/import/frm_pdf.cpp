@@ -321,6 +321,8 @@ void frmPDF::fillView(int i, long page) {
   // once: the view then indexes it in one pass instead of element by element.
   cad::CadDocument d;
   d.setUndoRecording(false);
+  d.numberAfter(v);
+  d.reserveElements(static_cast<size_t>(std::max(0L, count)));
   for (int k = 0; k < cad::kLayerCount; ++k) d.setLayer(k, v.layer(k));
   for (int k = 0; k < cad::kPaletteSize; ++k) d.SetColorPallet(k, v.ColorPallet(k));
   d.SetDrawArea(ax1, ay1, ax2, ay2, scale);

@@ -29,18 +29,18 @@ CadDocument::~CadDocument() = default;
 // ---- storage and indexes ------------------------------------------------------
 
 const ElementRecord* CadDocument::record(int32_t elmNo) const {
-    auto it = byNo_.find(elmNo);
-    return it == byNo_.end() ? nullptr : it->second.rec;
+    auto it = byNo_.constFind(elmNo);
+    return it == byNo_.constEnd() ? nullptr : it->rec;
 }
 
 ElementRecord* CadDocument::mutableRecord(int32_t elmNo) {
-    auto it = byNo_.find(elmNo);
-    return it == byNo_.end() ? nullptr : it->second.rec;
+    auto it = byNo_.constFind(elmNo);
+    return it == byNo_.constEnd() ? nullptr : it->rec;
 }
 
 CadDocument::MaskKey CadDocument::keyOf(const ElementRecord& rec) {
     return MaskKey{rec.elmNo, static_cast<int16_t>(rec.typeCode()), static_cast<int16_t>(rec.layer),
-                   static_cast<int16_t>(rec.color), rec.lineType, rec.lineWidth};
+                   static_cast<int16_t>(rec.color), rec.lineType, rec.lineWidth, &rec};
 }
 
 void CadDocument::compactKeys() {
@@ -55,6 +55,11 @@ void CadDocument::compactKeys() {
 }
 
 void CadDocument::forEachRecord(const std::function<void(const ElementRecord&)>& f) const {
+    if (keysSorted_) {
+        for (const MaskKey& k : keys_)
+            if (k.no) f(*k.rec);
+        return;
+    }
     for (const auto& [no, rec] : elements_) f(rec);
 }
 
@@ -63,11 +68,13 @@ int32_t CadDocument::lastElmNo() const { return elements_.empty() ? 0 : elements
 int CadDocument::elementCount() const { return static_cast<int>(elements_.size()); }
 
 void CadDocument::indexRecord(const ElementRecord& rec) {
-    layerIndex_[static_cast<size_t>(rec.layer)].insert(rec.elmNo);
+    auto& layer = layerIndex_[static_cast<size_t>(rec.layer)];
+    layer.insert(layer.end(), rec.elmNo);
     if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
         groups_[g->name].groupElm = rec.elmNo;
     } else if (!rec.group.isEmpty()) {
-        groups_[rec.group].members.insert(rec.elmNo);
+        auto& m = groups_[rec.group].members;
+        m.insert(m.end(), rec.elmNo);
     }
     if (spatialBuilt_) spatial_->insert(rec.elmNo, bboxOf(rec, &partDefs_));
 }
@@ -91,8 +98,8 @@ void CadDocument::unindexRecord(const ElementRecord& rec) {
 
 int32_t CadDocument::addRecordRaw(ElementRecord rec) {
     const int32_t no = rec.elmNo;
-    auto [it, inserted] = elements_.insert_or_assign(no, std::move(rec));
-    (void)inserted;
+    // numbers mostly arrive in ascending order: the end is the right place
+    auto it = elements_.insert_or_assign(elements_.end(), no, std::move(rec));
     byNo_[no] = Slot{&it->second, static_cast<uint32_t>(keys_.size())};
     keys_.push_back(keyOf(it->second));
     if (no < lastKeyNo_) keysSorted_ = false;
@@ -108,7 +115,7 @@ void CadDocument::removeRaw(int32_t elmNo) {
     if (it == elements_.end()) return;
     unindexRecord(it->second);
     auto slot = byNo_.find(elmNo);
-    keys_[slot->second.key].no = 0;
+    keys_[slot->key].no = 0;
     ++deadKeys_;
     byNo_.erase(slot);
     if (deadKeys_ > 1024 && deadKeys_ > keys_.size() / 2) compactKeys();
@@ -225,7 +232,12 @@ ElementList CadDocument::DrawElements() {
     if (!allNumbers_) {
         auto nos = std::make_shared<std::vector<int32_t>>();
         nos->reserve(elements_.size());
-        for (const auto& kv : elements_) nos->push_back(kv.first);
+        if (keysSorted_) {
+            for (const MaskKey& k : keys_)
+                if (k.no) nos->push_back(k.no);
+        } else {
+            for (const auto& kv : elements_) nos->push_back(kv.first);
+        }
         allNumbers_ = std::move(nos);
     }
     return ElementList(this, allNumbers_);
@@ -410,17 +422,55 @@ void CadDocument::Clear() {
 void CadDocument::replaceContent(CadDocument& source) {
     if (&source == this) return;
     clearContentRaw();
-    for (auto& [no, rec] : source.elements_) {
-        ElementRecord r = std::move(rec);
-        r.elmNo = nextNo_++;
-        zFront_ = std::max(zFront_, r.zOrder);
-        zBack_ = std::min(zBack_, r.zOrder);
-        const int32_t n = r.elmNo;
-        auto [it, ok] = elements_.emplace(n, std::move(r));
-        (void)ok;
-        byNo_[n] = Slot{&it->second, static_cast<uint32_t>(keys_.size())};
-        keys_.push_back(keyOf(it->second));
-        lastKeyNo_ = n;
+    auto& src = source.elements_;
+    const bool keepNumbers =
+        src.empty() || (src.begin()->first == nextNo_ &&
+                        static_cast<size_t>(src.rbegin()->first - src.begin()->first) + 1 == src.size());
+    if (keepNumbers) {
+        // numbered on from ours without gaps: the source's indexes hold
+        // exactly what a rebuild would make, so they change hands as built
+        elements_.swap(src);
+        byNo_.swap(source.byNo_);
+        keys_.swap(source.keys_);
+        std::swap(deadKeys_, source.deadKeys_);
+        std::swap(lastKeyNo_, source.lastKeyNo_);
+        std::swap(keysSorted_, source.keysSorted_);
+        layerIndex_.swap(source.layerIndex_);
+        std::swap(groups_, source.groups_);
+        std::swap(spatial_, source.spatial_);
+        std::swap(spatialBuilt_, source.spatialBuilt_);
+        if (!elements_.empty()) nextNo_ = elements_.rbegin()->first + 1;
+        for (const MaskKey& k : keys_) {
+            if (!k.no) continue;
+            zFront_ = std::max(zFront_, k.rec->zOrder);
+            zBack_ = std::min(zBack_, k.rec->zOrder);
+        }
+    } else {
+        byNo_.reserve(static_cast<qsizetype>(src.size()));
+        keys_.reserve(src.size());
+        while (!src.empty()) {
+            // the nodes move over with their new numbers, nothing is copied
+            auto node = src.extract(src.begin());
+            const int32_t n = nextNo_++;
+            node.key() = n;
+            ElementRecord& r = node.mapped();
+            r.elmNo = n;
+            zFront_ = std::max(zFront_, r.zOrder);
+            zBack_ = std::min(zBack_, r.zOrder);
+            auto it = elements_.insert(elements_.end(), std::move(node));
+            byNo_[n] = Slot{&it->second, static_cast<uint32_t>(keys_.size())};
+            keys_.push_back(keyOf(it->second));
+            lastKeyNo_ = n;
+            const ElementRecord& rec = it->second;
+            auto& layer = layerIndex_[static_cast<size_t>(rec.layer)];
+            layer.insert(layer.end(), n);
+            if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
+                groups_[g->name].groupElm = n;
+            } else if (!rec.group.isEmpty()) {
+                auto& m = groups_[rec.group].members;
+                m.insert(m.end(), n);
+            }
+        }
     }
     allNumbers_.reset();
     layers_ = source.layers_;
@@ -429,21 +479,20 @@ void CadDocument::replaceContent(CadDocument& source) {
     systemArea_ = source.systemArea_;
     palette_ = source.palette_;
     drawArea_ = source.drawArea_;
-    partDefs_ = source.partDefs_;
-    for (const auto& kv : elements_) {
-        const ElementRecord& rec = kv.second;
-        layerIndex_[static_cast<size_t>(rec.layer)].insert(layerIndex_[static_cast<size_t>(rec.layer)].end(), rec.elmNo);
-        if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
-            groups_[g->name].groupElm = rec.elmNo;
-        } else if (!rec.group.isEmpty()) {
-            auto& m = groups_[rec.group].members;
-            m.insert(m.end(), rec.elmNo);
-        }
-    }
+    partDefs_.swap(source.partDefs_);
     source.clearContentRaw();
     source.partDefs_.clear();
     emit selectionChanged();
     emit changed();
+}
+
+void CadDocument::numberAfter(const CadDocument& target) {
+    if (elements_.empty()) nextNo_ = std::max(nextNo_, target.nextNo_);
+}
+
+void CadDocument::reserveElements(size_t n) {
+    byNo_.reserve(byNo_.size() + static_cast<qsizetype>(n));
+    keys_.reserve(keys_.size() + n);
 }
 
 const SpatialIndex& CadDocument::spatial() const {
@@ -462,7 +511,15 @@ bool CadDocument::checkIndexes(QString* why) const {
         if (why) *why = w;
         return false;
     };
-    if (byNo_.size() != elements_.size()) return fail(QStringLiteral("number lookup size"));
+    if (static_cast<size_t>(byNo_.size()) != elements_.size()) return fail(QStringLiteral("number lookup size"));
+    if (keysSorted_) {
+        int32_t prev = 0;
+        for (const MaskKey& k : keys_) {
+            if (k.no == 0) continue;
+            if (k.no <= prev) return fail(QStringLiteral("mask keys out of order at %1").arg(k.no));
+            prev = k.no;
+        }
+    }
     size_t inLayers = 0;
     for (const auto& s : layerIndex_) inLayers += s.size();
     if (inLayers != elements_.size()) return fail(QStringLiteral("layer index size"));
@@ -470,10 +527,10 @@ bool CadDocument::checkIndexes(QString* why) const {
     for (const auto& [no, rec] : elements_) {
         if (rec.elmNo != no) return fail(QStringLiteral("record %1 carries %2").arg(no).arg(rec.elmNo));
         if (no >= nextNo_) return fail(QStringLiteral("number %1 not below the next").arg(no));
-        auto it = byNo_.find(no);
-        if (it == byNo_.end() || it->second.rec != &rec) return fail(QStringLiteral("lookup of %1").arg(no));
-        const MaskKey& k = keys_.at(it->second.key);
-        if (k.no != no || k.layer != rec.layer || k.color != rec.color || k.type != rec.typeCode() ||
+        auto it = byNo_.constFind(no);
+        if (it == byNo_.constEnd() || it->rec != &rec) return fail(QStringLiteral("lookup of %1").arg(no));
+        const MaskKey& k = keys_.at(it->key);
+        if (k.no != no || k.rec != &rec || k.layer != rec.layer || k.color != rec.color || k.type != rec.typeCode() ||
             k.lineType != rec.lineType || k.lineWidth != rec.lineWidth)
             return fail(QStringLiteral("mask key of %1").arg(no));
         if (!layerIndex_[static_cast<size_t>(rec.layer)].count(no)) return fail(QStringLiteral("layer of %1").arg(no));

@@ -290,6 +290,12 @@ public:
     // `source` is left empty. Used to load atomically: fill a temporary
     // document, and replace only when it is complete.
     void replaceContent(CadDocument& source);
+    // An empty document numbers on from `target`'s next number, so that
+    // replaceContent into `target` keeps the numbers and hands the built
+    // indexes over instead of building them again.
+    void numberAfter(const CadDocument& target);
+    // Room for `n` more elements in the lookups, for a loader that knows its count.
+    void reserveElements(size_t n);
     // Whether every index agrees with the element records (for tests); the
     // first disagreement is described in `why`.
     bool checkIndexes(QString* why = nullptr) const;
@@ -351,13 +357,16 @@ private:
         ElementRecord* rec = nullptr;
         uint32_t key = 0;  // position in keys_
     };
-    std::unordered_map<int32_t, Slot> byNo_;
+    QHash<int32_t, Slot> byNo_;  // open addressing: no allocation per element
     // The mask-relevant header of every element, packed for fast scans;
     // removed ones are left as holes (no = 0) until the next scan compacts.
+    // It also points at the record: walking this vector in number order
+    // is much faster than walking the map's nodes.
     struct MaskKey {
         int32_t no;
         int16_t type, layer, color;
         int32_t lineType, lineWidth;
+        const ElementRecord* rec;
     };
     std::vector<MaskKey> keys_;
     size_t deadKeys_ = 0;

@@ -178,9 +178,22 @@ geom::Bbox bboxOf(const ElementRecord& rec, const std::map<QString, PartDefGeom>
     std::visit(
         [&](const auto& g) {
             using T = std::decay_t<decltype(g)>;
-            if constexpr (std::is_same_v<T, PointGeom> || std::is_same_v<T, LineGeom> ||
-                          std::is_same_v<T, CircleGeom> || std::is_same_v<T, ArcGeom> ||
-                          std::is_same_v<T, PolyGeom>) {
+            // points, lines and polylines (straight pieces only) span their
+            // points: no shape is built for the commonest elements
+            if constexpr (std::is_same_v<T, PointGeom>) {
+                b.add({g.x, g.y});
+            } else if constexpr (std::is_same_v<T, LineGeom>) {
+                b = geom::Bbox::of({g.x1, g.y1}, {g.x2, g.y2});
+            } else if constexpr (std::is_same_v<T, PolyGeom>) {
+                // as its straight pieces: edges shorter than kMinLength count not
+                for (size_t i = 1; i < g.pts.size(); ++i) {
+                    const double dx = g.pts[i].x - g.pts[i - 1].x, dy = g.pts[i].y - g.pts[i - 1].y;
+                    if (dx * dx + dy * dy < tol::kMinLength * tol::kMinLength) continue;
+                    b.add(g.pts[i - 1]);
+                    b.add(g.pts[i]);
+                }
+                if (b.empty() && !g.pts.empty()) b.add(g.pts.front());
+            } else if constexpr (std::is_same_v<T, CircleGeom> || std::is_same_v<T, ArcGeom>) {
                 if (auto s = shapeOf(rec)) b = geom::bbox(*s);
             } else if constexpr (std::is_same_v<T, EllipseGeom>) {
                 addEllipse(b, g.cx, g.cy, g.rx, g.ry, g.angle, 0, 360);

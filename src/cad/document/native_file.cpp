@@ -614,6 +614,24 @@ bool colText(sqlite3_stmt* s, int i, QString& v) {
     v = QString::fromUtf8(p, sqlite3_column_bytes(s, i));
     return true;
 }
+// As colText, for a column whose text repeats from row to row: the same
+// bytes as the last row give the last row's string, without decoding.
+bool colTextRepeat(sqlite3_stmt* s, int i, QByteArray& lastBytes, QString& v) {
+    const int t = sqlite3_column_type(s, i);
+    if (t == SQLITE_NULL) {
+        lastBytes.clear();
+        v.clear();
+        return true;
+    }
+    if (t != SQLITE_TEXT) return false;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    const QByteArrayView now(p, sqlite3_column_bytes(s, i));
+    if (now != lastBytes) {
+        lastBytes = now.toByteArray();
+        v = QString::fromUtf8(now);
+    }
+    return true;
+}
 // A blob column as a view into the row (valid until the next step).
 bool colBlob(sqlite3_stmt* s, int i, const void*& p, size_t& n) {
     const int t = sqlite3_column_type(s, i);
@@ -1090,6 +1108,7 @@ bool readDrawing(const QByteArray& bytes, CadDocument& into, QString& error, Met
 
     // elements
     std::map<QString, GroupCount> groups;
+    into.reserveElements(static_cast<size_t>(elementCount));
     {
         Stmt s;
         if (!select("SELECT seq, type, layer, grp, color, line_type, line_width, attr_real, flags, z, geom,"
@@ -1099,50 +1118,51 @@ bool readDrawing(const QByteArray& bytes, CadDocument& into, QString& error, Met
         int64_t rows = 0;
         int rc;
         QString lastGroup;
+        QByteArray lastGroupBytes;
         while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
             sqlite3_stmt* st = s.get();
             ++rows;
             if (rows > elementCount) return damaged(QStringLiteral("more elements than the file announces"));
-            const QString where = QStringLiteral("element %1: ").arg(rows);
+            // the message prefix is only made for a failure
+            const auto where = [&rows] { return QStringLiteral("element %1: ").arg(rows); };
             int64_t seq = 0, z = 0;
             int type = 0, flags = 0;
             ElementRecord rec;
-            if (!colInt(st, 0, seq)) return damaged(where + QStringLiteral("its position"));
+            if (!colInt(st, 0, seq)) return damaged(where() + QStringLiteral("its position"));
             if (!colIntIn(st, 1, 1, 1000, type) || !defaultGeometry(type, rec.geom))
-                return damaged(where + QStringLiteral("unknown element type"));
-            if (!colIntIn(st, 2, 0, kLayerCount - 1, rec.layer)) return damaged(where + QStringLiteral("layer out of range"));
+                return damaged(where() + QStringLiteral("unknown element type"));
+            if (!colIntIn(st, 2, 0, kLayerCount - 1, rec.layer)) return damaged(where() + QStringLiteral("layer out of range"));
             // names repeat from row to row: keep one shared copy
-            QString grp;
-            if (!colText(st, 3, grp)) return damaged(where + QStringLiteral("its group name"));
-            if (grp != lastGroup) lastGroup = grp;
+            if (!colTextRepeat(st, 3, lastGroupBytes, lastGroup))
+                return damaged(where() + QStringLiteral("its group name"));
             rec.group = lastGroup;
-            if (!colIntIn(st, 4, 0, kPaletteSize - 1, rec.color)) return damaged(where + QStringLiteral("colour out of range"));
-            if (!colIntIn(st, 5, 0, INT32_MAX, rec.lineType)) return damaged(where + QStringLiteral("line type out of range"));
+            if (!colIntIn(st, 4, 0, kPaletteSize - 1, rec.color)) return damaged(where() + QStringLiteral("colour out of range"));
+            if (!colIntIn(st, 5, 0, INT32_MAX, rec.lineType)) return damaged(where() + QStringLiteral("line type out of range"));
             if (!colIntIn(st, 6, 0, kMaxLineWidth, rec.lineWidth))
-                return damaged(where + QStringLiteral("line width out of range"));
-            if (!colReal(st, 7, rec.attrReal)) return damaged(where + QStringLiteral("its attribute value"));
-            if (!colIntIn(st, 8, 0, kVisible | kFlag1, flags)) return damaged(where + QStringLiteral("its flags"));
+                return damaged(where() + QStringLiteral("line width out of range"));
+            if (!colReal(st, 7, rec.attrReal)) return damaged(where() + QStringLiteral("its attribute value"));
+            if (!colIntIn(st, 8, 0, kVisible | kFlag1, flags)) return damaged(where() + QStringLiteral("its flags"));
             rec.visible = (flags & kVisible) != 0;
             rec.elmFlag1 = (flags & kFlag1) != 0;
-            if (!colInt(st, 9, z)) return damaged(where + QStringLiteral("its drawing order"));
+            if (!colInt(st, 9, z)) return damaged(where() + QStringLiteral("its drawing order"));
             rec.zOrder = z;
             const void* p = nullptr;
             size_t n = 0;
-            if (!colBlob(st, 10, p, n)) return damaged(where + QStringLiteral("its geometry is not a blob"));
+            if (!colBlob(st, 10, p, n)) return damaged(where() + QStringLiteral("its geometry is not a blob"));
             BlobIn in(p, n);
             getGeometry(in, rec.geom);
-            if (!in.ok()) return damaged(where + QStringLiteral("its geometry: %1").arg(QLatin1String(in.why())));
+            if (!in.ok()) return damaged(where() + QStringLiteral("its geometry: %1").arg(QLatin1String(in.why())));
             if (!colBlob(st, 11, p, n) || n > static_cast<size_t>(kMaxUserAreaBytes))
-                return damaged(where + QStringLiteral("its user area"));
+                return damaged(where() + QStringLiteral("its user area"));
             rec.userArea = QByteArray(static_cast<const char*>(p), static_cast<qsizetype>(n));
             if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
-                if (rec.group != g->name) return damaged(where + QStringLiteral("a group element outside its group"));
+                if (rec.group != g->name) return damaged(where() + QStringLiteral("a group element outside its group"));
             }
             const QString gname = groupNameOf(rec);
             const bool isGroup = rec.type() == ElmType::Group;
             if (!into.insertRecord(std::move(rec))) {
-                if (isGroup) return damaged(where + QStringLiteral("a second group element of \"%1\"").arg(gname));
-                return damaged(where + QStringLiteral("refused by the drawing"));
+                if (isGroup) return damaged(where() + QStringLiteral("a second group element of \"%1\"").arg(gname));
+                return damaged(where() + QStringLiteral("refused by the drawing"));
             }
             if (!gname.isEmpty()) {
                 GroupCount& c = groups[gname];
@@ -1214,6 +1234,7 @@ bool CadDocument::LoadFile(const QString& path) {
     f.close();
 
     CadDocument fresh;
+    fresh.numberAfter(*this);
     QString error;
     if (!native::readDrawing(bytes, fresh, error, nullptr, [this](int p) { reportProgress(p * 9 / 10); }))
         return fail(error);
