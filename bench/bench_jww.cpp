@@ -71,12 +71,15 @@ QByteArray makeFile(int n) {
   return jww::writeJww(d);
 }
 
+// One read of the file; the figure count.
+size_t readOnce(const QByteArray& bytes) {
+  jww::Drawing d;
+  jww::readJww(bytesView(bytes), d, nullptr);
+  return d.entities.size();
+}
+
 double readTime(const QByteArray& bytes) {
-  return bestOfThree([&] {
-    jww::Drawing d;
-    jww::readJww(bytesView(bytes), d, nullptr);
-    benchmark::DoNotOptimize(d.entities.size());
-  });
+  return bestOfThree([&] { benchmark::DoNotOptimize(readOnce(bytes)); });
 }
 
 double convertTime(const QByteArray& bytes) {
@@ -92,11 +95,7 @@ double convertTime(const QByteArray& bytes) {
 
 void BM_ReadJww(benchmark::State& st) {
   const QByteArray bytes = makeFile(static_cast<int>(st.range(0)));
-  for (auto _ : st) {
-    jww::Drawing d;
-    jww::readJww(bytesView(bytes), d, nullptr);
-    benchmark::DoNotOptimize(d.entities.size());
-  }
+  for (auto _ : st) benchmark::DoNotOptimize(readOnce(bytes));
 }
 BENCHMARK(BM_ReadJww)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -56,12 +56,15 @@ QByteArray makeFile(int n) {
   return sxf::writeSfc(d, QStringLiteral("bench.sfc"), QStringLiteral("2026-01-01T00:00:00"));
 }
 
+// One read of the file; the feature count.
+size_t readOnce(const QByteArray& bytes) {
+  sxf::Drawing d;
+  sxf::readSfc(bytesView(bytes), d, nullptr);
+  return d.figures.size();
+}
+
 double readTime(const QByteArray& bytes) {
-  return bestOfThree([&] {
-    sxf::Drawing d;
-    sxf::readSfc(bytesView(bytes), d, nullptr);
-    benchmark::DoNotOptimize(d.figures.size());
-  });
+  return bestOfThree([&] { benchmark::DoNotOptimize(readOnce(bytes)); });
 }
 
 double loadTime(const QByteArray& bytes) {
@@ -77,11 +80,7 @@ double loadTime(const QByteArray& bytes) {
 
 void BM_ReadSfc(benchmark::State& st) {
   const QByteArray bytes = makeFile(static_cast<int>(st.range(0)));
-  for (auto _ : st) {
-    sxf::Drawing d;
-    sxf::readSfc(bytesView(bytes), d, nullptr);
-    benchmark::DoNotOptimize(d.figures.size());
-  }
+  for (auto _ : st) benchmark::DoNotOptimize(readOnce(bytes));
 }
 BENCHMARK(BM_ReadSfc)->Arg(100000)->Unit(benchmark::kMillisecond);
 
