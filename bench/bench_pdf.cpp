@@ -102,21 +102,30 @@ int main(int argc, char** argv) {
       if (lib.PDFGetLineObject(i, c, w, x1, y1, x2, y2)) seg.insert(seg.end(), {x1, y1, x2, y2});
     }
   }
-  double add = 1e300, swap = 1e300;
+  // The swap into a plain document tells the document's part of the swap
+  // from the view's index.
+  double add = 1e300, swap = 1e300, plain = 1e300;
   for (int r = 0; r < 5; ++r) {
-    qdmx::cad::CadDocument doc;
-    doc.setUndoRecording(false);
-    const auto t0 = std::chrono::steady_clock::now();
-    for (size_t i = 0; i + 3 < seg.size(); i += 4) doc.AddLine(seg[i], seg[i + 1], seg[i + 2], seg[i + 3]);
-    const auto t1 = std::chrono::steady_clock::now();
-    qdmx::cad::CadControl view;
-    view.replaceContent(doc);
-    const auto t2 = std::chrono::steady_clock::now();
-    add = std::min(add, std::chrono::duration<double>(t1 - t0).count());
-    swap = std::min(swap, std::chrono::duration<double>(t2 - t1).count());
+    for (const bool intoView : {true, false}) {
+      qdmx::cad::CadControl view;
+      qdmx::cad::CadDocument target;
+      qdmx::cad::CadDocument doc;
+      doc.setUndoRecording(false);
+      doc.numberAfter(view);  // as the page reader does
+      const auto t0 = std::chrono::steady_clock::now();
+      for (size_t i = 0; i + 3 < seg.size(); i += 4) doc.AddLine(seg[i], seg[i + 1], seg[i + 2], seg[i + 3]);
+      const auto t1 = std::chrono::steady_clock::now();
+      if (intoView) view.replaceContent(doc);
+      else target.replaceContent(doc);
+      const auto t2 = std::chrono::steady_clock::now();
+      add = std::min(add, std::chrono::duration<double>(t1 - t0).count());
+      double& into = intoView ? swap : plain;
+      into = std::min(into, std::chrono::duration<double>(t2 - t1).count());
+    }
   }
   std::printf("TIME pdf_lines_into_document_50k %.4f s\n", add);
   std::printf("TIME pdf_document_into_view_50k %.4f s\n", swap);
+  std::printf("TIME pdf_document_into_document_50k %.4f s\n", plain);
   if (objects != kSegments || elements != kSegments)
     std::printf("ERROR counts: %ld objects, %d elements\n", objects, elements);
   std::printf("TIME pdf_bare_walk_50k %.4f s\n", bare);
