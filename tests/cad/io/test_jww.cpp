@@ -545,7 +545,9 @@ TEST(JwwDocument, SaveAndLoadKeepTheDrawing) {
     const ElementRecord& x = *a[i];
     const ElementRecord& y = *b[j];
     EXPECT_EQ(y.layer, x.layer);
-    if (x.type() != ElmType::Paint) EXPECT_EQ(y.color, x.color);
+    if (x.type() != ElmType::Paint) {
+      EXPECT_EQ(y.color, x.color);
+    }
     if (x.type() == ElmType::Poly) {
       EXPECT_EQ(y.type(), ElmType::Line);
       ++j;
@@ -577,7 +579,9 @@ TEST(JwwDocument, SaveAndLoadKeepTheDrawing) {
       EXPECT_EQ(q.ptsA, std::get<DimensionGeom>(x.geom).ptsA);
       EXPECT_EQ(q.ptsB, std::get<DimensionGeom>(x.geom).ptsB);
     }
-    if (x.type() == ElmType::Paint) EXPECT_EQ(std::get<PaintGeom>(y.geom).rgb, 0x00336699u);
+    if (x.type() == ElmType::Paint) {
+      EXPECT_EQ(std::get<PaintGeom>(y.geom).rgb, 0x00336699u);
+    }
   }
   QString name;
   bool w, s, p;

@@ -445,7 +445,9 @@ TEST(SxfBadInput, FailsWithTheLineAndLeavesTheDocument) {
   for (int n = 0; n < good.size(); n += 7) {
     sxf::Drawing d;
     QString err;
-    if (!sxf::readSxf(std::string_view(good.constData(), n), d, &err)) EXPECT_TRUE(err.startsWith("line ")) << n;
+    if (!sxf::readSxf(std::string_view(good.constData(), n), d, &err)) {
+      EXPECT_TRUE(err.startsWith("line ")) << n;
+    }
   }
   QString err;
   CadDocument doc;

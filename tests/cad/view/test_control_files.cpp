@@ -129,7 +129,9 @@ TEST(ControlFiles, DimensionsKeepTheirLineThroughEveryFormat) {
         EXPECT_TRUE(has({100, -1500}, {2100, -1500}));
         EXPECT_TRUE(has({-500, 0}, {-500, 3640}));
         const std::string name = f.name;
-        if (name != "DXF" && name != "JWC") EXPECT_EQ(kinds, (std::vector<int>{0, 2}));
+        if (name != "DXF" && name != "JWC") {
+          EXPECT_EQ(kinds, (std::vector<int>{0, 2}));
+        }
     }
 }
 
