@@ -1,5 +1,6 @@
 #include "session_player.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -405,6 +406,20 @@ bool SessionPlayer::run(const QStringList& w) {
     a->trigger();
     return true;
   }
+  if (op == u"tool") {
+    // A control of a shown tool window (the room entry's 矩形/点列, 円弧...).
+    if (w.size() < 3) return fail(QStringLiteral("tool: a window and a control expected"));
+    QWidget* window = nullptr;
+    for (QWidget* c : QApplication::allWidgets())
+      if (c->objectName() == w[1] && c->isVisible()) window = c;
+    if (!window) return fail(QStringLiteral("no tool window %1 is shown").arg(w[1]));
+    auto* b = window->findChild<QAbstractButton*>(w[2]);
+    if (!b) return fail(QStringLiteral("tool window %1 has no control %2").arg(w[1], w[2]));
+    if (!b->isVisible() || !b->isEnabled())
+      return fail(QStringLiteral("%1 of %2 is hidden or disabled").arg(w[2], w[1]));
+    b->click();
+    return true;
+  }
   if (op == u"down" || op == u"up" || op == u"click" || op == u"move") {
     double x = 0, y = 0;
     if (w.size() < 3 || !parseDouble(w[1], x) || !parseDouble(w[2], y))
@@ -471,6 +486,17 @@ bool SessionPlayer::run(const QStringList& w) {
     return true;
   }
   if (op == u"check") return check(w);
+  if (op == u"tmpdev") {
+    main_->VertView()->SetViewMode(1);
+    main_->VertView()->SetDevControlsVisible(true);
+    main_->SetMenuVisible(2);
+    for (int b : {18,12,1,19,2,3,4,10,5,6,7,8,9,11}) main_->setToolButtonVisible(b, false);
+    main_->setToolButtonCaption(100, QStringLiteral("全体画面表示"));
+    auto* g = main_->VertView()->spGather;
+    g->setColumnCount(9); g->setRowCount(4);
+    for (int r = 0; r < 4; ++r) for (int c = 0; c < 9; ++c) g->setItem(r, c, new QTableWidgetItem(QStringLiteral("床%1").arg(c)));
+    return true;
+  }
   if (op == u"shot") {
     // shot PATH: the main window as a PNG picture, for looking at the layout.
     if (w.size() < 2) return fail(QStringLiteral("shot: a path expected"));
