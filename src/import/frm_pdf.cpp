@@ -484,11 +484,15 @@ bool PDFIO_ReadPageDrawing(const QString& cFileName, QString& cDrawingFile, QStr
   cDrawingFile.clear();
   frmPDF form(parent);
   form.LoadPDFFile(cFileName);
-  if (form.gnLoad == 0) return false;
-  if (form.pageCount() == 0) {
-    MsgBox(kPdfNoPageMessage);
+  // A document that cannot be read offers no page either: the user hears
+  // what to do instead. A missing file and a stop on a heavy page have been
+  // told already.
+  const bool unreadable = form.gnLoad == 0 && !form.stopped() && QFileInfo(cFileName).isFile();
+  if (unreadable || (form.gnLoad != 0 && form.pageCount() == 0)) {
+    MsgBox(kPdfNoPageMessage, vbExclamation);
     return false;
   }
+  if (form.gnLoad == 0) return false;
   if (form.pageCount() == 1) {
     const QString file = tempPath(QStringLiteral("tmp.hzp"));
     if (file.isEmpty() || !form.CB(0).SaveFile(file)) {

@@ -61,6 +61,8 @@ class frmPDF : public QDialog {
   int selectedView() const { return nSelView; }
   void selectView(int i);
   PdfLibrary& library() { return lib; }
+  // The user stopped the reading of a heavy page (gnLoad is then 0 too).
+  bool stopped() const { return bStop; }
 
   // The page name of a page of a PDF path (a.PDF.pdf, page 1: a_1P).
   static QString PageName(const QString& cPdfPath, long nPage);
@@ -109,7 +111,8 @@ class frmPDF : public QDialog {
 // deletes it). A document without pages gets the warning the import has
 // always shown. One page is taken as it is; with several the reader is
 // shown modally over parent and cPage receives its page name. False when
-// nothing was read or the user cancelled.
+// nothing was read or the user cancelled; a document that could not be read
+// gets the same warning as one without pages.
 bool PDFIO_ReadPageDrawing(const QString& cFileName, QString& cDrawingFile, QString& cPage,
                            QWidget* parent = nullptr);
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainterPath>
@@ -288,6 +289,11 @@ TEST_F(FrmPdfTest, HeavyPageWarningAndClosingAsCancel) {
     EXPECT_EQ(f.gnLoad, 0);
     EXPECT_EQ(f.CB(0).DrawElements().Count(), 0);
   }
+  // Stopped in the import: no page, and no further warning.
+  ui.queueAnswer(vbCancel, QStringLiteral("要素数が、20万以上存在します。"));
+  QString file, page;
+  EXPECT_FALSE(PDFIO_ReadPageDrawing(heavy, file, page));
+  EXPECT_TRUE(file.isEmpty());
   // Read on: the whole page is there, and OK asks again; Cancel keeps the reader open.
   ui.queueAnswer(vbOK, QStringLiteral("要素数が、20万以上存在します。"));
   ui.queueAnswer(vbCancel, QStringLiteral("要素数が、20万以上存在します。"));
@@ -360,6 +366,46 @@ TEST_F(FrmPdfTest, PageNamesAndRememberedReadMode) {
   frmPDF again;
   EXPECT_TRUE(again.findChild<QRadioButton*>("optMode(2)")->isChecked());
   EXPECT_TRUE(again.findChild<QLineEdit*>("txtSelPage")->isEnabled());
+}
+
+TEST_F(FrmPdfTest, ViewMouseSelectsPansAndDoubleClickTakesThePage) {
+  test::ScriptedUi ui;
+  frmPDF f;
+  f.LoadPDFFile(pdf("m.pdf", {lines(1), lines(2), lines(3)}));
+  cad::CadControl& v = f.CB(2);
+  // a left press selects the view; the red frame goes round it
+  emit v.OnButtonDown(1, 10, 10, 0);
+  EXPECT_EQ(f.selectedView(), 2);
+  const QRect view = f.CBView(2)->geometry();
+  const QRect frame = f.findChild<QFrame*>("shpSel")->geometry();
+  EXPECT_EQ(frame.left(), view.left() - 2);
+  EXPECT_EQ(frame.top(), view.top() - 2);
+  EXPECT_EQ(frame.width(), view.width() + 8);
+  EXPECT_EQ(frame.height(), view.height() + 8);
+  // a right drag pans by the drag; one of 1 or less does nothing
+  double x1, y1, x2, y2, a1, b1, a2, b2;
+  v.GetViewArea(x1, y1, x2, y2);
+  emit v.OnButtonDown(2, 10, 10, 0);
+  emit v.OnButtonUp(2, 10.5, 10.5, 0);
+  v.GetViewArea(a1, b1, a2, b2);
+  EXPECT_EQ(a1, x1);
+  EXPECT_EQ(b1, y1);
+  emit v.OnButtonDown(2, 10, 10, 0);
+  emit v.OnButtonUp(2, 30, 10, 0);
+  v.GetViewArea(a1, b1, a2, b2);
+  EXPECT_NEAR(a1, x1 - 20, 1e-6);
+  EXPECT_NEAR(a2 - a1, x2 - x1, 1e-6);
+  EXPECT_EQ(f.selectedView(), 2);
+  // a double click is OK: the selected view's page is handed back
+  f.show();
+  emit v.OnDblClick();
+  EXPECT_EQ(f.gnRet, 1);
+  EXPECT_EQ(f.gcPage, "m_3P");
+  EXPECT_FALSE(f.isVisible());
+  cad::CadControl back;
+  ASSERT_TRUE(back.LoadFile(f.gcReadFile));
+  EXPECT_EQ(ofType(back, cad::ElmType::Line).size(), 3u);
+  QFile::remove(f.gcReadFile);
 }
 
 }  // namespace

@@ -22,8 +22,10 @@ class FakeMain : public MainWindowIf {
   void setPrompt(const QString& t) override { text = t; }
   QString prompt() const override { return text; }
   void setUndoMenuEnabled(bool on) override { undo = on; }
+  void setRotateMenusEnabled(bool on) override { rotate = on; }
   QString text;
   bool undo = false;
+  int rotate = -1;  // -1 never set
 };
 
 class UnderlayTest : public ::testing::Test {
@@ -195,6 +197,73 @@ TEST_F(UnderlayTest, CommandsRegisteredUnderTheirCodes) {
   EXPECT_NE(dynamic_cast<clsCmdBaseRRotate*>(Cmd_CreateCommand(59).get()), nullptr);
   EXPECT_NE(dynamic_cast<clsCmdBaseLRotate*>(Cmd_CreateCommand(60).get()), nullptr);
   EXPECT_NE(dynamic_cast<clsCmdImageRotate*>(Cmd_CreateCommand(10).get()), nullptr);
+}
+
+// The three commands as the menus start them: by code through the manager.
+TEST_F(UnderlayTest, CommandManagerRunsTheCommandsByCode) {
+  Import_RegisterUnderlayCommands();
+  // 59: finishes at once, the underlay turned right, the stack empty again
+  plan.AddLine(0, 0, 100, 50);
+  Cmd_Execute(59);
+  EXPECT_EQ(Cmd_GetCount(), 0);
+  EXPECT_EQ(main.text, kIdlePromptStart);
+  EXPECT_EQ(main.rotate, 1);  // no room: the turns stay offered
+  double x1, y1, x2, y2;
+  ASSERT_TRUE(plan.DrawElement(onlyOfType(cad::ElmType::Line)).GetArea(x1, y1, x2, y2));
+  EXPECT_NEAR(x1, 25, 1e-9);
+  EXPECT_NEAR(y2, 75, 1e-9);
+  // one undo step takes the whole turn back
+  ASSERT_TRUE(plan.Undo());
+  ASSERT_TRUE(plan.DrawElement(onlyOfType(cad::ElmType::Line)).GetLineData(x1, y1, x2, y2));
+  EXPECT_NEAR(x2, 100, 1e-9);
+  EXPECT_NEAR(y2, 50, 1e-9);
+  // 60: the counter-clockwise turn
+  Cmd_Execute(60);
+  ASSERT_TRUE(plan.DrawElement(onlyOfType(cad::ElmType::Line)).GetArea(x1, y1, x2, y2));
+  EXPECT_NEAR(x1, 25, 1e-9);
+  EXPECT_NEAR(y1, -25, 1e-9);
+  EXPECT_EQ(Cmd_GetCount(), 0);
+
+  // 10: stays active; the clicks reach it through the view's button events
+  const int32_t img = plan.AddBitmap(picture, 200, 0, 300, 50);
+  ASSERT_GT(img, 0);
+  Com_InitLayerState(plan);
+  Cmd_Execute(10);
+  ASSERT_EQ(Cmd_GetCount(), 1);
+  EXPECT_EQ(Cmd_GetTopCode(), 10);
+  EXPECT_EQ(main.text, QStringLiteral("回転するビットマップを選択して下さい。"));
+  Cmd_OnButtonDown(1, 250, 25);
+  EXPECT_EQ(main.text, QStringLiteral("回転の基準となる点を指定して下さい。"));
+  Cmd_OnButtonDown(1, 200, 0);
+  EXPECT_EQ(main.text, QStringLiteral("傾きを補正する点を指定して下さい。"));
+  // the reference point lies at 358 degrees from the base point: +2
+  const double r = -2 * M_PI / 180;
+  Cmd_OnButtonDown(1, 200 - 100 * std::cos(r), -100 * std::sin(r));
+  EXPECT_EQ(Cmd_GetCount(), 0);
+  EXPECT_EQ(main.text, kIdlePromptEnded);
+  EXPECT_NEAR(bitmapAngle(onlyOfType(cad::ElmType::Bitmap)), 2, 1e-6);
+  EXPECT_FALSE(pickable("Read"));
+  ASSERT_TRUE(plan.Undo());
+  EXPECT_NEAR(bitmapAngle(onlyOfType(cad::ElmType::Bitmap)), 0, 1e-6);
+
+  // Esc in the middle ends it without a turn; with a room 59 is refused and
+  // the turns are no longer offered
+  Cmd_Execute(10);
+  Cmd_OnButtonDown(1, 250, 25);
+  Cmd_OnButtonDown(1, 200, 0);
+  EXPECT_EQ(plan.rubberKind(), 1);
+  EXPECT_TRUE(Cmd_Cancel());
+  EXPECT_EQ(Cmd_GetCount(), 0);
+  EXPECT_EQ(plan.rubberKind(), 0);
+  EXPECT_NEAR(bitmapAngle(onlyOfType(cad::ElmType::Bitmap)), 0, 1e-6);
+  const int32_t underlayLine = onlyOfType(cad::ElmType::Line);
+  addRoom();
+  Cmd_Execute(59);
+  EXPECT_TRUE(plan.DrawElement(underlayLine).GetArea(x1, y1, x2, y2));  // not moved, same number
+  EXPECT_NEAR(x1, 25, 1e-9);
+  EXPECT_EQ(main.rotate, 0);
+  for (const char* c : {"clsCmdImageRotate", "clsCmdBaseRRotate", "clsCmdBaseLRotate"})
+    Cmd_RegisterClass(QString::fromLatin1(c), {});
 }
 
 }  // namespace
