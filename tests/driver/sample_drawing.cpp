@@ -72,6 +72,7 @@ bool makeSampleProject(const QString& dataFolder, const QString& masterSource, Q
   RoomData living;
   living.nRoomNo = 1;
   living.cStair = QStringLiteral("1F");
+  living.nPartCount = 1;
   living.cRoomName = QStringLiteral("居間");
   living.dFloorArea = 12.0;
   living.dRoomLength = 14.0;

@@ -200,9 +200,9 @@ TEST_F(E2eSession, OfficeRoomAndItemsReachTheHostFileAndSurviveReopening) {
   // The host's file: rooms in layer order, each with its items by key; the
   // sample's own item keeps its formula although its finish is not in the master.
   const QByteArray expected =
-      QByteArray("H\t0\t1F\t1\t") + cp932Bytes(QStringLiteral("居間")) + "\t\t0\t4000\t3000\t2400\t0\r\n" +
+      QByteArray("H\t0\t1F\t1\t") + cp932Bytes(QStringLiteral("居間")) + "\t\t1\t4000\t3000\t2400\t0\r\n" +
       "D\t01\t001\t\t\t4.00*3.00\t" + cp932Bytes(QStringLiteral("床")) + "\r\n" +
-      "H\t0\t1F\t2\t" + cp932Bytes(QStringLiteral("廊下")) + "\t\t0\t3000\t1000\t2400\t0\r\n" +
+      "H\t0\t1F\t2\t" + cp932Bytes(QStringLiteral("廊下")) + "\t\t1\t3000\t1000\t2400\t0\r\n" +
       "D\t06\t0601\t\t\t4\t\r\n" +
       "H\t3\t1F\t101\t\x8e\x96\x96\xb1\x8e\xba\t\t1\t3600\t2700\t2400\t60\r\n" +
       "D\t01\t0101\t\t\t3.60*2.70\t\r\n" +
@@ -408,9 +408,9 @@ TEST_F(E2eSession, CopyForTheSecondFloorHasItsOwnTakeoffFile) {
   makeSample(true);
   play(kFixtureSessions + QStringLiteral("e2e_copy_floor.txt"));
   const QByteArray expected = QByteArray("H\t0\t2F\t1\t") + cp932Bytes(QStringLiteral("居間")) +
-                              "\t\t0\t4000\t3000\t2400\t0\r\nD\t01\t001\t\t\t4.00*3.00\t" +
+                              "\t\t1\t4000\t3000\t2400\t0\r\nD\t01\t001\t\t\t4.00*3.00\t" +
                               cp932Bytes(QStringLiteral("床")) + "\r\nH\t0\t2F\t2\t" +
-                              cp932Bytes(QStringLiteral("廊下")) + "\t\t0\t3000\t1000\t2400\t0\r\n";
+                              cp932Bytes(QStringLiteral("廊下")) + "\t\t1\t3000\t1000\t2400\t0\r\n";
   EXPECT_EQ(readBytes(QDir(data_).filePath(QStringLiteral("ZABData二階.dat"))), expected);
   // The drawing that was copied is neither changed nor saved.
   EXPECT_FALSE(QFile::exists(QDir(data_).filePath(QStringLiteral("ZABDatasample.dat"))));
