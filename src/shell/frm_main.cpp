@@ -114,17 +114,27 @@ constexpr MenuStateRow kMenuStates[] = {
     {"mnuHelpAbout", "-SSS"},
 };
 
-// The caption in the lines a graphical button shows: one line when it
-// fits, else broken at a blank or in the middle.
-QStringList captionLines(const QString& caption, const QFontMetrics& fm, int width) {
-  if (fm.horizontalAdvance(caption) <= width) return {caption};
-  const int blank = caption.indexOf(u' ');
-  if (blank > 0) return {caption.left(blank), caption.mid(blank + 1)};
-  const int half = static_cast<int>((caption.size() + 1) / 2);
-  return {caption.left(half), caption.mid(half)};
-}
-
 }  // namespace
+
+// The caption in the lines a graphical button shows. A blank is a line break;
+// otherwise Japanese compounds are kept in pairs of characters (部屋/一覧,
+// 内部部屋/定義), a line taking as many pairs as fit.
+QStringList CommandButton::captionLines(const QString& caption, const QFontMetrics& fm, int width) {
+  QStringList lines;
+  for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts)) {
+    QString line;
+    for (qsizetype i = 0; i < word.size(); i += 2) {
+      const QString pair = word.mid(i, 2);
+      if (!line.isEmpty() && fm.horizontalAdvance(line + pair) > width) {
+        lines << line;
+        line.clear();
+      }
+      line += pair;
+    }
+    if (!line.isEmpty()) lines << line;
+  }
+  return lines;
+}
 
 // ---- CommandButton ------------------------------------------------------------------
 
@@ -151,7 +161,7 @@ void CommandButton::paintEvent(QPaintEvent*) {
   p.drawLine(r.topRight(), r.bottomRight());
   p.setPen(isEnabled() ? Qt::black : QColor(128, 128, 128));
   p.setFont(font());
-  const QStringList lines = captionLines(text(), fontMetrics(), width() - 4);
+  const QStringList lines = CommandButton::captionLines(text(), fontMetrics(), width() - 4);
   QRect textRect = rect().adjusted(2, 2, -2, -2);
   if (down) textRect.translate(1, 1);
   p.drawText(textRect, Qt::AlignCenter, lines.join(u'\n'));
@@ -176,6 +186,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(central);
   buildMenus();
   buildStatusBar();
+  // The drawing window fills the frame and shows no caption of its own: its
+  // caption (the open drawing's path) is read in panel 1.
+  panels_[0]->setText(vertView_->windowTitle());
+  connect(vertView_, &QWidget::windowTitleChanged, panels_[0], &QLabel::setText);
 }
 
 frmMain::~frmMain() {

@@ -3,9 +3,11 @@
 // with the prompt line and the mode label, the menus, the drawing window as
 // its only child, and the status bar with the coordinate read-outs.
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,6 +32,8 @@ class CommandButton : public QAbstractButton {
   int index() const { return index_; }
   QColor backColor() const { return back_; }
   QSize sizeHint() const override { return size(); }
+  // The lines the caption is shown in on a button of that inner width.
+  static QStringList captionLines(const QString& caption, const QFontMetrics& fm, int width);
 
  protected:
   void paintEvent(QPaintEvent* e) override;

@@ -229,7 +229,7 @@ void frmVertView::SizeControls(int nSplitX, int nSplitY) {
   const int vertLeft = nSplitX + kSplitterTwips;
   placeTwips(fraVert, vertLeft, top, W - vertLeft, nSplitY - top);
   const int gatherTop = nSplitY + kSplitterTwips;
-  placeTwips(fraGather, left, gatherTop, W - 2 * left, H - (nSplitY + kSplitterTwips + left));
+  placeTwips(fraGather, left, gatherTop, W - left, H - (nSplitY + kSplitterTwips + left));
   for (auto [view, frame] : {std::pair<QWidget*, QWidget*>{CBViewWidget, fraPlan},
                              std::pair<QWidget*, QWidget*>{CBWidget, fraVert}})
     placeTwips(view, 50, kViewTopTwips, pxW(frame) - 100, pxH(frame) - kViewTopTwips - 50);

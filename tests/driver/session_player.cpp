@@ -486,17 +486,6 @@ bool SessionPlayer::run(const QStringList& w) {
     return true;
   }
   if (op == u"check") return check(w);
-  if (op == u"tmpdev") {
-    main_->VertView()->SetViewMode(1);
-    main_->VertView()->SetDevControlsVisible(true);
-    main_->SetMenuVisible(2);
-    for (int b : {18,12,1,19,2,3,4,10,5,6,7,8,9,11}) main_->setToolButtonVisible(b, false);
-    main_->setToolButtonCaption(100, QStringLiteral("全体画面表示"));
-    auto* g = main_->VertView()->spGather;
-    g->setColumnCount(9); g->setRowCount(4);
-    for (int r = 0; r < 4; ++r) for (int c = 0; c < 9; ++c) g->setItem(r, c, new QTableWidgetItem(QStringLiteral("床%1").arg(c)));
-    return true;
-  }
   if (op == u"shot") {
     // shot PATH: the main window as a PNG picture, for looking at the layout.
     if (w.size() < 2) return fail(QStringLiteral("shot: a path expected"));

@@ -290,6 +290,31 @@ TEST_F(Main_, ToolbarFollowsTheDrawingMode) {
   EXPECT_EQ(main->txtMsg->focusPolicy(), Qt::NoFocus);
   EXPECT_TRUE(main->txtMsg->isReadOnly());
   EXPECT_EQ(main->windowTitle(), QStringLiteral("ZAB/QD7-MX 仕上図面入力"));
+  // The drawing window's caption, the open drawing, is read in panel 1.
+  main->VertView()->setWindowTitle(QStringLiteral("C:\\DATA\\sample.VMP"));
+  EXPECT_EQ(main->panelText(1), QStringLiteral("C:\\DATA\\sample.VMP"));
+}
+
+// Captions are broken between two-character compounds or at a blank, each
+// line within the button, and never in the middle of a word like 部屋.
+TEST_F(Main_, ButtonCaptionsBreakBetweenCompounds) {
+  struct Row {
+    int index;
+    QStringList lines;
+  };
+  const Row rows[] = {
+      {18, {"図面", "保存"}},       {5, {"部屋", "情報"}},   {2, {"内部部屋", "定義"}},
+      {3, {"外部領域", "定義"}},    {4, {"雑領域", "定義"}}, {11, {"建具"}},
+      {100, {"展開画面表示"}},      {15, {"全表示"}},
+  };
+  for (const Row& r : rows) {
+    CommandButton* b = main->cmdButton(r.index);
+    const QFontMetrics fm(b->font());
+    const QStringList lines = CommandButton::captionLines(b->text(), fm, b->width() - 4);
+    EXPECT_EQ(lines, r.lines) << r.index;
+    for (const QString& l : lines) EXPECT_LE(fm.horizontalAdvance(l), b->width() - 4) << r.index;
+    EXPECT_LE(lines.size() * fm.height(), b->height()) << r.index;
+  }
 }
 
 TEST_F(Main_, StatusReadOuts) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -307,6 +308,11 @@ TEST_F(VertView, LayoutOfBothDisplays) {
   EXPECT_NEAR(vv->splitXTwips(), W / 3.0, 1);
   EXPECT_NEAR(vv->splitYTwips(), H * 2.0 / 3.0, 1);
   EXPECT_TRUE(vv->spGather->isVisible());
+  // The elevation pane and the finish grid both reach the window's right edge,
+  // the grid lies below the horizontal bar.
+  EXPECT_LE(std::abs(vv->fraVert->geometry().right() - vv->fraGather->geometry().right()), 1);
+  EXPECT_LE(std::abs(vv->fraGather->geometry().right() + 1 - vv->width()), 1);
+  EXPECT_GE(vv->fraGather->y(), vv->ImgSplitter2->geometry().bottom());
 
   // Dragging the vertical splitter far left stops 500 twips from the edge.
   QFrame* bar = vv->imgSplitter;
