@@ -416,7 +416,8 @@ void frmMain::Form_Load() {
   vertView_->ShowPlanDisplay();
   if (QScreen* s = screen() ? screen() : QApplication::primaryScreen())
     setGeometry(s->availableGeometry());
-  SetMenuVisible(0);
+  // No menu state here: the start-up sets it. Hiding for no drawing first
+  // would drop the file menu's separators, which no later state shows again.
   Cmd_Init();
   Tor_InitSystem();
   ResetDist();

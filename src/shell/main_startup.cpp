@@ -86,6 +86,8 @@ void Tor_InitSystem() {
     // The converted area and the layer table are the drawing as loaded, not a change.
     if (ctx().VertView) ctx().VertView->UpdateElmInfo();
   } else {
+    // No drawing: its menus while the new-drawing command asks for one.
+    if (auto* main = dynamic_cast<frmMain*>(ctx().frmMain)) main->SetMenuVisible(0);
     Cmd_Execute(1);
   }
   if (!IO_ReadMasterFile()) Com_TraceError(QStringLiteral("Tor_InitSystem IO_ReadMasterFile FuncFail"));

@@ -397,6 +397,9 @@ TEST_F(Main_, StartWithDrawingAppliesTheLayerTable) {
   EXPECT_EQ(main->prompt(), QStringLiteral("コマンドを選択して下さい。"));
   EXPECT_EQ(ctx().g_cFileName, QStringLiteral("plan.VMP"));
   EXPECT_TRUE(main->menuItem("mnuRoom")->isVisible());
+  // The file menu keeps its separators: the start never passed the no-drawing state.
+  for (const char* sep : {"mnuSepFileCopy", "mnuSepExport", "mnuSepEnvironment"})
+    EXPECT_TRUE(main->menuItem(sep)->isVisible()) << sep;
   QString name;
   bool w = false, s = false, p = false;
   ctx().CBView->GetLayerNoInfo(106, name, w, s, p);
