@@ -29,13 +29,13 @@ CadDocument::~CadDocument() = default;
 // ---- storage and indexes ------------------------------------------------------
 
 const ElementRecord* CadDocument::record(int32_t elmNo) const {
-    auto it = byNo_.constFind(elmNo);
-    return it == byNo_.constEnd() ? nullptr : it->rec;
+    auto it = byNo_.find(elmNo);
+    return it == byNo_.end() ? nullptr : it->second.rec;
 }
 
 ElementRecord* CadDocument::mutableRecord(int32_t elmNo) {
-    auto it = byNo_.constFind(elmNo);
-    return it == byNo_.constEnd() ? nullptr : it->rec;
+    auto it = byNo_.find(elmNo);
+    return it == byNo_.end() ? nullptr : it->second.rec;
 }
 
 CadDocument::MaskKey CadDocument::keyOf(const ElementRecord& rec) {
@@ -44,7 +44,7 @@ CadDocument::MaskKey CadDocument::keyOf(const ElementRecord& rec) {
 }
 
 void CadDocument::compactKeys() {
-    if (keysSorted_ && deadKeys_ == 0) return;
+    if ((keysSorted_ && deadKeys_ == 0) || walking_) return;
     keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [](const MaskKey& k) { return k.no == 0; }),
                 keys_.end());
     if (!keysSorted_)
@@ -56,8 +56,12 @@ void CadDocument::compactKeys() {
 
 void CadDocument::forEachRecord(const std::function<void(const ElementRecord&)>& f) const {
     if (keysSorted_) {
-        for (const MaskKey& k : keys_)
-            if (k.no) f(*k.rec);
+        // by position, so that a callback adding elements visits them too
+        // (as the map walk did); removals leave holes and do not compact
+        ++walking_;
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (keys_[i].no) f(*keys_[i].rec);
+        --walking_;
         return;
     }
     for (const auto& [no, rec] : elements_) f(rec);
@@ -115,10 +119,10 @@ void CadDocument::removeRaw(int32_t elmNo) {
     if (it == elements_.end()) return;
     unindexRecord(it->second);
     auto slot = byNo_.find(elmNo);
-    keys_[slot->key].no = 0;
+    keys_[slot->second.key].no = 0;
     ++deadKeys_;
     byNo_.erase(slot);
-    if (deadKeys_ > 1024 && deadKeys_ > keys_.size() / 2) compactKeys();
+    if (deadKeys_ > 1024 && deadKeys_ > keys_.size() / 2 && !walking_) compactKeys();
     elements_.erase(it);
     allNumbers_.reset();
     emit elementRemoved(elmNo);
@@ -334,6 +338,7 @@ ElementList CadDocument::MaskedElements() {
     } else {
         compactKeys();
         for (const MaskKey& k : keys_) {
+            if (k.no == 0) continue;  // a hole left while a walk is on
             bool pass = true;
             for (const MaskCond& c : mask_) {
                 int v = 0;
@@ -446,7 +451,7 @@ void CadDocument::replaceContent(CadDocument& source) {
             zBack_ = std::min(zBack_, k.rec->zOrder);
         }
     } else {
-        byNo_.reserve(static_cast<qsizetype>(src.size()));
+        byNo_.reserve(src.size());
         keys_.reserve(src.size());
         while (!src.empty()) {
             // the nodes move over with their new numbers, nothing is copied
@@ -491,7 +496,7 @@ void CadDocument::numberAfter(const CadDocument& target) {
 }
 
 void CadDocument::reserveElements(size_t n) {
-    byNo_.reserve(byNo_.size() + static_cast<qsizetype>(n));
+    byNo_.reserve(byNo_.size() + n);
     keys_.reserve(keys_.size() + n);
 }
 
@@ -511,7 +516,7 @@ bool CadDocument::checkIndexes(QString* why) const {
         if (why) *why = w;
         return false;
     };
-    if (static_cast<size_t>(byNo_.size()) != elements_.size()) return fail(QStringLiteral("number lookup size"));
+    if (byNo_.size() != elements_.size()) return fail(QStringLiteral("number lookup size"));
     if (keysSorted_) {
         int32_t prev = 0;
         for (const MaskKey& k : keys_) {
@@ -527,9 +532,9 @@ bool CadDocument::checkIndexes(QString* why) const {
     for (const auto& [no, rec] : elements_) {
         if (rec.elmNo != no) return fail(QStringLiteral("record %1 carries %2").arg(no).arg(rec.elmNo));
         if (no >= nextNo_) return fail(QStringLiteral("number %1 not below the next").arg(no));
-        auto it = byNo_.constFind(no);
-        if (it == byNo_.constEnd() || it->rec != &rec) return fail(QStringLiteral("lookup of %1").arg(no));
-        const MaskKey& k = keys_.at(it->key);
+        auto it = byNo_.find(no);
+        if (it == byNo_.end() || it->second.rec != &rec) return fail(QStringLiteral("lookup of %1").arg(no));
+        const MaskKey& k = keys_.at(it->second.key);
         if (k.no != no || k.rec != &rec || k.layer != rec.layer || k.color != rec.color || k.type != rec.typeCode() ||
             k.lineType != rec.lineType || k.lineWidth != rec.lineWidth)
             return fail(QStringLiteral("mask key of %1").arg(no));

@@ -357,7 +357,7 @@ private:
         ElementRecord* rec = nullptr;
         uint32_t key = 0;  // position in keys_
     };
-    QHash<int32_t, Slot> byNo_;  // open addressing: no allocation per element
+    std::unordered_map<int32_t, Slot> byNo_;
     // The mask-relevant header of every element, packed for fast scans;
     // removed ones are left as holes (no = 0) until the next scan compacts.
     // It also points at the record: walking this vector in number order
@@ -370,6 +370,7 @@ private:
     };
     std::vector<MaskKey> keys_;
     size_t deadKeys_ = 0;
+    mutable int walking_ = 0;  // forEachRecord over keys_ in progress
     int32_t lastKeyNo_ = 0;
     bool keysSorted_ = true;
     static MaskKey keyOf(const ElementRecord& rec);

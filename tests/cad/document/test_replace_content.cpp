@@ -1,10 +1,13 @@
 // Swapping a whole content into a document: a source numbered on from the
 // target hands its indexes over as built, any other source is renumbered.
-// Both ways must leave the same drawing behind.
+// Both ways must leave the same drawing behind. Also the walk over all
+// records, which goes through the same packed keys.
 
 #include "cad/document/cad_document.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace qdmx::cad;
 
@@ -136,4 +139,31 @@ TEST(ReplaceContent, NumberAfterOnlyRaisesTheNumbersOfAnEmptyDocument) {
     const int32_t before = high.AddPoint(1, 1);
     high.numberAfter(target);  // not empty: numbers never go back
     EXPECT_GT(high.AddPoint(2, 2), before);
+}
+
+TEST(ReplaceContent, RecordWalkSurvivesChangesMadeByItsCallback) {
+    CadDocument doc;
+    doc.setUndoRecording(false);
+    std::vector<int32_t> nos;
+    for (int i = 0; i < 3000; ++i) nos.push_back(doc.AddPoint(i, 0));
+    std::vector<int32_t> seen;
+    bool once = false;
+    doc.forEachRecord([&](const ElementRecord& r) {
+        seen.push_back(r.elmNo);
+        if (once) return;
+        once = true;
+        // enough removals to compact the keys, and additions that grow them
+        doc.Delete(2500, std::vector<int32_t>(nos.begin() + 1, nos.begin() + 2501));
+        for (int i = 0; i < 2000; ++i) doc.AddPoint(i, 1);
+        EXPECT_EQ(doc.MaskedElements().Count(), 2500);
+    });
+    // the first, the 499 left after the removed ones, and the 2000 added
+    ASSERT_EQ(seen.size(), 2500u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), doc.lastElmNo());
+    QString why;
+    EXPECT_TRUE(doc.checkIndexes(&why)) << why.toStdString();
+    doc.Delete(1, doc.lastElmNo());  // compacts now that the walk is over
+    EXPECT_EQ(doc.MaskedElements().Count(), 2499);
+    EXPECT_TRUE(doc.checkIndexes(&why)) << why.toStdString();
 }
