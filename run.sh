@@ -6,13 +6,21 @@ cd "$(dirname "$0")"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)" --target qdmx31 qdmx-driver
 here=$(pwd)
-export QDMX_PROGRAM_DIR="${QDMX_PROGRAM_DIR:-$here/samples/program}"
-export QDMX_DRIVE_ROOT="${QDMX_DRIVE_ROOT:-$here/build/drive}"
+sample="$here/build/sample-project"
+# The program writes into its program folder (Zumen01.Dat, settings) and its
+# data folder (saves, take-off data file), so it works on copies of the
+# shipped samples, made once.
+if [ -z "${QDMX_PROGRAM_DIR:-}" ]; then
+  if [ ! -d "$sample/program" ]; then
+    mkdir -p "$sample"
+    cp -r "$here/samples/program" "$sample/program"
+  fi
+  export QDMX_PROGRAM_DIR="$sample/program"
+fi
+export QDMX_DRIVE_ROOT="${QDMX_DRIVE_ROOT:-$sample/drive}"
 mkdir -p "$QDMX_DRIVE_ROOT"
 
-# The program writes into its data folder (take-off data file, saves), so it
-# works on a copy of the shipped sample project, made once with its drawing.
-project="$here/build/sample-project/サンプル工事"
+project="$sample/サンプル工事"
 if [ ! -f "$project/sample.VMP" ]; then
   mkdir -p "$project"
   cp -n "$here"/samples/data/* "$project"/
