@@ -568,7 +568,9 @@ bool exec(sqlite3* db, const char* sql, QString& error) {
 
 Db openMemory() {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // one connection per read or write, used by one thread: no locking
+    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) return {};
     return db;
@@ -826,6 +828,8 @@ bool writeDrawing(const CadDocument& doc, QByteArray& out, QString& error, const
         BlobOut g;
         QString lastGroup;
         QByteArray lastGroupUtf8;
+        GroupCount* lastCount = nullptr;
+        QString lastCountName;
         doc.forEachRecord([&](const ElementRecord& r) {
             if (!ok) return;
             ++seq;
@@ -839,9 +843,13 @@ bool writeDrawing(const CadDocument& doc, QByteArray& out, QString& error, const
             }
             const QString gname = groupNameOf(r);
             if (!gname.isEmpty()) {
-                GroupCount& c = groups[gname];
-                if (r.type() == ElmType::Group) ++c.elements;
-                else ++c.members;
+                // members of a group mostly follow one another
+                if (!lastCount || gname != lastCountName) {
+                    lastCount = &groups[gname];
+                    lastCountName = gname;
+                }
+                if (r.type() == ElmType::Group) ++lastCount->elements;
+                else ++lastCount->members;
             }
             if (r.group != lastGroup) {
                 lastGroup = r.group;
@@ -1119,6 +1127,8 @@ bool readDrawing(const QByteArray& bytes, CadDocument& into, QString& error, Met
         int rc;
         QString lastGroup;
         QByteArray lastGroupBytes;
+        GroupCount* lastCount = nullptr;
+        QString lastCountName;
         while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
             sqlite3_stmt* st = s.get();
             ++rows;
@@ -1165,9 +1175,12 @@ bool readDrawing(const QByteArray& bytes, CadDocument& into, QString& error, Met
                 return damaged(where() + QStringLiteral("refused by the drawing"));
             }
             if (!gname.isEmpty()) {
-                GroupCount& c = groups[gname];
-                if (isGroup) ++c.elements;
-                else ++c.members;
+                if (!lastCount || gname != lastCountName) {
+                    lastCount = &groups[gname];
+                    lastCountName = gname;
+                }
+                if (isGroup) ++lastCount->elements;
+                else ++lastCount->members;
             }
             prog.at(rows, elementCount, 10, 95);
         }
@@ -1234,6 +1247,7 @@ bool CadDocument::LoadFile(const QString& path) {
     f.close();
 
     CadDocument fresh;
+    fresh.setUndoRecording(false);  // the swap drops the history anyway
     fresh.numberAfter(*this);
     QString error;
     if (!native::readDrawing(bytes, fresh, error, nullptr, [this](int p) { reportProgress(p * 9 / 10); }))
