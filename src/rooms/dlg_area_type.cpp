@@ -16,7 +16,7 @@ namespace {
 dlgAreaType* g_current = nullptr;
 }
 
-dlgAreaType::dlgAreaType(QWidget* parent) : QDialog(parent, Qt::Tool) {
+dlgAreaType::dlgAreaType(QWidget* parent) : dlgToolWindow(parent, Qt::Tool) {
   setObjectName(QStringLiteral("dlgAreaType"));
   setWindowTitle(QStringLiteral("入力方法指定"));
   auto* frame = new QGroupBox(QStringLiteral("入力の方法"), this);
@@ -94,24 +94,9 @@ void dlgAreaType::areaClicked(int index) {
 bool dlgAreaType::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate)
     Cmd_EventAction(3, QStringLiteral("a"), 0, 0, 0, 0, 0);
-  return QDialog::event(e);
+  return dlgToolWindow::event(e);
 }
 
-void dlgAreaType::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    Cmd_EventAction(999, QString(), 0, 0, 0, 0, 0);
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
 
-bool dlgAreaType::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    Cmd_EventAction(999, QString(), 0, 0, 0, 0, 0);
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
-}
 
 }  // namespace qdmx

@@ -7,13 +7,13 @@
 //   optArea_0 / optArea_1 clicked: event 3, "a", nButton 0 (面配置) / 1 (計測)
 //   optRect_0 / optRect_1 clicked: event 3, "d", nButton 0 / 1
 //   Esc on any control: event 999
-#include <QDialog>
+#include "rooms/dlg_tool_window.h"
 
 class QRadioButton;
 
 namespace qdmx {
 
-class dlgAreaType : public QDialog {
+class dlgAreaType : public dlgToolWindow {
   Q_OBJECT
  public:
   explicit dlgAreaType(QWidget* parent = nullptr);
@@ -33,8 +33,6 @@ class dlgAreaType : public QDialog {
 
  protected:
   bool event(QEvent* e) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void areaClicked(int index);

@@ -16,7 +16,7 @@ dlgRoomType* g_current = nullptr;
 constexpr int kTwipsPerPixel = 15;
 }  // namespace
 
-dlgRoomType::dlgRoomType(QWidget* parent) : QDialog(parent, Qt::Tool) {
+dlgRoomType::dlgRoomType(QWidget* parent) : dlgToolWindow(parent, Qt::Tool) {
   setObjectName(QStringLiteral("dlgRoomType"));
   setWindowTitle(QStringLiteral("入力方法指定"));
   auto* frame = new QGroupBox(QStringLiteral("入力の方法"), this);
@@ -79,22 +79,6 @@ void dlgRoomType::optionClicked(int index) {
   chkArc_->setEnabled(optRect_[1]->isChecked());
 }
 
-void dlgRoomType::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    Cmd_EventAction(999, QString(), 0, 0, 0, 0, 0);
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
 
-bool dlgRoomType::eventFilter(QObject* watched, QEvent* event) {
-  // the form sees every key first: Esc on any control cancels
-  if (event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    Cmd_EventAction(999, QString(), 0, 0, 0, 0, 0);
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
-}
 
 }  // namespace qdmx

@@ -7,14 +7,14 @@
 //   Esc on any control: event 999
 // The newest open window is current(); outline entry uses it to end arc mode
 // and to lock the method while a figure is being entered.
-#include <QDialog>
+#include "rooms/dlg_tool_window.h"
 
 class QPushButton;
 class QRadioButton;
 
 namespace qdmx {
 
-class dlgRoomType : public QDialog {
+class dlgRoomType : public dlgToolWindow {
   Q_OBJECT
  public:
   explicit dlgRoomType(QWidget* parent = nullptr);
@@ -39,8 +39,6 @@ class dlgRoomType : public QDialog {
   void placeBelow(const QWidget* mainWindow, int toolbarHeightPx);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void optionClicked(int index);
