@@ -11,9 +11,12 @@ constexpr size_t kMaxSteps = 200;
 void CadDocument::touchElement(int32_t elmNo) {
     if (!recordUndo_) return;
     if (!open_) open_ = std::make_unique<UndoStep>();
-    if (open_->before.count(elmNo)) return;
-    const ElementRecord* r = record(elmNo);
-    open_->before.emplace(elmNo, r ? std::optional<ElementRecord>(*r) : std::nullopt);
+    auto& before = open_->before;
+    // one search, none at all for the usual ascending new numbers
+    const auto at = before.empty() || before.rbegin()->first < elmNo ? before.end() : before.lower_bound(elmNo);
+    if (at != before.end() && at->first == elmNo) return;
+    auto it = before.emplace_hint(at, elmNo, std::nullopt);
+    if (const ElementRecord* r = record(elmNo)) it->second = *r;
 }
 
 void CadDocument::touchSystemArea() {
@@ -34,11 +37,12 @@ void CadDocument::closeStep() {
     // keep only what really changed
     for (auto it = step->before.begin(); it != step->before.end();) {
         const ElementRecord* r = record(it->first);
-        std::optional<ElementRecord> now = r ? std::optional<ElementRecord>(*r) : std::nullopt;
-        if (now == it->second) {
+        const bool same = r ? it->second && *it->second == *r : !it->second;
+        if (same) {
             it = step->before.erase(it);
         } else {
-            step->after.emplace(it->first, std::move(now));
+            step->after.emplace_hint(step->after.end(), it->first,
+                                     r ? std::optional<ElementRecord>(*r) : std::nullopt);
             ++it;
         }
     }
