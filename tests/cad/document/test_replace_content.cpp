@@ -38,7 +38,9 @@ void fillSource(CadDocument& s, bool gapInside, bool dropLast, bool searched) {
     s.SetZOrder(b, 2);
     s.SetZOrder(a, 1);
     s.DrawElement(a).SetUserAreaLong(8, 123456);
-    if (searched) EXPECT_EQ(s.elementsInBox(-60, -60, -30, -30).size(), 1u);  // builds the box index
+    if (searched) {
+      EXPECT_EQ(s.elementsInBox(-60, -60, -30, -30).size(), 1u);  // builds the box index
+    }
     if (gapInside) s.Delete(1, mid);
     if (dropLast) s.Delete(1, last);
     if (searched) s.AddLine(200, 200, 210, 210);  // kept in the built box index
