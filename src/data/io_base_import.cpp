@@ -78,7 +78,7 @@ BaseFileKind IO_BaseFileKind(const QString& fileName) {
   const QString end = fileName.right(4).toLower();
   if (end == QLatin1String(".dxf")) return BaseFileKind::Dxf;
   if (end == QLatin1String(".jwc") || end == QLatin1String(".jww")) return BaseFileKind::Jwc;
-  if (end == QLatin1String(".sfc") || end == QLatin1String(".p21")) return BaseFileKind::Sxf;
+  if (end == QLatin1String(".sfc")) return BaseFileKind::Sxf;
   if (end == QLatin1String(".bmp")) return BaseFileKind::Bitmap;
   if (end == QLatin1String(".pdf")) return BaseFileKind::Pdf;
   if (end == QLatin1String(".tif") || end == QLatin1String(".jpg")) return BaseFileKind::Image;

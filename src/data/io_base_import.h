@@ -1,6 +1,7 @@
 #pragma once
 // The base drawing (元図) on layer "Read" of the plan view: brought in by the
-// kind of its file (DXF, JWC/JWW, SFC/P21, BMP, TIF, JPG, PDF; XDW refused),
+// kind of its file (DXF, JWC/JWW, SFC, BMP, TIF, JPG, PDF; XDW refused; any
+// other ending, P21 included, is not a base drawing),
 // with the scale fitting after a CAD import.
 #include <QString>
 #include <QStringList>

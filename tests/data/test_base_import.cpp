@@ -49,7 +49,7 @@ TEST(BaseImport, KindByTheLastFourCharacters) {
   };
   for (const Case c : {Case{"PLAN.DXF", BaseFileKind::Dxf}, Case{"a.jww", BaseFileKind::Jwc},
                        Case{"a.JWC", BaseFileKind::Jwc}, Case{"a.sfc", BaseFileKind::Sxf},
-                       Case{"a.p21", BaseFileKind::Sxf}, Case{"a.Bmp", BaseFileKind::Bitmap},
+                       Case{"a.p21", BaseFileKind::Unknown}, Case{"a.Bmp", BaseFileKind::Bitmap},
                        Case{"a.pdf", BaseFileKind::Pdf}, Case{"a.jpg", BaseFileKind::Image},
                        Case{"plan.tiff", BaseFileKind::Unknown}, Case{"a.xdw", BaseFileKind::Xdw},
                        Case{"dxf", BaseFileKind::Unknown}})
@@ -150,6 +150,35 @@ TEST(BaseImport, FailedImportLeavesNoNameAndNoDrawing) {
   EXPECT_TRUE(ctx().g_cFileName.isEmpty());
   EXPECT_EQ(IO_MenuState(), 0);
   EXPECT_TRUE(readLayer(env.plan).empty());
+}
+
+// Refused choices open the dialog again; a cancel on an empty drawing leaves no drawing.
+TEST(BaseImport, NewDrawingAsksAgainForAMissingFileOrAPdfNameWithABlank) {
+  LifecycleEnv env;
+  const QString pdf = env.folder() + QStringLiteral("平面 図.PDF");
+  {
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+  }
+  ScriptedUi ui;
+  ui.queueFile(env.folder() + QStringLiteral("無い.bmp"));
+  ui.queueAnswer(vbOK);
+  ui.queueFile(pdf);
+  ui.queueAnswer(vbOK);
+  ui.queueFile(QString());
+  IO_SetMenuState(1);
+  clsCmdNew cmd;  // empty plan view: no save prompt
+  EXPECT_TRUE(cmd.Execute(nullptr));
+  const QList<MsgBoxRecord>& boxes = ui.messageBoxes();
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_EQ(boxes[0].text, QStringLiteral(" 指定したファイルは存在しません"));
+  EXPECT_EQ(boxes[1].text, QStringLiteral("半角スペースが含まれるpdfファイルの指定はできません。"));
+  for (const MsgBoxRecord& b : boxes) {
+    EXPECT_TRUE(b.title.isEmpty()) << b.title.toStdString();
+    EXPECT_EQ(b.flags, vbOKOnly);
+  }
+  EXPECT_EQ(IO_MenuState(), 0);
 }
 
 TEST(BaseImport, XdwAndUnreadableImagesAreRefused) {

@@ -216,8 +216,7 @@ bool clsCmdFileReload::Execute(frmVertView* Form) {
     }
     const BaseFileKind kind = IO_BaseFileKind(file);
     const bool allowed = kind == BaseFileKind::Bitmap || kind == BaseFileKind::Dxf ||
-                         kind == BaseFileKind::Jwc ||
-                         (kind == BaseFileKind::Sxf && file.endsWith(QLatin1String(".sfc"), Qt::CaseInsensitive));
+                         kind == BaseFileKind::Jwc || kind == BaseFileKind::Sxf;
     const std::vector<int32_t> old = readElements(*view);
     if (!allowed || !IO_ImportFile(file)) {
       MsgBox(toNativeSlashes(file) + kLoadFailedText);
