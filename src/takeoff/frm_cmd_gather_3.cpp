@@ -31,13 +31,16 @@ frmCmdGather_3::frmCmdGather_3(QWidget* parent)
   frame->setObjectName(QStringLiteral("Frame1"));
   auto* fl = new QGridLayout(frame);
   lblStair = new QLabel(QStringLiteral("階"), frame);
+  lblStair->setObjectName(QStringLiteral("lblStair"));
   imtStair = new TextBox(QStringLiteral("imtStair"), frame);
   imtStair->setReadOnly(true);
   lblNo = new QLabel(QStringLiteral("部屋NO"), frame);
+  lblNo->setObjectName(QStringLiteral("lblNo"));
   imnRoomNo = new NumberBox(QStringLiteral("imnRoomNo"), frame);
   imnRoomNo->setIntegerOnly(true);
   imnRoomNo->setReadOnly(true);
   lblName = new QLabel(QStringLiteral("部屋名称"), frame);
+  lblName->setObjectName(QStringLiteral("lblName"));
   imtRoomName = new TextBox(QStringLiteral("imtRoomName"), frame);
   imtRoomName->setReadOnly(true);
   fl->addWidget(lblStair, 0, 0);

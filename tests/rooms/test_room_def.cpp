@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLabel>
@@ -242,6 +243,32 @@ TEST_F(RoomDefTest, DialogBoxesHoldOnlyWhatTheRecordCanStore) {
   EXPECT_EQ(dlg.cmbStair->currentText(), QStringLiteral("地下1"));
   dlg.imnRoomNo->setValue(12345);
   EXPECT_EQ(dlg.imnRoomNo->value(), 9999);
+}
+
+TEST_F(RoomDefTest, DialogCaptions) {
+  frmRoomData dlg;
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("内部部屋定義"));
+  QStringList labels;
+  for (const QLabel* l : dlg.findChildren<QLabel*>()) labels << l->text();
+  for (const char* caption : {"仕上区分", "階", "部屋番号", "部屋名称", "個所", "場所名称", "天井高",
+                              "巾木高さ", "床面積", "周長", "㎜", "㎡", "ｍ"})
+    EXPECT_TRUE(labels.contains(QString::fromUtf8(caption))) << caption;
+  const char* buttons[5] = {"加算・減算", "仕上拾い", "OK", "キャンセル", "値の修正"};
+  for (int i = 0; i < 5; ++i) {
+    const auto* b = dlg.findChild<QPushButton*>(QStringLiteral("cmdRet_%1").arg(i));
+    ASSERT_NE(b, nullptr) << i;
+    EXPECT_EQ(b->text(), QString::fromUtf8(buttons[i])) << i;
+  }
+  EXPECT_EQ(dlg.chkPlusMinus->text(), QStringLiteral("部屋増減"));
+  EXPECT_EQ(dlg.optPlusMinus[0]->text(), QStringLiteral("加算"));
+  EXPECT_EQ(dlg.optPlusMinus[1]->text(), QStringLiteral("減算"));
+  const auto* frame = qobject_cast<const QGroupBox*>(dlg.optPlusMinus[0]->parent());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->title(), QStringLiteral("方法"));
+  for (const char* name : {"cmbFinClass", "cmbStair", "imnRoomNo", "cmbRoomName", "imnCount", "imtPlace",
+                           "imnCeiling", "imnWood", "imnArea", "imtAreaFormula", "imnLeng", "imtLengFormula",
+                           "chkPlusMinus", "lblNumber", "lblName"})
+    EXPECT_NE(dlg.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
 }
 
 TEST_F(RoomDefTest, DialogDefaultsForEachKind) {

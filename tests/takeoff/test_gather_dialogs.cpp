@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "support/scripted_ui.h"
@@ -18,6 +19,23 @@
 
 namespace qdmx {
 namespace {
+
+// The visible caption of a named control of a dialog.
+QString captionOf(const QWidget& dlg, const QString& name) {
+  const QObject* o = dlg.findChild<QObject*>(name);
+  if (!o) return QStringLiteral("<missing>");
+  if (auto* l = qobject_cast<const QLabel*>(o)) return l->text();
+  if (auto* b = qobject_cast<const QAbstractButton*>(o)) return b->text();
+  if (auto* g = qobject_cast<const QGroupBox*>(o)) return g->title();
+  return QStringLiteral("<no caption>");
+}
+
+using Captions = std::vector<std::pair<const char*, const char*>>;
+
+void expectCaptions(const QWidget& dlg, const Captions& table) {
+  for (const auto& [name, caption] : table)
+    EXPECT_EQ(captionOf(dlg, QString::fromUtf8(name)), QString::fromUtf8(caption)) << name;
+}
 
 class Settings : public test::TakeoffTest {
  protected:
@@ -57,6 +75,34 @@ TEST_F(Settings, WallFinishGivesStripBaseAndHeight) {
   EXPECT_EQ(a.mode, 0);  // a wall area on a plan is measured as a length
   EXPECT_EQ(a.wallWidth, 2340);
   EXPECT_EQ(a.wallHeigh, 60);
+}
+
+TEST_F(Settings, CaptionsAndControls) {
+  frmGatherMsr dlg;
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("仕上拾い"));
+  expectCaptions(dlg, {{"Frame1", "部屋情報"},
+                       {"Frame2", "計測方法"},
+                       {"optRef_0", "参照計測"},
+                       {"optRef_1", "範囲計測"},
+                       {"lblGather", "部　位"},
+                       {"lblDpmm", "㎜"},
+                       {"fraWallHeigh", "壁高"},
+                       {"optWallHeigh_0", "壁高 - 巾木高さ"},
+                       {"optWallHeigh_1", "壁高"},
+                       {"optWallHeigh_2", "任意"},
+                       {"lblWallHeigh", "壁高"},
+                       {"lblWhmm", "㎜"},
+                       {"Label7", "仕上表"},
+                       {"cmdRet_0", "OK"},
+                       {"cmdRet_1", "キャンセル"}});
+  EXPECT_TRUE(dlg.optRef[0]->isChecked());
+  // height and depth controls only show for parts that need them
+  EXPECT_TRUE(dlg.fraWallHeigh->isHidden());
+  EXPECT_TRUE(dlg.imnDepth->isHidden());
+  ASSERT_TRUE(dlg.setData(QStringLiteral("1F"), 101, QStringLiteral("事務室"), 1, 2400, 60, 0, 0, 0));
+  const QString heads[5] = {QStringLiteral("ﾘｽﾄｺｰﾄﾞ"), QStringLiteral("場所"), QStringLiteral("材料"),
+                            QStringLiteral("規格"), QStringLiteral("単位")};
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(dlg.spGather->text(c + 1, 0), heads[c]) << c;
 }
 
 TEST_F(Settings, RefusalsKeepTheDialogOpen) {
@@ -131,6 +177,29 @@ TEST_F(Settings, FinishBlocksMiscAreasAndTheElevationTakeoff) {
 }
 
 class Result : public test::TakeoffTest {};
+
+TEST_F(Result, CaptionsAndControls) {
+  frmCmdGather_3 dlg;
+  dlg.setData(QStringLiteral("01"), QStringLiteral("0101"), QStringLiteral("1F"), 101, QStringLiteral("事務室"),
+              8.64, QStringLiteral("3.60*2.40"));
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("計測結果確認"));
+  expectCaptions(dlg, {{"lblStair", "階"},
+                       {"lblNo", "部屋NO"},
+                       {"lblName", "部屋名称"},
+                       {"lblPotion", "仕上"},
+                       {"Label4", "計測結果"},
+                       {"Label5", "計算式"},
+                       {"cmdContinues", "連続拾い"},
+                       {"cmdNext", "次の仕上"},
+                       {"cmdEnd", "終了"},
+                       {"cmdCancel", "ｷｬﾝｾﾙ"}});
+  EXPECT_EQ(dlg.cmdContinues->toolTip(), QStringLiteral("同じ仕上を続けて計測"));
+  EXPECT_EQ(dlg.cmdNext->toolTip(), QStringLiteral("別の部位や異なる仕上を計測"));
+  const QString heads[5] = {QStringLiteral("ﾘｽﾄｺｰﾄﾞ"), QStringLiteral("場所"), QStringLiteral("材料"),
+                            QStringLiteral("規格"), QStringLiteral("単位")};
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(dlg.vaSpread->text(c + 1, 0), heads[c]) << c;
+  EXPECT_EQ(dlg.vaSpread->maxCols(), 5);
+}
 
 TEST_F(Result, ValueFollowsTheFormulaAndBadOnesAreRefused) {
   test::ScriptedUi ui;
