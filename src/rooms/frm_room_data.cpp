@@ -327,7 +327,7 @@ bool frmRoomData::setData(frmVertView* Form, const RoomFormFields& f, short nKin
     imnRoomNo->setValue(f.nRoomNo);
     imnCount->setValue(f.nCount);
     imtPlace->setText(f.cPlace);
-    imnCeiling->setValue(nKind == kRoomInner ? f.dCeiling : 0);
+    imnCeiling->setValue(f.dCeiling);
     imnWood->setValue(f.dWood);
   }
   return true;

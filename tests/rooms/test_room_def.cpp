@@ -312,6 +312,24 @@ TEST_F(RoomDefTest, DialogDefaultsForEachKind) {
     EXPECT_EQ(dlg.imnWood->value(), 0);
   }
   {
+    // shown again after a follow-up: what was typed for the area comes back
+    RoomFormFields f;
+    f.cRoomName = QStringLiteral("駐車場");
+    f.cStair = QStringLiteral("GG");
+    f.nRoomNo = 3;
+    f.nCount = 2;
+    f.dCeiling = 2500;
+    f.dWood = 40;
+    frmRoomData dlg;
+    dlg.setData(nullptr, f, kRoomOuter);
+    EXPECT_EQ(dlg.imnCeiling->value(), 2500);
+    EXPECT_EQ(dlg.imnWood->value(), 40);
+    EXPECT_EQ(dlg.imnRoomNo->value(), 3);
+    EXPECT_EQ(dlg.imnCount->value(), 2);
+    EXPECT_EQ(dlg.cmbRoomName->text(), QStringLiteral("駐車場"));
+    EXPECT_EQ(dlg.cmbStair->currentText(), QStringLiteral("外部"));
+  }
+  {
     frmRoomData dlg;
     dlg.setData(nullptr, RoomFormFields{}, kRoomMisc);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("雑領域定義"));
