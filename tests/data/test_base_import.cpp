@@ -258,6 +258,28 @@ TEST(BaseImport, ReloadKeepsTheOldBaseUntilANewOneIsIn) {
   EXPECT_NEAR(box[1], 50, 1e-6);
 }
 
+// The fit after a CAD reload measures the new base alone, not the old one it replaces.
+TEST(BaseImport, ReloadFitsTheScaleToTheNewBaseOnly) {
+  double expected = 0;
+  {
+    LifecycleEnv env;
+    IO_InitFileLoad(0);
+    ASSERT_TRUE(IO_ImportFile(lifecycleFixture("plan.dxf")));
+    expected = SystemArea(env.plan).scale();
+    ASSERT_GT(expected, 0);
+  }
+  LifecycleEnv env;
+  IO_InitFileLoad(0);
+  ASSERT_TRUE(Com_SetLayer(env.plan, QStringLiteral("Read")));
+  ASSERT_NE(env.plan.AddLine(-500000, -500000, 500000, 500000), 0);
+  ScriptedUi ui;
+  ui.queueFile(lifecycleFixture("plan.dxf"));
+  clsCmdFileReload cmd;
+  EXPECT_FALSE(cmd.Execute(nullptr));
+  EXPECT_EQ(readLayer(env.plan).size(), 5u);
+  EXPECT_DOUBLE_EQ(SystemArea(env.plan).scale(), expected);
+}
+
 TEST(BaseImport, ClipboardPictureSize) {
   double w, h;
   IO_ClipboardPictureSize(100, 50, w, h);

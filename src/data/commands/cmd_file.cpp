@@ -218,11 +218,18 @@ bool clsCmdFileReload::Execute(frmVertView* Form) {
     const bool allowed = kind == BaseFileKind::Bitmap || kind == BaseFileKind::Dxf ||
                          kind == BaseFileKind::Jwc || kind == BaseFileKind::Sxf;
     const std::vector<int32_t> old = readElements(*view);
+    double ax1 = 0, ay1 = 0, ax2 = 0, ay2 = 0, as = 0;
+    const bool haveArea = view->GetDrawArea(ax1, ay1, ax2, ay2, as);
     if (!allowed || !IO_ImportFile(file)) {
       MsgBox(toNativeSlashes(file) + kLoadFailedText);
       continue;
     }
     if (!old.empty()) view->Delete(static_cast<int>(old.size()), old);
+    // The CAD fit ran with the old base still in; measured again without it,
+    // from the area as it was, so the old lines do not set the scale.
+    if (kind != BaseFileKind::Bitmap && !old.empty() && haveArea &&
+        (!view->SetDrawArea(ax1, ay1, ax2, ay2, as) || !IO_ImportVectorScale()))
+      Com_TraceError(QStringLiteral("clsCmdFileReload IO_ImportVectorScale FuncFail"));
     view->ReDraw();
     break;
   }
