@@ -117,8 +117,26 @@ TEST_F(Settings, RefusalsKeepTheDialogOpen) {
       .press(QStringLiteral("cmdRet_0"))  // wall height 0
       .press(QStringLiteral("cmdRet_1"));
   EXPECT_EQ(ShowModal(&dlg), QDialog::Rejected);
-  EXPECT_EQ(ui.messageBoxes().size(), 1);
+  ASSERT_EQ(ui.messageBoxes().size(), 1);
+  EXPECT_EQ(ui.messageBoxes()[0].text, QStringLiteral("壁高さを入力してください"));
   EXPECT_FALSE(read(dlg).ok);
+
+  // A misc-area row without any code cannot be chosen.
+  ctx().FinishMaster << QStringLiteral("B\t\t\t雑\t材\t\t式\t4");
+  frmGatherMsr misc;
+  ASSERT_TRUE(misc.setData(QStringLiteral("ZZ"), 1, QStringLiteral("雑"), 1, 0, 0, 0, 2, 0));
+  const int row = misc.finishRows();
+  ASSERT_EQ(misc.spGather->text(1, row), QString());
+  ui.queueAnswer(vbOK, QStringLiteral("仕上げを選択してください"));
+  ui.queueDialog(QStringLiteral("frmGatherMsr"))
+      .set(QStringLiteral("spGather[%1,2]").arg(row), QString())
+      .press(QStringLiteral("cmdRet_0"))
+      .press(QStringLiteral("cmdRet_1"));
+  EXPECT_EQ(ShowModal(&misc), QDialog::Rejected);
+  ASSERT_EQ(ui.messageBoxes().size(), 2);
+  EXPECT_EQ(ui.messageBoxes()[1].text, QStringLiteral("仕上げを選択してください"));
+  EXPECT_EQ(ui.messageBoxes()[1].flags & 7, vbOKOnly);
+  EXPECT_FALSE(read(misc).ok);
 }
 
 TEST_F(Settings, SkirtingWithoutHeightTakesOneHundred) {
