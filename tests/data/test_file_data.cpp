@@ -51,6 +51,13 @@ TEST(FileData, NewDrawingCannotBeLeftWithoutANameAndGetsItsFileName) {
   EXPECT_EQ(IO_MenuState(), 3);
   EXPECT_EQ(LifecycleEnv::readAll(env.prog.path() + QStringLiteral("Zumen01.Dat")),
             cp932Bytes(QStringLiteral("工事A\r\n一階\r\n")));
+  // The input checks carry the title "Check"; the new-drawing refusal none of its own.
+  const QList<MsgBoxRecord>& boxes = ui.messageBoxes();
+  ASSERT_EQ(boxes.size(), 5);
+  EXPECT_TRUE(boxes[0].title.isEmpty());
+  EXPECT_EQ(boxes[1].text, QStringLiteral("図面名の入力は必須です"));
+  EXPECT_EQ(boxes[4].text, QStringLiteral("階高の入力は必須です"));
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(boxes[i].title, QStringLiteral("Check")) << i;
 }
 
 TEST(FileData, DrawingWithTakeOffKeepsModeAndNameAndMayBeCancelled) {
@@ -109,6 +116,9 @@ TEST(FileCopy, CopyToAnotherFloorRewritesRoomsOnly) {
   ui.queueDialog("frmFileCopy").set("cmbStair", "2F").set("chkSave0", "1").press("cmdRet0");
   ui.queueFile(s.env.folder() + QStringLiteral("二階.vmp"));
   ASSERT_TRUE(IO_FileCopy(nullptr));
+  ASSERT_FALSE(ui.messageBoxes().isEmpty());
+  EXPECT_EQ(ui.messageBoxes()[0].title, QStringLiteral("保存確認"));
+  EXPECT_EQ(ui.messageBoxes()[0].flags & 7, vbYesNoCancel);
   EXPECT_TRUE(QFile::exists(s.env.calcFile(QStringLiteral("二階"))));
   EXPECT_FALSE(QFile::exists(s.env.calcFile(QStringLiteral("一階"))));  // the current drawing's is not touched
   EXPECT_EQ(ctx().g_cFileName, QStringLiteral("一階.VMP"));

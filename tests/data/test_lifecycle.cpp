@@ -265,6 +265,9 @@ TEST(Lifecycle, CancelOfTheSavePromptLeavesEverything) {
   ui.queueAnswer(vbCancel, kSavePromptText);
   clsCmdNew cmd;
   EXPECT_TRUE(cmd.Execute(nullptr));
+  ASSERT_EQ(ui.messageBoxes().size(), 1);
+  EXPECT_EQ(ui.messageBoxes()[0].text, kSavePromptText);
+  EXPECT_EQ(ui.messageBoxes()[0].flags & 7, vbYesNoCancel);
   EXPECT_EQ(env.plan.elementCount(), 2);
   EXPECT_FALSE(QFile::exists(env.calcFile(QStringLiteral("図面1"))));
 }
