@@ -36,6 +36,13 @@ std::vector<int32_t> readLayer(cad::CadControl& v) {
   return nos;
 }
 
+// The prompt line of the main window, as the user reads it.
+struct PromptLine : MainWindowIf {
+  QString text;
+  void setPrompt(const QString& t) override { text = t; }
+  QString prompt() const override { return text; }
+};
+
 void baseData(ScriptedUi& ui, const char* name) {
   ui.queueDialog("frmFileData").set("imtDraw", QString::fromUtf8(name)).set("imnRoomHeight", "3000").press("cmdRet0");
 }
@@ -274,10 +281,21 @@ TEST(BaseImport, ReloadFitsTheScaleToTheNewBaseOnly) {
   ASSERT_NE(env.plan.AddLine(-500000, -500000, 500000, 500000), 0);
   ScriptedUi ui;
   ui.queueFile(lifecycleFixture("plan.dxf"));
+  PromptLine line;
+  ctx().frmMain = &line;
   clsCmdFileReload cmd;
   EXPECT_FALSE(cmd.Execute(nullptr));
   EXPECT_EQ(readLayer(env.plan).size(), 5u);
   EXPECT_DOUBLE_EQ(SystemArea(env.plan).scale(), expected);
+  EXPECT_EQ(line.text, kScalePromptFirst);
+
+  // The drawing has its scale: Esc ends the correction and the placing begins.
+  EXPECT_FALSE(cmd.Eventaction(nullptr, 999, QString(), 0, 0, 0, 0, 0));
+  EXPECT_EQ(line.text, QStringLiteral("元図位置調整の基点を指定して下さい"));
+  EXPECT_FALSE(cmd.Eventaction(nullptr, 1, QString(), 0, 0, 1, 0, 0));
+  EXPECT_EQ(line.text, QStringLiteral("元図位置調整の移動先を指定して下さい"));
+  EXPECT_TRUE(cmd.Eventaction(nullptr, 999, QString(), 0, 0, 0, 0, 0));
+  ctx().frmMain = nullptr;
 }
 
 TEST(BaseImport, ClipboardPictureSize) {
@@ -329,8 +347,12 @@ TEST(BaseImport, FigureDeletePicksATextOrElseARectangle) {
   double tx1, ty1, tx2, ty2;
   ASSERT_TRUE(env.plan.GetArea(text, tx1, ty1, tx2, ty2));
 
+  PromptLine line;
+  ctx().frmMain = &line;
   clsCmdImportFileDel cmd;
   ASSERT_FALSE(cmd.Execute(nullptr));
+  EXPECT_EQ(line.text, QStringLiteral("削除を行なう図形を選択します"));
+  ctx().frmMain = nullptr;
   EXPECT_TRUE(cmd.Eventaction(nullptr, 1, QString(), 0, 0, 1, (tx1 + tx2) / 2, (ty1 + ty2) / 2));
   EXPECT_EQ(env.plan.DrawElement(text).Type(), 0);
 
