@@ -38,11 +38,14 @@ struct RenderIndex::Impl {
 RenderIndex::RenderIndex() : d_(std::make_unique<Impl>()) {}
 RenderIndex::~RenderIndex() = default;
 
-QRectF RenderIndex::extentOf(const CadDocument& doc, const ElementRecord& rec) {
+namespace {
+// The drawn extent, or false for elements that are never drawn. One pass, so
+// that a rebuild works each box out once.
+bool drawnExtent(const CadDocument& doc, const ElementRecord& rec, QRectF& out) {
     const ElmType t = rec.type();
-    if (t == ElmType::Group || t == ElmType::PartDef) return {};
-    geom::Bbox b = bboxOf(rec, &doc.partDefinitions());
-    if (b.empty()) return {};
+    if (t == ElmType::Group || t == ElmType::PartDef) return false;
+    const geom::Bbox b = bboxOf(rec, &doc.partDefinitions());
+    if (b.empty()) return false;
     double pad = 0;
     if (const auto* d = std::get_if<DimensionGeom>(&rec.geom)) {
         // text and arrows stand beside the dimension line
@@ -53,19 +56,34 @@ QRectF RenderIndex::extentOf(const CadDocument& doc, const ElementRecord& rec) {
     } else if (const auto* tx = std::get_if<TextGeom>(&rec.geom)) {
         pad = std::max(tx->attr.height, tx->attr.width) * 0.5;
     }
-    return QRectF(QPointF(b.x1 - pad, b.y1 - pad), QPointF(b.x2 + pad, b.y2 + pad));
+    out = QRectF(QPointF(b.x1 - pad, b.y1 - pad), QPointF(b.x2 + pad, b.y2 + pad));
+    return true;
+}
+}  // namespace
+
+QRectF RenderIndex::extentOf(const CadDocument& doc, const ElementRecord& rec) {
+    QRectF r;
+    return drawnExtent(doc, rec, r) ? r : QRectF();
 }
 
 void RenderIndex::rebuild(const CadDocument& doc) {
-    std::vector<Value> values;
     d_->boxes.clear();
+    const std::size_t n = static_cast<std::size_t>(std::max(0, doc.elementCount()));
+    if (n == 0) {
+        // a cleared document: nothing to walk or pack
+        d_->tree.clear();
+        return;
+    }
+    std::vector<Value> values;
+    values.reserve(n);
+    d_->boxes.reserve(n);
     doc.forEachRecord([&](const ElementRecord& rec) {
-        if (rec.type() == ElmType::Group || rec.type() == ElmType::PartDef) return;
-        if (bboxOf(rec, &doc.partDefinitions()).empty()) return;
-        const BBox b = toBox(extentOf(doc, rec));
-        values.emplace_back(b, rec.elmNo);
-        d_->boxes.emplace(rec.elmNo, b);
+        QRectF e;
+        if (!drawnExtent(doc, rec, e)) return;
+        values.emplace_back(toBox(e), rec.elmNo);
     });
+    for (const Value& v : values) d_->boxes.emplace(v.second, v.first);
+    // the range constructor packs the tree in one go
     d_->tree = bgi::rtree<Value, bgi::rstar<16>>(values.begin(), values.end());
 }
 
@@ -80,10 +98,8 @@ std::optional<QRectF> RenderIndex::remove(int32_t elmNo) {
 
 std::optional<QRectF> RenderIndex::update(const CadDocument& doc, int32_t elmNo) {
     const ElementRecord* rec = doc.record(elmNo);
-    const bool drawable = rec && rec->type() != ElmType::Group && rec->type() != ElmType::PartDef &&
-                          !bboxOf(*rec, &doc.partDefinitions()).empty();
-    if (!drawable) return remove(elmNo);
-    const QRectF now = extentOf(doc, *rec);
+    QRectF now;
+    if (!rec || !drawnExtent(doc, *rec, now)) return remove(elmNo);
     auto it = d_->boxes.find(elmNo);
     if (it != d_->boxes.end()) {
         const QRectF old = toRect(it->second);

@@ -170,5 +170,48 @@ TEST_F(PickTest, IndexFollowsUndoLoadsAndClear) {
     EXPECT_EQ(ctl.renderIndex().size(), 0u);
 }
 
+// A load indexes everything at once; that must give the same extents as
+// indexing the same elements one by one, groups and never-drawn elements
+// left out, zero-size points kept. After a Clear the next load fills it again.
+TEST(RenderIndexRebuild, LoadMatchesOneByOneAndRefillsAfterClear) {
+    auto fill = [](CadDocument& d) {
+        d.SetCurrentGroup(QStringLiteral("G"));  // a group element, never drawn
+        d.AddLine(0, 0, 100, 40);
+        d.AddPoint(30, 30);  // drawn, though its box has no size
+        d.AddString(1, 50, 60, QStringLiteral("ABC"));  // widened for its frame
+        d.AddLenDim(0, 2, {0, 100}, {0, 0}, 2, {0, 100}, {-10, -10}, QStringLiteral("100"));
+        d.AddArc2(200, 200, 25, 0, 90);
+    };
+    CadControl oneByOne;
+    fill(oneByOne);
+    CadControl loaded;
+    for (int round = 0; round < 2; ++round) {
+        CadDocument src;
+        src.numberAfter(loaded);
+        fill(src);
+        loaded.replaceContent(src);
+        ASSERT_EQ(loaded.elementCount(), oneByOne.elementCount());
+        EXPECT_EQ(loaded.renderIndex().size(), oneByOne.renderIndex().size());
+        EXPECT_LT(loaded.renderIndex().size(), size_t(loaded.elementCount()));  // the group is left out
+        std::vector<int32_t> a, b;
+        loaded.forEachRecord([&](const ElementRecord& r) { a.push_back(r.elmNo); });
+        oneByOne.forEachRecord([&](const ElementRecord& r) { b.push_back(r.elmNo); });
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            const auto got = loaded.renderIndex().extent(a[i]);
+            const auto want = oneByOne.renderIndex().extent(b[i]);
+            ASSERT_EQ(got.has_value(), want.has_value()) << i;
+            if (got) EXPECT_EQ(*got, *want) << i;
+        }
+        EXPECT_EQ(loaded.renderIndex().bounds(), oneByOne.renderIndex().bounds());
+        EXPECT_EQ(loaded.renderIndex().query(QRectF(25, 25, 10, 10)).size(),
+                  oneByOne.renderIndex().query(QRectF(25, 25, 10, 10)).size());
+        loaded.Clear();
+        EXPECT_EQ(loaded.renderIndex().size(), 0u);
+        EXPECT_FALSE(loaded.renderIndex().bounds().has_value());
+        EXPECT_TRUE(loaded.renderIndex().query(QRectF(-1000, -1000, 2000, 2000)).empty());
+    }
+}
+
 }  // namespace
 }  // namespace qdmx::cad::testing
