@@ -135,6 +135,26 @@ TEST(FileCopy, CopyToAnotherFloorRewritesRoomsOnly) {
   EXPECT_EQ(s.stairOf(s.env.plan, "_R1"), QStringLiteral("1F"));  // the current drawing is untouched
 }
 
+// When the first room already carries the chosen floor the copy keeps every floor as it is.
+TEST(FileCopy, FirstRoomOnTheChosenFloorLeavesAllFloors) {
+  CopySetup s;
+  RoomData r;
+  const int32_t r2 = s.env.plan.groupElementNo(QStringLiteral("_R2"));
+  ASSERT_TRUE(IO_GetRoomData(s.env.plan, r2, r));
+  r.cStair = QStringLiteral("2F");
+  ASSERT_TRUE(IO_SetRoomData(s.env.plan, r2, r));
+  ScriptedUi ui;
+  ui.queueAnswer(vbNo, QStringLiteral("作業中の図面を保存しますか？"));
+  ui.queueDialog("frmFileCopy").set("cmbStair", "1F").press("cmdRet0");
+  ui.queueFile(s.env.folder() + QStringLiteral("別.VMP"));
+  ASSERT_TRUE(IO_FileCopy(nullptr));
+  cad::CadControl copy;
+  ASSERT_TRUE(copy.LoadFile(s.env.folder() + QStringLiteral("別.VMP")));
+  EXPECT_EQ(s.stairOf(copy, "_R1"), QStringLiteral("1F"));
+  EXPECT_EQ(s.stairOf(copy, "_R2"), QStringLiteral("2F"));
+  EXPECT_FALSE(QFile::exists(s.env.calcFile(QStringLiteral("別"))));  // box not ticked
+}
+
 TEST(FileCopy, RefusesToOverwriteTheDrawingBeingCopiedAndReportsAFailedSave) {
   CopySetup s;
   const QByteArray before = LifecycleEnv::readAll(s.current);
