@@ -304,7 +304,7 @@ bool SessionPlayer::run(const QStringList& w) {
 
   if (op == u"start") {
     if (main_) return fail(QStringLiteral("start: the program is already running"));
-    if (w.size() != 1 && w.size() != 3) return fail(QStringLiteral("start: none or two words expected"));
+    if (w.size() > 3) return fail(QStringLiteral("start: at most two words expected"));
     main_ = Main(w.mid(1));
     if (!main_) out_(QStringLiteral("start: refused"));
     return true;
