@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -87,6 +88,13 @@ class QtUiHost final : public UiHost {
         return QFileDialog::getSaveFileName(dialogParent(), req.title, start, req.filter);
       case FileDialogRequest::Folder:
         return QFileDialog::getExistingDirectory(dialogParent(), req.title, req.directory);
+      case FileDialogRequest::OpenMany: {
+        const QStringList files = QFileDialog::getOpenFileNames(dialogParent(), req.title, start, req.filter);
+        if (files.size() <= 1) return files.value(0);
+        QString answer = QFileInfo(files.first()).absolutePath() + QLatin1Char('/');
+        for (const QString& f : files) answer += QChar(0) + QFileInfo(f).fileName();
+        return answer;
+      }
       case FileDialogRequest::Open:
       default:
         return QFileDialog::getOpenFileName(dialogParent(), req.title, start, req.filter);
@@ -151,6 +159,15 @@ QString GetOpenFileName(const QString& title, const QString& directory, const QS
   req.directory = directory;
   req.filter = filter;
   req.fileName = fileName;
+  return uiHost().fileDialog(req);
+}
+
+QString GetOpenFileNames(const QString& title, const QString& directory, const QString& filter) {
+  FileDialogRequest req;
+  req.kind = FileDialogRequest::OpenMany;
+  req.title = title;
+  req.directory = directory;
+  req.filter = filter;
   return uiHost().fileDialog(req);
 }
 

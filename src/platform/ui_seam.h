@@ -52,7 +52,9 @@ struct MsgBoxRequest {
 };
 
 struct FileDialogRequest {
-  enum Kind { Open, Save, Folder } kind = Open;
+  // OpenMany answers one path, or for several files the folder and the names
+  // separated by NUL characters, as the Windows open dialog does.
+  enum Kind { Open, Save, Folder, OpenMany } kind = Open;
   QString title;
   QString directory;
   QString fileName;  // initial name
@@ -81,6 +83,8 @@ int MsgBox(const QString& text, int flags = vbOKOnly, const QString& title = QSt
 int ShowModal(QDialog* dialog);
 QString GetOpenFileName(const QString& title, const QString& directory, const QString& filter,
                         const QString& fileName = QString());
+// Several files may be chosen; the answer as FileDialogRequest::OpenMany says.
+QString GetOpenFileNames(const QString& title, const QString& directory, const QString& filter);
 QString GetSaveFileName(const QString& title, const QString& directory, const QString& filter,
                         const QString& fileName = QString());
 void Beep();

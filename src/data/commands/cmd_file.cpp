@@ -184,7 +184,7 @@ bool clsCmdFileCopy::Execute(frmVertView* Form) {
 
 bool clsCmdFileDelete::Execute(frmVertView* Form) {
   (void)Form;
-  const QString answer = GetOpenFileName(QStringLiteral("削除ファイル選択"), QString(), IO_QtFilter(kDeleteFilter));
+  const QString answer = GetOpenFileNames(QStringLiteral("削除ファイル選択"), QString(), IO_QtFilter(kDeleteFilter));
   if (answer.isEmpty()) return true;
   QString folder;
   QStringList names;

@@ -201,7 +201,9 @@ TEST(RenderIndexRebuild, LoadMatchesOneByOneAndRefillsAfterClear) {
             const auto got = loaded.renderIndex().extent(a[i]);
             const auto want = oneByOne.renderIndex().extent(b[i]);
             ASSERT_EQ(got.has_value(), want.has_value()) << i;
-            if (got) EXPECT_EQ(*got, *want) << i;
+            if (got) {
+                EXPECT_EQ(*got, *want) << i;
+            }
         }
         EXPECT_EQ(loaded.renderIndex().bounds(), oneByOne.renderIndex().bounds());
         EXPECT_EQ(loaded.renderIndex().query(QRectF(25, 25, 10, 10)).size(),
