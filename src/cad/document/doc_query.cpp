@@ -207,17 +207,27 @@ bool CadDocument::GetIntersectPoint2(int kind1, const std::vector<double>& d1, i
     return true;
 }
 
-bool CadDocument::PointInElm(double x, double y, int count, const std::vector<int32_t>& list) const {
+namespace {
+// The listed elements as one chain of shapes; false when the list is empty or
+// an element is missing or has no shape.
+bool shapeChainOf(const CadDocument& doc, int count, const std::vector<int32_t>& list,
+                    std::vector<geom::Shape>& chain) {
     if (count <= 0) return false;
-    std::vector<geom::Shape> chain;
     const size_t n = std::min(static_cast<size_t>(count), list.size());
     for (size_t i = 0; i < n; ++i) {
-        const ElementRecord* r = record(list[i]);
+        const ElementRecord* r = doc.record(list[i]);
         if (!r) return false;
         auto s = shapeOf(*r);
         if (!s) return false;
         chain.push_back(*s);
     }
+    return true;
+}
+}  // namespace
+
+bool CadDocument::PointInElm(double x, double y, int count, const std::vector<int32_t>& list) const {
+    std::vector<geom::Shape> chain;
+    if (!shapeChainOf(*this, count, list, chain)) return false;
     return geom::pointInChain({x, y}, chain);
 }
 
@@ -239,16 +249,8 @@ void CadDocument::GetAreaSizePoly(int n, const std::vector<double>& X, const std
 bool CadDocument::GetAreaSizeElm(int count, const std::vector<int32_t>& list, double& area,
                                  double& perimeter) const {
     area = perimeter = 0;
-    if (count <= 0) return false;
     std::vector<geom::Shape> chain;
-    const size_t n = std::min(static_cast<size_t>(count), list.size());
-    for (size_t i = 0; i < n; ++i) {
-        const ElementRecord* r = record(list[i]);
-        if (!r) return false;
-        auto s = shapeOf(*r);
-        if (!s) return false;
-        chain.push_back(*s);
-    }
+    if (!shapeChainOf(*this, count, list, chain)) return false;
     const auto res = geom::areaOfChain(chain);
     if (!res) return false;
     area = res->area;
