@@ -17,8 +17,8 @@
 #include "platform/paths.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
 #include "data/io_shell_calls.h"
 #include "widgets/number_box.h"
 #include "widgets/text_box.h"
@@ -215,7 +215,7 @@ void frmFileData::closeEvent(QCloseEvent* e) {
   QDialog::closeEvent(e);
 }
 
-bool frmFileData_Show(frmVertView* Form) {
+bool frmFileData_Show(VertViewIf* Form) {
   (void)Form;
   frmFileData dlg(dynamic_cast<QWidget*>(ctx().frmMain));
   ShowModal(&dlg);
@@ -223,7 +223,7 @@ bool frmFileData_Show(frmVertView* Form) {
   return dlg.GetDlgRet();
 }
 
-bool frmFileData_AskForSave(frmVertView* Form) {
+bool frmFileData_AskForSave(VertViewIf* Form) {
   return frmFileData_Show(Form) && !ctx().g_cFileName.isEmpty();
 }
 

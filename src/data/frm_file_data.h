@@ -11,7 +11,7 @@ class QRadioButton;
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 class NumberBox;
 class TextBox;
 
@@ -55,10 +55,10 @@ inline const QString kNewDrawingNameMessage =
     QStringLiteral("新規作成時は図面名称を入力し、OKﾎﾞﾀﾝを押してください。");
 
 // Shows the dialog modally for the current drawing; its result.
-bool frmFileData_Show(frmVertView* Form);
+bool frmFileData_Show(VertViewIf* Form);
 // The dialog for a drawing that has no name yet and is about to be saved;
 // true when it was confirmed and g_cFileName is set.
-bool frmFileData_AskForSave(frmVertView* Form);
+bool frmFileData_AskForSave(VertViewIf* Form);
 
 // A drawing name as the user may type it: a plain file name without
 // characters a file name cannot hold.

@@ -20,9 +20,9 @@
 #include "platform/temp_files.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
-#include "shell/com_view_helpers.h"
-#include "shell/frm_status.h"
-#include "shell/program_context.h"
+#include "core/com_view_helpers.h"
+#include "core/frm_status.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 

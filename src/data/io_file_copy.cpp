@@ -22,10 +22,10 @@
 #include "platform/temp_files.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
-#include "shell/com_room_helpers.h"
-#include "shell/com_view_helpers.h"
-#include "shell/frm_status.h"
-#include "shell/program_context.h"
+#include "core/com_room_helpers.h"
+#include "core/com_view_helpers.h"
+#include "core/frm_status.h"
+#include "core/program_context.h"
 #include "takeoff/gather_file.h"
 
 namespace qdmx {
@@ -112,7 +112,7 @@ bool changeStair(cad::CadControl& view, const QString& cStair) {
 
 }  // namespace
 
-bool IO_FileCopy(frmVertView* Form) {
+bool IO_FileCopy(VertViewIf* Form) {
   ProgramContext& c = ctx();
   cad::CadControl* plan = c.CBView;
   if (!plan) return false;

@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 
 class frmFileCopy : public QDialog {
   Q_OBJECT
@@ -30,7 +30,7 @@ class frmFileCopy : public QDialog {
 
 // Runs the whole copy; true when the copy was written. The current drawing
 // stays as it is and stays current.
-bool IO_FileCopy(frmVertView* Form);
+bool IO_FileCopy(VertViewIf* Form);
 
 
 // The confirmation text of the delete command for the chosen names.

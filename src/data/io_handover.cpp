@@ -10,7 +10,7 @@
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
 #include "cad/view/cad_control.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 

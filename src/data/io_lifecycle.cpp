@@ -12,14 +12,11 @@
 #include "platform/paths.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
-#include "shell/com_room_helpers.h"
-#include "shell/com_view_helpers.h"
-#include "shell/frm_main.h"
-#include "shell/frm_status.h"
-#include "shell/frm_vert_view.h"
-#include "shell/main_startup.h"
-#include "shell/program_context.h"
-#include "shell/shell_links.h"
+#include "core/com_room_helpers.h"
+#include "core/com_view_helpers.h"
+#include "core/frm_status.h"
+#include "core/program_context.h"
+#include "core/shell_links.h"
 #include "takeoff/gather_file.h"
 #include "data/io_shell_calls.h"
 
@@ -67,13 +64,13 @@ void snapshot() {
 
 void IO_SetMenuState(short nState) {
   g_nMenuState = nState;
-  if (auto* main = dynamic_cast<frmMain*>(ctx().frmMain)) main->SetMenuVisible(nState);
+  if (MainWindowIf* main = ctx().frmMain) main->SetMenuVisible(nState);
 }
 
 short IO_MenuState() { return g_nMenuState; }
 
 void IO_SetDrawingCaption(const QString& caption) {
-  if (ctx().VertView) ctx().VertView->setWindowTitle(caption);
+  if (ctx().VertView) ctx().VertView->SetCaption(caption);
 }
 
 QString IO_QtFilter(const QString& vbFilter) {
@@ -259,7 +256,7 @@ QString IO_DrawingPath() {
   return IO_NormaliseDataFolder(c.g_cDataFolder) + c.g_cFileName;
 }
 
-bool IO_SaveDrawing(frmVertView* Form, bool bCalc, QString* why) {
+bool IO_SaveDrawing(VertViewIf* Form, bool bCalc, QString* why) {
   ProgramContext& c = ctx();
   cad::CadControl* plan = c.CBView;
   const QString path = IO_DrawingPath();
@@ -289,7 +286,7 @@ bool IO_SaveDrawing(frmVertView* Form, bool bCalc, QString* why) {
   return true;
 }
 
-bool IO_SavePrompt(frmVertView* Form, bool bCalc) {
+bool IO_SavePrompt(VertViewIf* Form, bool bCalc) {
   const int answer = MsgBox(kSavePromptText, vbYesNoCancel | vbQuestion, QStringLiteral("確認メッセージ"));
   Com_SetFocusView();
   if (answer == vbCancel) return false;

@@ -11,7 +11,7 @@ class CadControl;
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 
 // Menu states: 0 no drawing, 1 plan drawing, 2 development view, 3 elevation drawing.
 // Sets the main window's menus (when there is one) and remembers the state.
@@ -44,13 +44,13 @@ QString IO_DrawingPath();
 // Saves the plan drawing to its path with the progress window shown and,
 // when bCalc, writes the take-off data file after it. False (traced) when
 // the drawing has no name, the save or the data file failed.
-bool IO_SaveDrawing(frmVertView* Form, bool bCalc, QString* why = nullptr);
+bool IO_SaveDrawing(VertViewIf* Form, bool bCalc, QString* why = nullptr);
 
 // The save prompt before the drawing is replaced ("現在の図面を保存しますか?").
 // True: go on (No, or Yes with a successful save); false: the command ends
 // and the drawing is left as it is (Cancel, or Yes whose save failed, which
 // is reported). A new drawing without a name asks its base data first.
-bool IO_SavePrompt(frmVertView* Form, bool bCalc);
+bool IO_SavePrompt(VertViewIf* Form, bool bCalc);
 inline const QString kSavePromptText = QStringLiteral("現在の図面を保存しますか?");
 inline const QString kSaveFailedText = QStringLiteral("図面の保存に失敗しました。");
 inline const QString kFileMissingText = QStringLiteral(" 指定したファイルは存在しません");

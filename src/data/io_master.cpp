@@ -5,7 +5,7 @@
 #include "platform/paths.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 
 #include <QFileInfo>
 

@@ -15,7 +15,7 @@ class CadDocument;
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 
 // Room on the group element of "_R", "_O" or "_C" groups; 3,176 bytes.
 struct RoomData {
@@ -104,7 +104,7 @@ struct DepthData {
 // The room record of the drawing window: read from the elevation view CB
 // while the development view is shown and the take-off works in it, else
 // from the plan view CBView (both from the program context).
-bool IO_GetRoomData(frmVertView* form, int32_t nElm, RoomData& data);
+bool IO_GetRoomData(VertViewIf* form, int32_t nElm, RoomData& data);
 // The same on a given view.
 bool IO_GetRoomData(cad::CadDocument& view, int32_t nElm, RoomData& data);
 bool IO_SetRoomData(cad::CadDocument& view, int32_t nElm, const RoomData& data);
@@ -138,7 +138,7 @@ bool IO_SetLineElmDataAry(cad::CadDocument& view, const std::vector<int32_t>& nE
 bool IO_SetLineElmDataRectAry(cad::CadDocument& view, const std::vector<int32_t>& nElm,
                               const std::vector<int>& loopLengths, int loopCount);
 // The same in the elevation view CB of the drawing window.
-bool IO_SetLineElmDataRectAry(frmVertView* form, const std::vector<int32_t>& nElm,
+bool IO_SetLineElmDataRectAry(VertViewIf* form, const std::vector<int32_t>& nElm,
                               const std::vector<int>& loopLengths, int loopCount);
 
 // Copies the whole user area of one element onto another (either view), in

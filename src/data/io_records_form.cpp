@@ -4,11 +4,11 @@
 
 #include "cad/view/cad_control.h"
 #include "platform/trace.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 
-bool IO_GetRoomData(frmVertView* form, int32_t nElm, RoomData& data) {
+bool IO_GetRoomData(VertViewIf* form, int32_t nElm, RoomData& data) {
   (void)form;
   ProgramContext& c = ctx();
   cad::CadControl* view = (c.DevViewFlag == 1 && IO_CurrentElvMode() != 0) ? c.CB : c.CBView;
@@ -19,7 +19,7 @@ bool IO_GetRoomData(frmVertView* form, int32_t nElm, RoomData& data) {
   return IO_GetRoomData(static_cast<cad::CadDocument&>(*view), nElm, data);
 }
 
-bool IO_SetLineElmDataRectAry(frmVertView* form, const std::vector<int32_t>& nElm,
+bool IO_SetLineElmDataRectAry(VertViewIf* form, const std::vector<int32_t>& nElm,
                               const std::vector<int>& loopLengths, int loopCount) {
   (void)form;
   cad::CadControl* view = ctx().CB;

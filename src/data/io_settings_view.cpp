@@ -4,7 +4,7 @@
 #include "data/io_settings.h"
 #include "data/io_system_area.h"
 #include "platform/trace.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 

@@ -1,7 +1,7 @@
 #include "data/io_shell_calls.h"
 
-#include "shell/tor_groups.h"
-#include "shell/tor_services.h"
+#include "core/tor_groups.h"
+#include "core/tor_services.h"
 
 namespace qdmx {
 

@@ -9,10 +9,10 @@
 #include "data/io_system_area.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
-#include "shell/cmd_command.h"
-#include "shell/cmd_manager.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
+#include "core/cmd_command.h"
+#include "core/cmd_manager.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 
@@ -53,7 +53,7 @@ bool Com_InitScale() {
   return true;
 }
 
-bool Com_IsVectorDrawing(frmVertView* Form) {
+bool Com_IsVectorDrawing(VertViewIf* Form) {
   (void)Form;
   cad::CadControl* plan = planView();
   if (!plan) return true;
@@ -64,7 +64,7 @@ bool Com_IsVectorDrawing(frmVertView* Form) {
   return true;
 }
 
-bool Com_ScaleCom(frmVertView* Form, double r, bool bVertical) {
+bool Com_ScaleCom(VertViewIf* Form, double r, bool bVertical) {
   (void)Form;
   cad::CadControl* plan = planView();
   if (!plan) return false;
@@ -112,7 +112,7 @@ bool Com_ScaleCom(frmVertView* Form, double r, bool bVertical) {
   return true;
 }
 
-bool Com_ScaleEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+bool Com_ScaleEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                           int nValue, short nButton, double dX, double dY) {
   (void)cValue;
   (void)dValue;

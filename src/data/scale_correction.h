@@ -7,7 +7,7 @@
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 
 struct ScaleState {
   bool g_bFirstScale = false;
@@ -25,12 +25,12 @@ void Com_SetFirstScale();
 bool Com_InitScale();
 // One view event of a running correction; true when the correction ended.
 // nEvtID may come back as 999 (the dialog was cancelled).
-bool Com_ScaleEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+bool Com_ScaleEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                           int nValue, short nButton, double dX, double dY);
 // Applies a ratio to the underlay, the drawing area and the stored scale.
-bool Com_ScaleCom(frmVertView* Form, double dScale, bool bVertical);
+bool Com_ScaleCom(VertViewIf* Form, double dScale, bool bVertical);
 // True when no element of layer "Read" is a bitmap.
-bool Com_IsVectorDrawing(frmVertView* Form);
+bool Com_IsVectorDrawing(VertViewIf* Form);
 
 inline const QString kScalePromptFirst =
     QStringLiteral("縮尺を補正する第一点を指定して下さい　　初回は縦横両方向を補正します");

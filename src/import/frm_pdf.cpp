@@ -9,10 +9,10 @@
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
 #include "platform/vb_number.h"
-#include "shell/cmd_keys.h"
-#include "shell/com_room_helpers.h"
-#include "shell/com_view_helpers.h"
-#include "shell/commands/wait_cursor.h"
+#include "core/cmd_keys.h"
+#include "core/com_room_helpers.h"
+#include "core/com_view_helpers.h"
+#include "core/commands/wait_cursor.h"
 
 #include <QCloseEvent>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "platform/paths.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
-#include "shell/com_attr.h"
+#include "core/com_attr.h"
 
 namespace qdmx {
 

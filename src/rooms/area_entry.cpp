@@ -6,10 +6,9 @@
 #include "platform/ui_seam.h"
 #include "rooms/area_formula.h"
 #include "rooms/dlg_room_type.h"
-#include "shell/cmd_manager.h"
-#include "shell/com_view_helpers.h"
-#include "shell/frm_main.h"
-#include "shell/program_context.h"
+#include "core/cmd_manager.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 
@@ -32,21 +31,21 @@ double degreesOf(double dx, double dy) {
 
 // The main window's read-outs in the status bar (absent in tests and hidden
 // set-ups); the distance base goes to the view as well.
-frmMain* mainWindow() { return dynamic_cast<frmMain*>(ctx().frmMain); }
+MainWindowIf* mainWindow() { return ctx().frmMain; }
 
 void setDistCoord(cad::CadControl& view, double x, double y) {
   view.SetDistCoord(x, y);
-  if (frmMain* m = mainWindow()) m->SetDistCoord(x, y);
+  if (MainWindowIf* m = mainWindow()) m->SetDistCoord(x, y);
 }
 void resetDist() {
-  if (frmMain* m = mainWindow()) m->ResetDist();
+  if (MainWindowIf* m = mainWindow()) m->ResetDist();
 }
 void setRectCoord(cad::CadControl& view, double x, double y) {
   view.SetDistCoord(x, y);
-  if (frmMain* m = mainWindow()) m->SetRectCoord(x, y);
+  if (MainWindowIf* m = mainWindow()) m->SetRectCoord(x, y);
 }
 void resetRect() {
-  if (frmMain* m = mainWindow()) m->ResetRect();
+  if (MainWindowIf* m = mainWindow()) m->ResetRect();
 }
 
 // Ends arc mode and unchecks the 円弧 box (whose event then agrees).

@@ -6,10 +6,10 @@
 #include "cad/view/cad_control.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
-#include "shell/calc_formula.h"
-#include "shell/com_geometry.h"
-#include "shell/com_precision.h"
-#include "shell/program_context.h"
+#include "core/calc_formula.h"
+#include "core/com_geometry.h"
+#include "core/com_precision.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 
@@ -60,7 +60,7 @@ cad::CadDocument* polyView() {
 
 }  // namespace
 
-bool Area_FormulaRect(frmVertView*, const std::vector<double>& dX, const std::vector<double>& dY,
+bool Area_FormulaRect(VertViewIf*, const std::vector<double>& dX, const std::vector<double>& dY,
                       double& dArea, double& dLength, QString& cAreaFormula, QString& cLengFormula) {
   if (dX.size() < 2 || dY.size() < 2) {
     Com_TraceError(QStringLiteral("Area_FormulaRect dX() dY() ArgFail"));
@@ -87,7 +87,7 @@ bool Area_FormulaRect(frmVertView*, const std::vector<double>& dX, const std::ve
   return true;
 }
 
-bool Area_FormulaPoint(frmVertView*, const std::vector<double>& dX, const std::vector<double>& dY,
+bool Area_FormulaPoint(VertViewIf*, const std::vector<double>& dX, const std::vector<double>& dY,
                        short nCount, double& dArea, double& dLength, QString& cAreaFormula,
                        QString& cLengFormula) {
   const int n = std::min<int>(nCount, static_cast<int>(std::min(dX.size(), dY.size())));
@@ -109,7 +109,7 @@ bool Area_FormulaPoint(frmVertView*, const std::vector<double>& dX, const std::v
   return true;
 }
 
-bool Area_FormulaElm(frmVertView*, short nCount, const std::vector<int32_t>& nElm, double& dArea,
+bool Area_FormulaElm(VertViewIf*, short nCount, const std::vector<int32_t>& nElm, double& dArea,
                      double& dLength, QString& cAreaFormula, QString& cLengFormula) {
   cad::CadControl* plan = ctx().CBView;
   const int n = std::min<int>(nCount, static_cast<int>(nElm.size()));

@@ -16,28 +16,28 @@ class CadDocument;
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 
 inline constexpr double kAreaPi = 3.14159265358979;
 
 // Two opposite corners in either order: "W*H" and "(W+H)*2" (W the extent in
 // x). Both are evaluated; the values are rounded with the value decimals.
 // An evaluation failure beeps and gives False.
-bool Area_FormulaRect(frmVertView* Form, const std::vector<double>& dX, const std::vector<double>& dY,
+bool Area_FormulaRect(VertViewIf* Form, const std::vector<double>& dX, const std::vector<double>& dY,
                       double& dArea, double& dLength, QString& cAreaFormula, QString& cLengFormula);
 
 // A closed point list (last point equal to the first; arc flags not taken,
 // an arc counts by its chords): the area as one number, the perimeter as the
 // sum of the nCount-1 chord lengths. False when the perimeter does not
 // evaluate (its value is still the rounded result).
-bool Area_FormulaPoint(frmVertView* Form, const std::vector<double>& dX, const std::vector<double>& dY,
+bool Area_FormulaPoint(VertViewIf* Form, const std::vector<double>& dX, const std::vector<double>& dY,
                        short nCount, double& dArea, double& dLength, QString& cAreaFormula,
                        QString& cLengFormula);
 
 // The outline elements of a room in order (arcs as arcs): the area as one
 // number, the perimeter as the sum of the element lengths (corrected lengths
 // not used). Always True.
-bool Area_FormulaElm(frmVertView* Form, short nCount, const std::vector<int32_t>& nElm,
+bool Area_FormulaElm(VertViewIf* Form, short nCount, const std::vector<int32_t>& nElm,
                      double& dArea, double& dLength, QString& cAreaFormula, QString& cLengFormula);
 
 // Length formula of picked lines and arcs: a corrected length (user-area

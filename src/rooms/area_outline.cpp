@@ -6,8 +6,8 @@
 #include "cad/document/cad_document.h"
 #include "cad/view/cad_control.h"
 #include "platform/trace.h"
-#include "shell/com_geometry.h"
-#include "shell/program_context.h"
+#include "core/com_geometry.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 
@@ -128,7 +128,7 @@ bool Area_IsOnAreaLine(cad::CadDocument& view, const QString& cGroup, double dX,
   return false;
 }
 
-bool Area_IsOnAreaLine(frmVertView*, const QString& cGroup, double dX, double dY) {
+bool Area_IsOnAreaLine(VertViewIf*, const QString& cGroup, double dX, double dY) {
   cad::CadDocument* v = planView();
   if (!v) {
     Com_TraceError(QStringLiteral("Area_IsOnAreaLine CBView IsNothing"));
@@ -152,7 +152,7 @@ short Area_IsInArea(cad::CadDocument& view, const QString& cGroup, double dX, do
   return view.PointInElm(dX, dY, count, elms) ? 2 : 0;
 }
 
-short Area_IsInArea(frmVertView*, const QString& cGroup, double dX, double dY) {
+short Area_IsInArea(VertViewIf*, const QString& cGroup, double dX, double dY) {
   cad::CadDocument* v = planView();
   if (!v) {
     Com_TraceError(QStringLiteral("Area_IsInArea CBView IsNothing"));
@@ -280,7 +280,7 @@ bool Area_GetRoomPlanPoint(cad::CadDocument& view, const QString& cGroup, double
   return true;
 }
 
-bool Area_GetRoomPlanPoint(frmVertView*, const QString& cGroup, double dX, double dY,
+bool Area_GetRoomPlanPoint(VertViewIf*, const QString& cGroup, double dX, double dY,
                            double& dFootX, double& dFootY, short& nSeg, double& dDist) {
   cad::CadDocument* v = planView();
   if (!v) {

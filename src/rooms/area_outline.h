@@ -19,7 +19,7 @@ class CadDocument;
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 
 // User-area offsets of an outline element.
 inline constexpr int kOutlineOrderOffset = 0;      // Int16, 1, 2, 3 ...
@@ -32,10 +32,10 @@ bool Area_GetLineElm(cad::CadDocument& view, const QString& cGroup, std::vector<
                      short& nCount);
 
 // 1 on the outline (within 1 mm), 2 inside, 0 outside, -1 on failure.
-short Area_IsInArea(frmVertView* Form, const QString& cGroup, double dX, double dY);
+short Area_IsInArea(VertViewIf* Form, const QString& cGroup, double dX, double dY);
 short Area_IsInArea(cad::CadDocument& view, const QString& cGroup, double dX, double dY);
 // True when the point lies less than 1 mm from an outline element.
-bool Area_IsOnAreaLine(frmVertView* Form, const QString& cGroup, double dX, double dY);
+bool Area_IsOnAreaLine(VertViewIf* Form, const QString& cGroup, double dX, double dY);
 bool Area_IsOnAreaLine(cad::CadDocument& view, const QString& cGroup, double dX, double dY);
 // True when the point is an end of the line or arc, or lies on it (0.1 mm,
 // |dx| + |dy|).
@@ -44,7 +44,7 @@ bool Area_IsPointOnElm(cad::CadDocument& view, double dX, double dY, int32_t nEl
 // Where a point falls along the outline: the foot on the nearest element (the
 // lower order number on equal distances), that element's 1-based order and
 // the distance along the outline from its start to the foot, in mm.
-bool Area_GetRoomPlanPoint(frmVertView* Form, const QString& cGroup, double dX, double dY,
+bool Area_GetRoomPlanPoint(VertViewIf* Form, const QString& cGroup, double dX, double dY,
                            double& dFootX, double& dFootY, short& nSeg, double& dDist);
 bool Area_GetRoomPlanPoint(cad::CadDocument& view, const QString& cGroup, double dX, double dY,
                            double& dFootX, double& dFootY, short& nSeg, double& dDist);

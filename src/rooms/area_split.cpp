@@ -7,8 +7,8 @@
 #include "platform/trace.h"
 #include "rooms/area_outline.h"
 #include "rooms/com_room_paint.h"
-#include "shell/com_view_helpers.h"
-#include "shell/tor_services.h"
+#include "core/com_view_helpers.h"
+#include "core/tor_services.h"
 
 namespace qdmx {
 

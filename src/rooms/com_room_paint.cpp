@@ -11,9 +11,9 @@
 #include "data/io_system_area.h"
 #include "platform/trace.h"
 #include "rooms/area_outline.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
-#include "shell/tor_services.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
+#include "core/tor_services.h"
 
 namespace qdmx {
 
@@ -62,12 +62,12 @@ QString secondPart(const QString& name) {
 
 void Com_SetRoomEditDialog(RoomEditDialogFn fn) { g_roomEdit = std::move(fn); }
 
-bool Com_GetPaintMode(frmVertView*) {
+bool Com_GetPaintMode(VertViewIf*) {
   cad::CadControl* view = ctx().CBView;
   return view && view->GetUserAreaInt(VMP_SYSTEM_PAINT) != 0;
 }
 
-bool Com_AddRoomPaint(frmVertView* Form, const QString& cGroupName) {
+bool Com_AddRoomPaint(VertViewIf* Form, const QString& cGroupName) {
   cad::CadControl* view = ctx().CBView;
   if (!view) {
     Com_TraceError(QStringLiteral("Com_AddRoomPaint CBView IsNothing"));
@@ -115,7 +115,7 @@ bool Com_AddRoomPaint(frmVertView* Form, const QString& cGroupName) {
   return true;
 }
 
-bool Com_SetPaintMode(frmVertView* Form, bool bPaint) {
+bool Com_SetPaintMode(VertViewIf* Form, bool bPaint) {
   cad::CadControl* view = ctx().CBView;
   if (!view) {
     Com_TraceError(QStringLiteral("Com_SetPaintMode CBView IsNothing"));

@@ -15,11 +15,11 @@
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 struct RoomData;
 
 // True when VMP_SYSTEM_PAINT of the plan drawing is non-zero.
-bool Com_GetPaintMode(frmVertView* Form);
+bool Com_GetPaintMode(VertViewIf* Form);
 
 // Adds the room's paint: bounded by its outline elements 1 .. RoomData.nElmNum
 // in order, filled with RoomData.nRoomColor, with the first outline
@@ -27,13 +27,13 @@ bool Com_GetPaintMode(frmVertView* Form);
 // plan view is re-stacked. False (nothing changed) when there is no group of
 // that name or its record does not read; a paint the control refuses is
 // skipped and the result is still True.
-bool Com_AddRoomPaint(frmVertView* Form, const QString& cGroupName);
+bool Com_AddRoomPaint(VertViewIf* Form, const QString& cGroupName);
 
 // Shows the room paints (True) or the take-off hatches (False) of every room
 // ("_R", "_O" or "_C" and a number). Showing creates a paint for a room that
 // has no own paint or hatch; switching never deletes one. Always True; the
 // element mask is clear afterwards.
-bool Com_SetPaintMode(frmVertView* Form, bool bPaint);
+bool Com_SetPaintMode(VertViewIf* Form, bool bPaint);
 
 // Re-creates a text after a paste, move or rotate: a text of layer "Room" is
 // made horizontal, any text between 91 and 269 degrees is turned by 180 with

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "shell/cmd_manager.h"
+#include "core/cmd_manager.h"
 
 namespace qdmx {
 

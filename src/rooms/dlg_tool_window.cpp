@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "shell/cmd_manager.h"
+#include "core/cmd_manager.h"
 
 namespace qdmx {
 

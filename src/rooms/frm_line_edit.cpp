@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/vb_number.h"
-#include "shell/com_precision.h"
+#include "core/com_precision.h"
 #include "widgets/text_box.h"
 
 namespace qdmx {

@@ -22,8 +22,8 @@
 #include "platform/ui_seam.h"
 #include "platform/vb_number.h"
 #include "rooms/commands/cmd_room_data_set.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
 #include "widgets/number_box.h"
 #include "widgets/text_box.h"
 
@@ -250,7 +250,7 @@ void frmRoomData::onRet(int index) {
   done(ret);
 }
 
-bool frmRoomData::setData(frmVertView* Form, const RoomFormFields& f, short nKind) {
+bool frmRoomData::setData(VertViewIf* Form, const RoomFormFields& f, short nKind) {
   nKind_ = nKind;
   double dWood = 0;
   double dCeiling = f.dCeiling;
@@ -422,7 +422,7 @@ short frmRoomData::GetData(RoomFormFields& f) {
 
 // ---- module functions --------------------------------------------------------------
 
-short Tor_ShowRoomDataForm(frmVertView* Form, const QString& cGroupName, RoomFormFields& fields) {
+short Tor_ShowRoomDataForm(VertViewIf* Form, const QString& cGroupName, RoomFormFields& fields) {
   short nKind = kRoomMisc;
   if (cGroupName.startsWith(QStringLiteral("_R"))) {
     nKind = kRoomInner;
@@ -461,7 +461,7 @@ int16_t Tor_GetLastRoomNo() { return g_last.nRoomNo; }
 int16_t Tor_GetLastFinClass() { return g_last.nFinClass; }
 void Tor_ResetLastRoomData() { g_last = LastRoom{}; }
 
-bool Tor_GetRoomNumber(frmVertView* Form, int16_t& nRoomNo) {
+bool Tor_GetRoomNumber(VertViewIf* Form, int16_t& nRoomNo) {
   (void)Form;
   cad::CadControl* view = ctx().CBView;
   int nMax = 0;

@@ -21,7 +21,7 @@ class QRadioButton;
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 class NumberBox;
 class TextBox;
 struct RoomData;
@@ -67,7 +67,7 @@ class frmRoomData : public QDialog {
   explicit frmRoomData(QWidget* parent = nullptr);
   ~frmRoomData() override;
 
-  bool setData(frmVertView* Form, const RoomFormFields& fields, short nKind);
+  bool setData(VertViewIf* Form, const RoomFormFields& fields, short nKind);
   short GetData(RoomFormFields& fields);
 
   short kind() const { return nKind_; }
@@ -113,7 +113,7 @@ class frmRoomData : public QDialog {
 // Loads the dialog, fills it, shows it modally and reads it back; the kind
 // comes from the group name ("_R" inner, "_O" outer, else misc), and an inner
 // room's ceiling is the drawing's floor height every time. Returns the result.
-short Tor_ShowRoomDataForm(frmVertView* Form, const QString& cGroupName, RoomFormFields& fields);
+short Tor_ShowRoomDataForm(VertViewIf* Form, const QString& cGroupName, RoomFormFields& fields);
 
 // The mean of points 0 .. nCount-2 of a closed point list.
 bool Tor_RoomNameCoord(const std::vector<double>& dX, const std::vector<double>& dY, int nCount,
@@ -131,7 +131,7 @@ void Tor_ResetLastRoomData();
 // The next room number: one above the largest in the plan drawing, or above
 // the remembered one when that is larger; at most 9999. False when a room
 // record does not read.
-bool Tor_GetRoomNumber(frmVertView* Form, int16_t& nRoomNo);
+bool Tor_GetRoomNumber(VertViewIf* Form, int16_t& nRoomNo);
 
 // Name of the remembered finish class; out value unchanged when none matches.
 bool Tor_GetFinClassStr(QString& cName);

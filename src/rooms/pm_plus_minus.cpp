@@ -13,13 +13,13 @@
 #include "rooms/area_split.h"
 #include "rooms/commands/cmd_room_data_set.h"
 #include "rooms/dlg_room_type.h"
-#include "shell/calc_formula.h"
-#include "shell/cmd_manager.h"
-#include "shell/cmd_snap.h"
-#include "shell/com_geometry.h"
-#include "shell/com_precision.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
+#include "core/calc_formula.h"
+#include "core/cmd_manager.h"
+#include "core/cmd_snap.h"
+#include "core/com_geometry.h"
+#include "core/com_precision.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 
@@ -83,7 +83,7 @@ bool toEntry(cad::CadControl& view, short nEvtID, const QString& cValue, double 
 
 // Applies the finished figure. The new outline and record are made first;
 // the old ones go only when all of it worked.
-bool applyFigure(frmVertView* Form, short& nEvtID, QString& cValue, std::vector<int32_t>& nElm,
+bool applyFigure(VertViewIf* Form, short& nEvtID, QString& cValue, std::vector<int32_t>& nElm,
                  int& nCount) {
   cad::CadControl& view = *plan();
   std::vector<double> PX, PY;
@@ -192,7 +192,7 @@ bool PM_GetRoomData(RoomData& data) {
 short PM_GetInputState() { return g_pm.nInput; }
 bool PM_IsRectMethod() { return g_pm.bRect; }
 
-bool PM_Eventaction(frmVertView* Form, short& nEvtID, QString& cValue, double dValue,
+bool PM_Eventaction(VertViewIf* Form, short& nEvtID, QString& cValue, double dValue,
                     short& nPoint, short nButton, double dX, double dY,
                     std::vector<int32_t>& nElm, int& nCount) {
   cad::CadControl* pv = plan();

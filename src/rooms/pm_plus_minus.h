@@ -17,7 +17,7 @@
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 
 // Clears the module: no input, rectangle entry, mode 1, no room.
 bool PM_Init();
@@ -28,7 +28,7 @@ bool PM_Start(const RoomData& data, const QString& cGroupName, int32_t nGroupElm
 // user cancelled (999); cValue then holds the room group name. A failure
 // sets nEvtID to 999 (False when the outline split failed, True for a later
 // step) and leaves the room unchanged. nPoint receives the entry's count.
-bool PM_Eventaction(frmVertView* Form, short& nEvtID, QString& cValue, double dValue,
+bool PM_Eventaction(VertViewIf* Form, short& nEvtID, QString& cValue, double dValue,
                     short& nPoint, short nButton, double dX, double dY,
                     std::vector<int32_t>& nElm, int& nCount);
 // The room record with the new area, perimeter and formulas.

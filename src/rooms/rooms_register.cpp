@@ -6,7 +6,7 @@
 #include "rooms/commands/cmd_room_data_set_in.h"
 #include "rooms/commands/cmd_room_data_set_out.h"
 #include "rooms/commands/cmd_room_pm.h"
-#include "shell/cmd_manager.h"
+#include "core/cmd_manager.h"
 
 namespace qdmx {
 

@@ -12,12 +12,12 @@
 #include "platform/vb_number.h"
 #include "rooms/area_outline.h"
 #include "rooms/frm_line_edit.h"
-#include "shell/calc_formula.h"
-#include "shell/cmd_manager.h"
-#include "shell/com_precision.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
-#include "shell/sel_select.h"
+#include "core/calc_formula.h"
+#include "core/cmd_manager.h"
+#include "core/com_precision.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
+#include "core/sel_select.h"
 
 namespace qdmx {
 
@@ -108,7 +108,7 @@ bool replaceChainTerms(QString& f, int nElmNum, const std::vector<std::pair<int,
   return changed;
 }
 
-bool editPicked(frmVertView* Form, int32_t nElm) {
+bool editPicked(VertViewIf* Form, int32_t nElm) {
   cad::CadControl& view = *plan();
   view.AddSelect(nElm);
   if (VE_EditLineValue(Form, nElm)) {
@@ -141,7 +141,7 @@ bool VE_GetRoomRecord(RoomData& data) {
   return true;
 }
 
-bool VE_EditLineValue(frmVertView* Form, int32_t nElm) {
+bool VE_EditLineValue(VertViewIf* Form, int32_t nElm) {
   cad::CadControl* pv = plan();
   if (!pv) return false;
   cad::CadControl& view = *pv;
@@ -185,7 +185,7 @@ bool VE_EditLineValue(frmVertView* Form, int32_t nElm) {
   return true;
 }
 
-int32_t VE_FindTwinLine(frmVertView*, int32_t nElm) {
+int32_t VE_FindTwinLine(VertViewIf*, int32_t nElm) {
   cad::CadControl* pv = plan();
   if (!pv) return 0;
   cad::CadControl& view = *pv;
@@ -213,7 +213,7 @@ int32_t VE_FindTwinLine(frmVertView*, int32_t nElm) {
   return 0;
 }
 
-bool VE_CopyLineValue(frmVertView*, int32_t nFrom, int32_t nTo) {
+bool VE_CopyLineValue(VertViewIf*, int32_t nFrom, int32_t nTo) {
   cad::CadControl* pv = plan();
   if (!pv) return true;
   if (!pv->DrawElement(nFrom) || !pv->DrawElement(nTo)) return true;
@@ -221,7 +221,7 @@ bool VE_CopyLineValue(frmVertView*, int32_t nFrom, int32_t nTo) {
   return true;
 }
 
-bool VE_Eventaction(frmVertView* Form, short& nEvtID, const QString& cValue, double, int, short nButton,
+bool VE_Eventaction(VertViewIf* Form, short& nEvtID, const QString& cValue, double, int, short nButton,
                     double dX, double dY) {
   cad::CadControl* pv = plan();
   if (!pv) return true;

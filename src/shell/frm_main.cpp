@@ -18,13 +18,13 @@
 
 #include "cad/view/cad_control.h"
 #include "platform/vb_number.h"
-#include "shell/cmd_manager.h"
-#include "shell/com_view_helpers.h"
+#include "core/cmd_manager.h"
+#include "core/com_view_helpers.h"
 #include "shell/frm_vert_view.h"
 #include "shell/main_startup.h"
-#include "shell/shell_links.h"
-#include "shell/tor_services.h"
-#include "shell/twips.h"
+#include "core/shell_links.h"
+#include "core/tor_services.h"
+#include "core/twips.h"
 
 namespace qdmx {
 

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "shell/program_context.h"
+#include "core/program_context.h"
 
 class QAction;
 class QLabel;
@@ -63,7 +63,7 @@ class frmMain : public QMainWindow, public MainWindowIf {
 
   // ---- menus and buttons -------------------------------------------------------
   // 0 no drawing, 1 plan drawing, 2 development view, 3 elevation-mode drawing.
-  void SetMenuVisible(short nFlg);
+  void SetMenuVisible(short nFlg) override;
   // A menu item (or menu, or named separator) by its object name.
   QAction* menuItem(const QString& name) const;
   // The toolbar button of an index (nullptr for none).
@@ -74,11 +74,11 @@ class frmMain : public QMainWindow, public MainWindowIf {
 
   // ---- status bar read-outs ----------------------------------------------------
   void DispCoord(double dX, double dY);
-  void SetDistCoord(double dX, double dY);
-  void ResetDist();
+  void SetDistCoord(double dX, double dY) override;
+  void ResetDist() override;
   void DispDist(double dX, double dY);
-  void SetRectCoord(double dX, double dY);
-  void ResetRect();
+  void SetRectCoord(double dX, double dY) override;
+  void ResetRect() override;
   void DispRect(double dX, double dY);
   // Panel 1 to 3 of the status bar: text and width in twips.
   QString panelText(int panel) const;

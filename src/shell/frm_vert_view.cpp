@@ -15,18 +15,18 @@
 #include "platform/cp932.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
-#include "shell/calc_formula.h"
-#include "shell/cmd_keys.h"
-#include "shell/cmd_manager.h"
-#include "shell/cmd_snap.h"
-#include "shell/com_precision.h"
-#include "shell/com_room_helpers.h"
-#include "shell/com_view_helpers.h"
+#include "core/calc_formula.h"
+#include "core/cmd_keys.h"
+#include "core/cmd_manager.h"
+#include "core/cmd_snap.h"
+#include "core/com_precision.h"
+#include "core/com_room_helpers.h"
+#include "core/com_view_helpers.h"
 #include "shell/frm_main.h"
-#include "shell/frm_status.h"
-#include "shell/sel_select.h"
-#include "shell/shell_links.h"
-#include "shell/twips.h"
+#include "core/frm_status.h"
+#include "core/sel_select.h"
+#include "core/shell_links.h"
+#include "core/twips.h"
 #include "widgets/spread_grid.h"
 
 namespace qdmx {
@@ -112,7 +112,7 @@ frmVertView::frmVertView(frmMain* main, QWidget* parent) : QWidget(parent), main
   c.CBView = CBView;
   c.CB = CB;
   c.VertView = this;
-  c.VertViewCalls = this;
+  c.VertView = this;
 
   connectPlanView();
   connectElevView();
@@ -136,7 +136,7 @@ frmVertView::~frmVertView() {
   ProgramContext& c = ctx();
   if (c.VertView == this) {
     c.VertView = nullptr;
-    c.VertViewCalls = nullptr;
+    c.VertView = nullptr;
   }
   if (c.CBView == CBView) c.CBView = nullptr;
   if (c.CB == CB) c.CB = nullptr;

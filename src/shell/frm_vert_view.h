@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "data/io_records.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 
 class QFrame;
 class QGroupBox;
@@ -52,6 +52,8 @@ class frmVertView : public QWidget, public VertViewIf {
   short GetActiveCB() const override;
   short GetViewMode() const override { return nViewMode_; }
   void SetFocus() override;
+  void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+  QWidget* widget() override { return this; }
 
   // ---- display ---------------------------------------------------------------------
   // 0 plan display, 1 development display.
@@ -67,22 +69,22 @@ class frmVertView : public QWidget, public VertViewIf {
   void FocusElevView();
 
   // ---- the developed room ------------------------------------------------------------
-  bool SetRoomData(const RoomData& data);  // the fixed flag and colour are not kept
-  bool GetRoomData(RoomData& data) const;
+  bool SetRoomData(const RoomData& data) override;  // the fixed flag and colour are not kept
+  bool GetRoomData(RoomData& data) const override;
   void SetWallData(const std::vector<int32_t>& nRoom, short nCnt, const std::vector<double>& dWall,
                    short nWallCnt, double dWallHeight, const QString& cGroup);
   void GetRoomGroup(QString& cGroup) const { cGroup = cGroup_; }
-  QString GetRoomGroup() const { return cGroup_; }
+  QString GetRoomGroup() const override { return cGroup_; }
   // The wall holding dX; its rectangle as five closed points (arrays of 5).
-  bool GetWallArea(double dX, double dY, short& nArea, double* dAreaX, double* dAreaY) const;
+  bool GetWallArea(double dX, double dY, short& nArea, double* dAreaX, double* dAreaY) const override;
   // Fills the finish grid for the developed room.
-  void SetSpreadData();
+  void SetSpreadData() override;
 
   // ---- change snapshot -----------------------------------------------------------------
-  void UpdateElmInfo();
+  void UpdateElmInfo() override;
   // True when elements were added or deleted, or a record, the drawing's
   // own area or an element's layer, group or attributes changed since the snapshot.
-  bool IsUpdated() const;
+  bool IsUpdated() const override;
 
   // ---- closing -----------------------------------------------------------------------------
   // Form_QueryUnload: true when the window may close (saved, not saved by

@@ -9,26 +9,17 @@
 #include "platform/single_instance.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
-#include "shell/cmd_manager.h"
+#include "core/cmd_manager.h"
 #include "shell/frm_main.h"
 #include "shell/frm_vert_view.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 #include "shell/program_setup.h"
-#include "shell/shell_links.h"
-#include "shell/tor_groups.h"
-#include "shell/tor_services.h"
+#include "core/shell_links.h"
+#include "core/tor_groups.h"
+#include "core/tor_services.h"
 
 namespace qdmx {
 
-namespace {
-QStringList& commandLine() {
-  static QStringList words;
-  return words;
-}
-}  // namespace
-
-void Main_SetCommandLine(const QStringList& words) { commandLine() = words; }
-QStringList Main_CommandLine() { return commandLine(); }
 
 std::unique_ptr<frmMain> Main(const QStringList& words) {
   if (!tryAcquire(QString::fromLatin1(kProgramName))) {
@@ -67,7 +58,7 @@ bool Main_OpenCommandLineDrawing() {
   plan->ZoomFit();
   Tor_GetGroupMaxValue(*plan);
   if (c.VertView) {
-    c.VertView->setWindowTitle(path);
+    c.VertView->SetCaption(path);
     c.VertView->UpdateElmInfo();
   }
   const bool elevation = plan->GetUserAreaInt(VMP_SYSTEM_MODE) != 0;

@@ -13,11 +13,6 @@ class frmMain;
 // The name the running copy is known by (its single-instance lock).
 inline constexpr const char* kProgramName = "QDMX31";
 
-// The words of the command line after the program name, as the host passed
-// them: the data folder and the drawing file. IO_ReadCmdLine reads them here.
-void Main_SetCommandLine(const QStringList& words);
-QStringList Main_CommandLine();
-
 // Main: a second running copy shows "このアプリケーションを多重起動する事は出来ません"
 // and gets nullptr; otherwise the main window is created, shown and loaded
 // (Form_Load runs the system start-up). The caller runs the event loop.

@@ -3,7 +3,7 @@
 #include "data/commands/cmd_file.h"
 #include "import/commands/underlay_commands.h"
 #include "rooms/rooms_register.h"
-#include "shell/commands/view_commands.h"
+#include "core/commands/view_commands.h"
 #include "takeoff/gather_engine.h"
 
 namespace qdmx {

@@ -9,8 +9,8 @@
 #include "platform/vb_number.h"
 #include "rooms/area_formula.h"
 #include "rooms/area_outline.h"
-#include "shell/com_geometry.h"
-#include "shell/program_context.h"
+#include "core/com_geometry.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 

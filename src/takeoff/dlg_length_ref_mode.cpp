@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "shell/cmd_manager.h"
-#include "shell/sel_select.h"
+#include "core/cmd_manager.h"
+#include "core/sel_select.h"
 #include "takeoff/gather_engine.h"
 
 namespace qdmx {

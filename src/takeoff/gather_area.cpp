@@ -10,13 +10,12 @@
 #include "rooms/area_entry.h"
 #include "rooms/area_formula.h"
 #include "rooms/dlg_room_type.h"
-#include "shell/cmd_manager.h"
-#include "shell/com_attr.h"
-#include "shell/com_geometry.h"
-#include "shell/com_view_helpers.h"
-#include "shell/frm_vert_view.h"
-#include "shell/program_context.h"
-#include "shell/tor_groups.h"
+#include "core/cmd_manager.h"
+#include "core/com_attr.h"
+#include "core/com_geometry.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
+#include "core/tor_groups.h"
 #include "takeoff/frm_cmd_gather_3.h"
 #include "takeoff/gather_engine.h"
 #include "takeoff/gather_internal.h"
@@ -79,7 +78,7 @@ void Gather_WarnFormulaLength(const QString& cFormula) {
   Com_SetFocusView();
 }
 
-bool Gather_AreaEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+bool Gather_AreaEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                             short& nValue, short nButton, double dX, double dY) {
   static const char* R = "Gather_AreaEventAction";
   GatherState& s = Gather_State();
@@ -237,7 +236,7 @@ bool Gather_AreaEventAction(frmVertView* Form, short& nEvtID, const QString& cVa
   return false;
 }
 
-bool Gather_AreaEventAction2(frmVertView* Form, short& nEvtID, const QString& cValue, double /*dValue*/,
+bool Gather_AreaEventAction2(VertViewIf* Form, short& nEvtID, const QString& cValue, double /*dValue*/,
                              short& /*nValue*/, short nButton, double dX, double dY) {
   static const char* R = "Gather_AreaEventAction2";
   GatherState& s = Gather_State();
@@ -391,7 +390,7 @@ bool Gather_AreaEventAction2(frmVertView* Form, short& nEvtID, const QString& cV
   return false;
 }
 
-bool Gather_RefAreaEventAction(frmVertView* Form, short& nEvtID, const QString& /*cValue*/, double /*dValue*/,
+bool Gather_RefAreaEventAction(VertViewIf* Form, short& nEvtID, const QString& /*cValue*/, double /*dValue*/,
                                short& /*nValue*/, short /*nButton*/, double /*dX*/, double /*dY*/) {
   static const char* R = "Gather_RefAreaEventAction";
   GatherState& s = Gather_State();

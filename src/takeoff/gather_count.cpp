@@ -3,9 +3,9 @@
 #include "cad/view/cad_control.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
-#include "shell/cmd_manager.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
+#include "core/cmd_manager.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
 #include "takeoff/frm_cmd_gather_3.h"
 #include "takeoff/gather_engine.h"
 #include "takeoff/gather_internal.h"
@@ -24,7 +24,7 @@ double Gather_CountScale() {
   return 1.0 / scale;
 }
 
-bool Gather_CountEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double /*dValue*/,
+bool Gather_CountEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double /*dValue*/,
                              short& /*nValue*/, short nButton, double dX, double dY) {
   GatherState& s = Gather_State();
   cad::CadControl* plan = ctx().CBView;

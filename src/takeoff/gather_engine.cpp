@@ -15,13 +15,12 @@
 #include "rooms/area_entry.h"
 #include "rooms/dlg_area_type.h"
 #include "rooms/dlg_room_type.h"
-#include "shell/cmd_manager.h"
-#include "shell/com_view_helpers.h"
-#include "shell/frm_vert_view.h"
-#include "shell/program_context.h"
-#include "shell/sel_select.h"
-#include "shell/tor_groups.h"
-#include "shell/tor_services.h"
+#include "core/cmd_manager.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
+#include "core/sel_select.h"
+#include "core/tor_groups.h"
+#include "core/tor_services.h"
 #include "takeoff/dlg_length_ref_mode.h"
 #include "takeoff/frm_cmd_gather_3.h"
 #include "takeoff/frm_gather_msr.h"
@@ -85,12 +84,12 @@ GatherHooks& Gather_Hooks() {
 // ---- helpers shared by the routines ----------------------------------------------
 
 short gatherViewMode() {
-  VertViewIf* w = ctx().VertViewCalls;
+  VertViewIf* w = ctx().VertView;
   return w ? w->GetViewMode() : 0;
 }
 
 short gatherActiveCB() {
-  VertViewIf* w = ctx().VertViewCalls;
+  VertViewIf* w = ctx().VertView;
   return w ? w->GetActiveCB() : 0;
 }
 
@@ -123,9 +122,9 @@ bool Gather_CheckRecordRoom(const GatherData& d) {
   return false;
 }
 
-short Gather_ShowResult(frmVertView* Form, bool bContinue, bool bKeepLoaded) {
+short Gather_ShowResult(VertViewIf* Form, bool bContinue, bool bKeepLoaded) {
   GatherState& s = Gather_State();
-  if (!s.result) s.result = new frmCmdGather_3(Form);
+  if (!s.result) s.result = new frmCmdGather_3(Form ? Form->widget() : nullptr);
   frmCmdGather_3* dlg = s.result;
   GatherData& d = s.data;
   QString formula;
@@ -165,7 +164,7 @@ short Gather_ShowResult(frmVertView* Form, bool bContinue, bool bKeepLoaded) {
 
 // ---- engine ------------------------------------------------------------------------
 
-void Gather_Init(frmVertView* /*Form*/) {
+void Gather_Init(VertViewIf* /*Form*/) {
   GatherState& s = Gather_State();
   s.nState = kGatherPickRoom;
   s.bPending = false;
@@ -274,11 +273,11 @@ void releaseItem(GatherState& s) {
 }
 
 // The finish choice; true when the take-off or the item has ended.
-bool chooseFinish(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue, short nButton,
+bool chooseFinish(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue, short nButton,
                   double dX, double dY, bool bState1) {
   GatherState& s = Gather_State();
   if (!s.settings) {
-    s.settings = new frmGatherMsr(Form);
+    s.settings = new frmGatherMsr(Form ? Form->widget() : nullptr);
     if (!s.settings->setData(s.room.cStair, s.room.nRoomNo, s.room.cRoomName, s.room.nPartCount,
                              s.room.dCeilingHeight, s.room.dWoodsHeight, Tor_GetViewMode(), s.room.nRoomType,
                              s.nElvMode)) {
@@ -331,7 +330,7 @@ bool chooseFinish(frmVertView* Form, short& nEvtID, const QString& cValue, doubl
   switch (s.nMode) {
     case kGatherRefLength:
       unloadWindow(s.refMode);
-      s.refMode = new dlgLengthRefMode(Form);
+      s.refMode = new dlgLengthRefMode(Form ? Form->widget() : nullptr);
       s.refMode->show();
       break;
     case kGatherRefArea: {
@@ -366,10 +365,10 @@ bool chooseFinish(frmVertView* Form, short& nEvtID, const QString& cValue, doubl
       unloadWindow(s.roomType);
       unloadWindow(s.areaType);
       if (s.nElvMode == 1) {
-        s.areaType = new dlgAreaType(Form);
+        s.areaType = new dlgAreaType(Form ? Form->widget() : nullptr);
         s.areaType->show();
       } else {
-        s.roomType = new dlgRoomType(Form);
+        s.roomType = new dlgRoomType(Form ? Form->widget() : nullptr);
         s.roomType->setArcChecked(false);
         // Arcs are not offered in the range area.
         if (auto* arc = s.roomType->findChild<QWidget*>(QStringLiteral("chkArc"))) arc->hide();
@@ -386,7 +385,7 @@ bool chooseFinish(frmVertView* Form, short& nEvtID, const QString& cValue, doubl
   return false;
 }
 
-bool roomPicked(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue, short nButton,
+bool roomPicked(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue, short nButton,
                 double dX, double dY) {
   GatherState& s = Gather_State();
   cad::CadControl* view = s.view;
@@ -401,7 +400,7 @@ bool roomPicked(frmVertView* Form, short& nEvtID, const QString& cValue, double 
   return chooseFinish(Form, nEvtID, cValue, dValue, nButton, dX, dY, false);
 }
 
-bool pickRoom(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue, short nButton,
+bool pickRoom(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue, short nButton,
               double dX, double dY) {
   GatherState& s = Gather_State();
   if (nEvtID == 1) {
@@ -454,7 +453,7 @@ bool pickRoom(frmVertView* Form, short& nEvtID, const QString& cValue, double dV
   return false;
 }
 
-bool measure(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue, short nButton,
+bool measure(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue, short nButton,
              double dX, double dY) {
   GatherState& s = Gather_State();
   short& nPoint = s.nPoint;
@@ -508,7 +507,7 @@ bool measure(frmVertView* Form, short& nEvtID, const QString& cValue, double dVa
 
 }  // namespace
 
-bool Gather_EventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue, int /*nValue*/,
+bool Gather_EventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue, int /*nValue*/,
                         short nButton, double dX, double dY) {
   GatherState& s = Gather_State();
   gbAreaInputBack = false;
@@ -538,7 +537,7 @@ bool Gather_EventAction(frmVertView* Form, short& nEvtID, const QString& cValue,
   return result;
 }
 
-bool Gather_NextFinish(frmVertView* Form, short& nEvtID) {
+bool Gather_NextFinish(VertViewIf* Form, short& nEvtID) {
   bool r = false;
   do {
     Gather_Init(Form);
@@ -549,7 +548,7 @@ bool Gather_NextFinish(frmVertView* Form, short& nEvtID) {
   return nEvtID == 999 ? true : r;
 }
 
-bool Gather_StartRoom(frmVertView* Form, const RoomData& data, const QString& cGroup, int32_t nElm,
+bool Gather_StartRoom(VertViewIf* Form, const RoomData& data, const QString& cGroup, int32_t nElm,
                       short& nEvtID) {
   Gather_Init(Form);
   Gather_SetCurRoom(data, cGroup, nElm);

@@ -28,7 +28,7 @@ class CadControl;
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 class frmGatherMsr;
 class frmCmdGather_3;
 class dlgLengthRefMode;
@@ -122,12 +122,12 @@ void Gather_ResetState();
 // ---- hooks of the elevation side (empty: nothing happens) -----------------------
 struct GatherHooks {
   // Draws the plan twin of an item stored in the elevation view.
-  std::function<bool(frmVertView* Form, const QString& cItemGroup, const QString& cRoomGroup)>
+  std::function<bool(VertViewIf* Form, const QString& cItemGroup, const QString& cRoomGroup)>
       Tor_AddGatherPrev;
   // Draws a wall or skirting item's strips in the elevation view.
   std::function<bool(const QString& cItemGroup, short nCategory)> Tor_DrawElevGatherHatch;
   // The offset length (gather mode 4 with "オフセット").
-  std::function<bool(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+  std::function<bool(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                      short& nValue, short nButton, double dX, double dY)>
       Gather_OffsetRoomEventAction;
   // Closes the offset window frmCmdOffset when it is open.
@@ -136,19 +136,19 @@ struct GatherHooks {
 GatherHooks& Gather_Hooks();
 
 // ---- engine ----------------------------------------------------------------------
-void Gather_Init(frmVertView* Form);
+void Gather_Init(VertViewIf* Form);
 void Gather_SetCurRoom(const RoomData& data, const QString& cGroup, int32_t nElm);
 bool Gather_ReloadRoom();
-bool Gather_EventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue, int nValue,
+bool Gather_EventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue, int nValue,
                         short nButton, double dX, double dY);
 // Gather_Init, Gather_SetCurRoom and the click that opens the settings dialog,
 // repeated while an item ends at once; the result of the last click.
-bool Gather_StartRoom(frmVertView* Form, const RoomData& data, const QString& cGroup, int32_t nElm,
+bool Gather_StartRoom(VertViewIf* Form, const RoomData& data, const QString& cGroup, int32_t nElm,
                       short& nEvtID);
 // After an item has ended: the room is read again and the settings dialog
 // opens for its next finish, repeated while items end at once. False while
 // the next item is being measured; True when the take-off has ended (999).
-bool Gather_NextFinish(frmVertView* Form, short& nEvtID);
+bool Gather_NextFinish(VertViewIf* Form, short& nEvtID);
 
 void Gather_SetElvMode(short nFlag);
 short Gather_GetElvMode();
@@ -158,17 +158,17 @@ void Gather_ClearLineMarks();
 void Gather_ResetOffset();
 
 // ---- measuring routines (nValue: the engine's input stage counter) --------------------
-bool Gather_AreaEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+bool Gather_AreaEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                             short& nValue, short nButton, double dX, double dY);
-bool Gather_AreaEventAction2(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+bool Gather_AreaEventAction2(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                              short& nValue, short nButton, double dX, double dY);
-bool Gather_RefAreaEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+bool Gather_RefAreaEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                                short& nValue, short nButton, double dX, double dY);
-bool Gather_LineEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+bool Gather_LineEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                             short& nValue, short nButton, double dX, double dY);
-bool Gather_RefLineEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+bool Gather_RefLineEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                                short& nValue, short nButton, double dX, double dY);
-bool Gather_CountEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+bool Gather_CountEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                              short& nValue, short nButton, double dX, double dY);
 
 // Five closed points per range: (x1, b+h), (x1, b), (x2, b), (x2, b+h), (x1, b+h).
@@ -182,7 +182,7 @@ bool Gather_ApplyLengthRules(const QString& L, bool bDrawn);
 // ---- item protocol helpers ------------------------------------------------------------
 // Shows the result dialog for the item record and takes the value and the
 // formula of the finish's quantity class back; returns the answer (0..3).
-short Gather_ShowResult(frmVertView* Form, bool bContinue, bool bKeepLoaded = false);
+short Gather_ShowResult(VertViewIf* Form, bool bContinue, bool bKeepLoaded = false);
 // False (with a message) when a formula or code would not fit the record.
 bool Gather_CheckRecordRoom(const GatherData& data);
 // Deletes the item group in the current view, and in both views while the

@@ -15,7 +15,7 @@
 #include "platform/trace.h"
 #include "platform/vb_number.h"
 #include "rooms/area_outline.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 #include "takeoff/gather_master.h"
 
 namespace qdmx {
@@ -122,7 +122,7 @@ bool Gather_GetRectSize(cad::CadDocument& view, const QString& cGroupName, doubl
   return true;
 }
 
-QString Gather_SetHeaderLine(frmVertView* /*Form*/, cad::CadDocument& view, int32_t nElm) {
+QString Gather_SetHeaderLine(VertViewIf* /*Form*/, cad::CadDocument& view, int32_t nElm) {
   if (!view.DrawElement(nElm)) {
     Com_TraceError(QStringLiteral("Gather_SetHeaderLine  DrawElement(nElm) IsNothing"));
     return QString();
@@ -218,7 +218,7 @@ QStringList Gather_CalcFileLines(cad::CadDocument& view) {
   return lines;
 }
 
-bool Gather_CalcFileOut(frmVertView* /*Form*/, cad::CadControl& view) {
+bool Gather_CalcFileOut(VertViewIf* /*Form*/, cad::CadControl& view) {
   const QString path = Gather_CalcFilePath(view);
   if (path.isEmpty()) {
     Com_TraceError(QStringLiteral("Gather_CalcFileOut CalcFile ArgFail"));

@@ -15,7 +15,7 @@ class CadDocument;
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 
 // The file's path for the current drawing of the view: data folder, then
 // "ZABData", the drawing name and ".dat". The drawing name is g_cFileName
@@ -29,11 +29,11 @@ QStringList Gather_CalcFileLines(cad::CadDocument& view);
 // Writes the file for the drawing in the view through the safe write. False
 // (with a trace line; the old file stays) when no file name can be made, a
 // text cannot be written in CP932 or the write fails.
-bool Gather_CalcFileOut(frmVertView* Form, cad::CadControl& view);
+bool Gather_CalcFileOut(VertViewIf* Form, cad::CadControl& view);
 
 // The "H" line of one room; empty (with a trace line) when the element is
 // not a readable room record.
-QString Gather_SetHeaderLine(frmVertView* Form, cad::CadDocument& view, int32_t nElm);
+QString Gather_SetHeaderLine(VertViewIf* Form, cad::CadDocument& view, int32_t nElm);
 // The "D" line of one item.
 QString Gather_MakeItemLine(cad::CadDocument& view, int32_t nElm);
 

@@ -11,15 +11,15 @@
 #include "platform/vb_number.h"
 #include "rooms/area_entry.h"
 #include "rooms/area_formula.h"
-#include "shell/calc_formula.h"
-#include "shell/cmd_manager.h"
-#include "shell/cmd_snap.h"
-#include "shell/com_attr.h"
-#include "shell/com_precision.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
-#include "shell/sel_select.h"
-#include "shell/tor_groups.h"
+#include "core/calc_formula.h"
+#include "core/cmd_manager.h"
+#include "core/cmd_snap.h"
+#include "core/com_attr.h"
+#include "core/com_precision.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
+#include "core/sel_select.h"
+#include "core/tor_groups.h"
 #include "takeoff/area_ref_line.h"
 #include "takeoff/frm_cmd_gather_3.h"
 #include "takeoff/gather_engine.h"
@@ -134,7 +134,7 @@ bool Gather_ApplyLengthRules(const QString& L, bool bDrawn) {
   return true;
 }
 
-bool Gather_LineEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+bool Gather_LineEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                             short& nValue, short nButton, double dX, double dY) {
   static const char* R = "Gather_LineEventAction";
   GatherState& s = Gather_State();
@@ -239,7 +239,7 @@ bool refLineDone(GatherState& s) {
 
 }  // namespace
 
-bool Gather_RefLineEventAction(frmVertView* Form, short& nEvtID, const QString& cValue, double /*dValue*/,
+bool Gather_RefLineEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double /*dValue*/,
                                short& /*nValue*/, short nButton, double dX, double dY) {
   static const char* R = "Gather_RefLineEventAction";
   GatherState& s = Gather_State();

@@ -4,7 +4,7 @@
 #include "data/io_records.h"
 #include "platform/trace.h"
 #include "platform/vb_number.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 

@@ -1,8 +1,8 @@
 #include <memory>
 
-#include "shell/cmd_manager.h"
-#include "shell/sel_select.h"
-#include "shell/shell_links.h"
+#include "core/cmd_manager.h"
+#include "core/sel_select.h"
+#include "core/shell_links.h"
 #include "takeoff/commands/clsCmdGatherMsr.h"
 #include "takeoff/dlg_length_ref_mode.h"
 #include "takeoff/gather_engine.h"
@@ -21,7 +21,7 @@ void Gather_Register() {
   l.Gather_GetQtyText = [](const GatherData& d, QString& f, double& v, int& n) {
     return Gather_GetQtyText(d, f, v, n);
   };
-  l.Gather_CalcFileOut = [](frmVertView* Form, cad::CadControl& view) { return Gather_CalcFileOut(Form, view); };
+  l.Gather_CalcFileOut = [](VertViewIf* Form, cad::CadControl& view) { return Gather_CalcFileOut(Form, view); };
 }
 
 }  // namespace qdmx

@@ -7,7 +7,7 @@
 #include "data/io_system_area.h"
 #include "data_fixture.h"
 #include "platform/trace.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 #include "support/scripted_ui.h"
 
 using namespace qdmx;
@@ -57,7 +57,7 @@ TEST(ContextViews, RoomDataComesFromTheElevationOnlyWhileItTakesOff) {
     v.context->DevViewFlag = c.devView;
     g_elvMode = c.elv;
     RoomData back;
-    ASSERT_TRUE(IO_GetRoomData(static_cast<frmVertView*>(nullptr), gp, back));
+    ASSERT_TRUE(IO_GetRoomData(static_cast<VertViewIf*>(nullptr), gp, back));
     EXPECT_EQ(back.cRoomName, QString::fromUtf8(c.want)) << c.devView << c.elv;
   }
 }
@@ -66,11 +66,11 @@ TEST(ContextViews, RectLoopsAreNumberedInTheElevation) {
   Views v;
   std::vector<int32_t> elms;
   for (int i = 0; i < 4; ++i) elms.push_back(v.elevation.AddLine(0, i, 10, i));
-  ASSERT_TRUE(IO_SetLineElmDataRectAry(static_cast<frmVertView*>(nullptr), elms, {2, 2}, 2));
+  ASSERT_TRUE(IO_SetLineElmDataRectAry(static_cast<VertViewIf*>(nullptr), elms, {2, 2}, 2));
   EXPECT_EQ(v.elevation.GetElmUserAreaInt(elms[3], 0), 102);
   v.context->CB = nullptr;
   TraceCapture trace;
-  EXPECT_FALSE(IO_SetLineElmDataRectAry(static_cast<frmVertView*>(nullptr), elms, {2, 2}, 2));
+  EXPECT_FALSE(IO_SetLineElmDataRectAry(static_cast<VertViewIf*>(nullptr), elms, {2, 2}, 2));
   EXPECT_TRUE(trace.contains({"IO_SetLineElmDataRectAry", "Is Nothing"}));
 }
 
@@ -116,7 +116,7 @@ TEST(ContextViews, NoPlanView) {
   EXPECT_FALSE(IO_IsNewSystemArea());
   EXPECT_FALSE(IO_ConvOldSystemArea());
   RoomData r;
-  EXPECT_FALSE(IO_GetRoomData(static_cast<frmVertView*>(nullptr), 1, r));
+  EXPECT_FALSE(IO_GetRoomData(static_cast<VertViewIf*>(nullptr), 1, r));
   EXPECT_TRUE(trace.contains({"IO_ReadIniFile", "CBView", "Is Nothing"}));
   EXPECT_TRUE(trace.contains({"IO_GetRoomData", "Is Nothing"}));
 }

@@ -11,12 +11,12 @@
 #include "cad/view/cad_control.h"
 #include "data/io_lifecycle.h"
 #include "data/io_settings.h"
-#include "shell/com_room_helpers.h"
+#include "core/com_room_helpers.h"
 #include "data/scale_correction.h"
 #include "data_fixture.h"
 #include "platform/cp932.h"
 #include "platform/env_guard.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 
 namespace qdmx::test {
 

@@ -4,7 +4,7 @@
 #include "data/io_master.h"
 #include "data_fixture.h"
 #include "platform/trace.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 #include "support/scripted_ui.h"
 
 using namespace qdmx;

@@ -8,7 +8,7 @@
 #include "data/io_lifecycle.h"
 #include "data/io_system_area.h"
 #include "data/scale_correction.h"
-#include "shell/com_view_helpers.h"
+#include "core/com_view_helpers.h"
 #include "support/scripted_ui.h"
 #include "test_lifecycle_fixture.h"
 

@@ -7,8 +7,8 @@
 #include "cad/io/dxf_io.h"
 #include "data/io_records.h"
 #include "platform/safe_write.h"
-#include "shell/com_precision.h"
-#include "shell/com_view_helpers.h"
+#include "core/com_precision.h"
+#include "core/com_view_helpers.h"
 
 namespace qdmx::driver {
 

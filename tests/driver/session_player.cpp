@@ -17,12 +17,12 @@
 #include "cad/view/cad_control.h"
 #include "drawing_dump.h"
 #include "platform/safe_write.h"
-#include "shell/cmd_command.h"
-#include "shell/cmd_manager.h"
+#include "core/cmd_command.h"
+#include "core/cmd_manager.h"
 #include "shell/frm_main.h"
 #include "shell/frm_vert_view.h"
 #include "shell/main_startup.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 #include "widgets/spread_grid.h"
 
 namespace qdmx::driver {
@@ -34,11 +34,11 @@ namespace {
 class StubCommand : public clsCmd {
  public:
   StubCommand(QString name, SessionPlayer::Printer out) : name_(std::move(name)), out_(std::move(out)) {}
-  bool Execute(frmVertView*) override {
+  bool Execute(VertViewIf*) override {
     out_(QStringLiteral("command %1%2").arg(name_, mode_));
     return false;
   }
-  bool Eventaction(frmVertView*, short nEvtID, const QString& cValue, double dValue, int, short nButton,
+  bool Eventaction(VertViewIf*, short nEvtID, const QString& cValue, double dValue, int, short nButton,
                    double dX, double dY) override {
     if (nEvtID == kEvtCancel) {
       out_(QStringLiteral("cancelled %1").arg(name_));

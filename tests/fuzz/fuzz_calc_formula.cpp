@@ -8,8 +8,8 @@
 // outcome.
 
 #include "platform/cp932.h"
-#include "shell/calc_formula.h"
-#include "shell/program_context.h"
+#include "core/calc_formula.h"
+#include "core/program_context.h"
 
 #include <QCoreApplication>
 #include <QStringList>

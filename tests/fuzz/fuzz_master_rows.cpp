@@ -7,7 +7,7 @@
 
 #include "data/io_master.h"
 #include "platform/cp932.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 
 #include <QCoreApplication>
 #include <QDir>

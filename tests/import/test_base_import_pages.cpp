@@ -19,7 +19,7 @@
 #include "import/pdf_fixtures.h"
 #include "import/tiff_fixture.h"
 #include "platform/temp_files.h"
-#include "shell/com_view_helpers.h"
+#include "core/com_view_helpers.h"
 #include "support/scripted_ui.h"
 
 namespace qdmx {

@@ -17,7 +17,7 @@
 #include "import/pdf_fixtures.h"
 #include "platform/ini_file.h"
 #include "platform/temp_files.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 #include "support/scripted_ui.h"
 
 namespace qdmx {

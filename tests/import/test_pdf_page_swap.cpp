@@ -13,7 +13,7 @@
 #include "cad/view/cad_control.h"
 #include "cad/view/render_index.h"
 #include "import/pdf_fixtures.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 #include "support/scripted_ui.h"
 
 namespace qdmx {

@@ -10,9 +10,9 @@
 #include "import/commands/cmd_base_rotate.h"
 #include "import/commands/cmd_image_rotate.h"
 #include "import/commands/underlay_commands.h"
-#include "shell/cmd_manager.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
+#include "core/cmd_manager.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 namespace {

@@ -10,8 +10,8 @@
 #include "data/io_settings.h"
 #include "data/io_system_area.h"
 #include "rooms/area_entry.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
 #include "support/scripted_ui.h"
 
 namespace qdmx::test {

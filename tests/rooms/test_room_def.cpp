@@ -143,13 +143,13 @@ TEST_F(RoomDefTest, TakeOffStartsOnTheStoredRoomAndEscEndsTheCommand) {
   RoomData seen;
   int events = 0;
   RoomGatherLink fake;
-  fake.Gather_StartRoom = [&](frmVertView*, const RoomData& d, const QString& g, int32_t, short&) {
+  fake.Gather_StartRoom = [&](VertViewIf*, const RoomData& d, const QString& g, int32_t, short&) {
     started = g;
     seen = record(g);  // what the drawing holds when the take-off begins
     (void)d;
     return false;      // waiting for its settings
   };
-  fake.Gather_EventAction = [&](frmVertView*, short& nEvt, const QString&, double, int, short, double, double) {
+  fake.Gather_EventAction = [&](VertViewIf*, short& nEvt, const QString&, double, int, short, double, double) {
     ++events;
     return nEvt == 999;
   };

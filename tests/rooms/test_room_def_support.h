@@ -16,7 +16,7 @@
 #include "rooms/commands/cmd_room_data_set_out.h"
 #include "rooms/frm_room_data.h"
 #include "rooms_fixture.h"
-#include "shell/com_view_helpers.h"
+#include "core/com_view_helpers.h"
 
 namespace qdmx::test {
 

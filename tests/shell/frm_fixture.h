@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/cmd_command.h"
-#include "shell/cmd_manager.h"
+#include "core/cmd_command.h"
+#include "core/cmd_manager.h"
 #include "shell/frm_main.h"
-#include "shell/program_context.h"
-#include "shell/shell_links.h"
+#include "core/program_context.h"
+#include "core/shell_links.h"
 #include "support/scripted_ui.h"
 
 namespace qdmx::test {
@@ -24,11 +24,11 @@ namespace qdmx::test {
 class RecordingCommand : public clsCmd {
  public:
   RecordingCommand(QString name, QStringList* log) : name_(std::move(name)), log_(log) {}
-  bool Execute(frmVertView*) override {
+  bool Execute(VertViewIf*) override {
     *log_ << QStringLiteral("exec ") + name_ + mode_;
     return false;
   }
-  bool Eventaction(frmVertView*, short nEvtID, const QString&, double dValue, int, short nButton,
+  bool Eventaction(VertViewIf*, short nEvtID, const QString&, double dValue, int, short nButton,
                    double dX, double dY) override {
     if (nEvtID == kEvtCancel) {
       *log_ << QStringLiteral("cancel ") + name_;

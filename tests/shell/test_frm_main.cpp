@@ -8,14 +8,14 @@
 
 #include "cad/view/cad_control.h"
 #include "platform/single_instance.h"
-#include "shell/com_view_helpers.h"
-#include "shell/frm_status.h"
+#include "core/com_view_helpers.h"
+#include "core/frm_status.h"
 #include "shell/frm_vert_view.h"
 #include "shell/main_startup.h"
-#include "shell/tor_groups.h"
-#include "shell/tor_services.h"
+#include "core/tor_groups.h"
+#include "core/tor_services.h"
 #include "shell/frm_fixture.h"
-#include "shell/qt_print.h"
+#include "support/qt_print.h"
 
 namespace qdmx::test {
 namespace {

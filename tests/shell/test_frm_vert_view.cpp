@@ -10,12 +10,12 @@
 #include "cad/view/cad_view.h"
 #include "data/io_records.h"
 #include "platform/trace.h"
-#include "shell/com_precision.h"
-#include "shell/com_view_helpers.h"
+#include "core/com_precision.h"
+#include "core/com_view_helpers.h"
 #include "shell/frm_fixture.h"
 #include "shell/frm_vert_view.h"
-#include "shell/qt_print.h"
-#include "shell/tor_groups.h"
+#include "support/qt_print.h"
+#include "core/tor_groups.h"
 #include "widgets/spread_grid.h"
 
 namespace qdmx::test {
@@ -176,7 +176,7 @@ TEST_F(VertView, CloseWithSaveWritesTakeOffDataAfterAGoodSaveOnly) {
   vv->UpdateElmInfo();
   plan.AddLine(0, 0, 100, 0);
   QStringList calls;
-  shellLinks().Gather_CalcFileOut = [&](frmVertView*, cad::CadControl&) {
+  shellLinks().Gather_CalcFileOut = [&](VertViewIf*, cad::CadControl&) {
     calls << (QFile::exists(dir.filePath("plan.VMP")) ? QStringLiteral("after save") : QStringLiteral("no file"));
     return true;
   };
@@ -197,7 +197,7 @@ TEST_F(VertView, CloseWithSaveWritesTakeOffDataAfterAGoodSaveOnly) {
 
   // A failed take-off data file keeps the window open too.
   ctx().g_cDataFolder = dir.path() + "/";
-  shellLinks().Gather_CalcFileOut = [](frmVertView*, cad::CadControl&) { return false; };
+  shellLinks().Gather_CalcFileOut = [](VertViewIf*, cad::CadControl&) { return false; };
   ui.queueAnswer(vbYes);
   ui.queueAnswer(vbOK, QStringLiteral("拾いデータ"));
   EXPECT_FALSE(vv->QueryUnload());
@@ -212,13 +212,13 @@ TEST_F(VertView, NewDrawingAsksForItsBaseDataBeforeSaving) {
   EXPECT_FALSE(vv->QueryUnload()) << "no base data dialog linked: nothing can be saved";
 
   int asked = 0;
-  shellLinks().IO_AskBaseDataForSave = [&](frmVertView*) {
+  shellLinks().IO_AskBaseDataForSave = [&](VertViewIf*) {
     ++asked;
     return false;  // the user cancels the base data
   };
   ui.queueAnswer(vbYes);
   EXPECT_FALSE(vv->QueryUnload());
-  shellLinks().IO_AskBaseDataForSave = [&](frmVertView*) {
+  shellLinks().IO_AskBaseDataForSave = [&](VertViewIf*) {
     ++asked;
     ctx().g_cFileName = QStringLiteral("new.VMP");
     return true;

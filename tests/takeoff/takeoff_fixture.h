@@ -13,8 +13,8 @@
 #include "cad/view/cad_control.h"
 #include "data/io_records.h"
 #include "platform/cp932.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
 #include "takeoff/gather_engine.h"
 
 namespace qdmx::test {

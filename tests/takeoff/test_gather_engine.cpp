@@ -4,7 +4,7 @@
 
 #include "platform/ui_seam.h"
 #include "support/scripted_ui.h"
-#include "shell/cmd_manager.h"
+#include "core/cmd_manager.h"
 #include "takeoff/commands/clsCmdGatherMsr.h"
 #include "takeoff/gather_engine.h"
 #include "takeoff/gather_master.h"

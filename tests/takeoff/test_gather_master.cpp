@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/io_records.h"
-#include "shell/program_context.h"
+#include "core/program_context.h"
 #include "takeoff/gather_master.h"
 
 namespace qdmx {

@@ -26,11 +26,10 @@
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
 #include "rooms/com_room_paint.h"
-#include "shell/cmd_manager.h"
-#include "shell/com_view_helpers.h"
-#include "shell/frm_vert_view.h"
-#include "shell/program_context.h"
-#include "shell/shell_links.h"
+#include "core/cmd_manager.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
+#include "core/shell_links.h"
 #include "data/io_shell_calls.h"
 
 namespace qdmx {
@@ -66,7 +65,7 @@ struct WaitCursor {
 
 clsCmdNew::clsCmdNew() { bSave_ = plan() && plan()->elementCount() > 1; }
 
-bool clsCmdNew::Execute(frmVertView* Form) {
+bool clsCmdNew::Execute(VertViewIf* Form) {
   if (!plan()) return true;
   if (bSave_ && !IO_SavePrompt(Form, true)) return true;
   QString file;
@@ -104,14 +103,14 @@ bool clsCmdNew::Execute(frmVertView* Form) {
   return false;
 }
 
-bool clsCmdNew::Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+bool clsCmdNew::Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                             int nValue, short nButton, double dX, double dY) {
   return Com_ScaleEventAction(Form, nEvtID, cValue, dValue, nValue, nButton, dX, dY);
 }
 
 // ---- 2 open ----------------------------------------------------------------------------
 
-bool clsCmdOpen::Execute(frmVertView* Form) {
+bool clsCmdOpen::Execute(VertViewIf* Form) {
   cad::CadControl* view = plan();
   if (!view) return true;
   if (Form && Form->IsUpdated() && !IO_SavePrompt(Form, false)) return true;
@@ -152,7 +151,7 @@ bool clsCmdOpen::Execute(frmVertView* Form) {
 
 // ---- 3 save -----------------------------------------------------------------------------
 
-bool clsCmdSave::Execute(frmVertView* Form) {
+bool clsCmdSave::Execute(VertViewIf* Form) {
   if (ctx().g_cFileName.isEmpty() && !frmFileData_AskForSave(Form)) return false;
   QString why;
   bool ok = false;
@@ -172,17 +171,17 @@ bool clsCmdSave::Execute(frmVertView* Form) {
 
 // ---- 11 base data, 55 copy, 8 delete ------------------------------------------------------
 
-bool clsCmdFileData::Execute(frmVertView* Form) {
+bool clsCmdFileData::Execute(VertViewIf* Form) {
   frmFileData_Show(Form);
   return true;
 }
 
-bool clsCmdFileCopy::Execute(frmVertView* Form) {
+bool clsCmdFileCopy::Execute(VertViewIf* Form) {
   if (!IO_FileCopy(Form)) Com_TraceError(QStringLiteral("clsCmdFileCopy IO_FileCopy FuncFail"));
   return true;
 }
 
-bool clsCmdFileDelete::Execute(frmVertView* Form) {
+bool clsCmdFileDelete::Execute(VertViewIf* Form) {
   (void)Form;
   const QString answer = GetOpenFileNames(QStringLiteral("削除ファイル選択"), QString(), IO_QtFilter(kDeleteFilter));
   if (answer.isEmpty()) return true;
@@ -201,7 +200,7 @@ bool clsCmdFileDelete::Execute(frmVertView* Form) {
 
 clsCmdFileReload::~clsCmdFileReload() { Cmd_SetMouseEvent(0); }
 
-bool clsCmdFileReload::Execute(frmVertView* Form) {
+bool clsCmdFileReload::Execute(VertViewIf* Form) {
   (void)Form;
   cad::CadControl* view = plan();
   if (!view) return true;
@@ -242,7 +241,7 @@ bool clsCmdFileReload::Execute(frmVertView* Form) {
   return false;
 }
 
-bool clsCmdFileReload::Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+bool clsCmdFileReload::Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                                    int nValue, short nButton, double dX, double dY) {
   cad::CadControl* view = plan();
   if (!view) return true;
@@ -300,7 +299,7 @@ bool clsCmdFileReload::Eventaction(frmVertView* Form, short nEvtID, const QStrin
 
 // ---- 53 base figure delete ------------------------------------------------------------------
 
-bool clsCmdImportFileDel::Execute(frmVertView* Form) {
+bool clsCmdImportFileDel::Execute(VertViewIf* Form) {
   (void)Form;
   nState_ = 0;
   Cmd_SetMessage(QStringLiteral("削除を行なう図形を選択します"));
@@ -316,7 +315,7 @@ bool clsCmdImportFileDel::deleteAndEnd(const std::vector<int32_t>& nos) {
   return true;
 }
 
-bool clsCmdImportFileDel::Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+bool clsCmdImportFileDel::Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                                       int nValue, short nButton, double dX, double dY) {
   (void)Form;
   (void)cValue;
@@ -396,7 +395,7 @@ void IO_ClipboardPictureSize(int wPixels, int hPixels, double& w, double& h) {
 
 clsCmdFileClipboardPaste::clsCmdFileClipboardPaste() { bSave_ = plan() && plan()->elementCount() > 1; }
 
-bool clsCmdFileClipboardPaste::Execute(frmVertView* Form) {
+bool clsCmdFileClipboardPaste::Execute(VertViewIf* Form) {
   cad::CadControl* view = plan();
   if (!view) return true;
   const QImage picture = QGuiApplication::clipboard()->image();
@@ -436,7 +435,7 @@ bool clsCmdFileClipboardPaste::Execute(frmVertView* Form) {
   return false;
 }
 
-bool clsCmdFileClipboardPaste::Eventaction(frmVertView* Form, short nEvtID, const QString& cValue,
+bool clsCmdFileClipboardPaste::Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue,
                                            double dValue, int nValue, short nButton, double dX, double dY) {
   return Com_ScaleEventAction(Form, nEvtID, cValue, dValue, nValue, nButton, dX, dY);
 }
@@ -459,7 +458,7 @@ void Data_RegisterFileCommands() {
   ShellLinks& l = shellLinks();
   l.IO_ReadCmdLine = [] { return IO_ReadCmdLine(); };
   l.IO_InitFileLoad = [](short nKeep) { return IO_InitFileLoad(nKeep); };
-  l.IO_AskBaseDataForSave = [](frmVertView* Form) { return frmFileData_AskForSave(Form); };
+  l.IO_AskBaseDataForSave = [](VertViewIf* Form) { return frmFileData_AskForSave(Form); };
 }
 
 }  // namespace qdmx

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/cmd_command.h"
+#include "core/cmd_command.h"
 
 namespace qdmx {
 
@@ -21,8 +21,8 @@ inline const QString kDeleteFilter = QStringLiteral("図面ファイル(*.VMP)|*
 class clsCmdNew : public clsCmd {
  public:
   clsCmdNew();
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
                    short nButton, double dX, double dY) override;
 
  private:
@@ -31,40 +31,40 @@ class clsCmdNew : public clsCmd {
 
 class clsCmdOpen : public clsCmd {
  public:
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView*, short, const QString&, double, int, short, double, double) override {
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf*, short, const QString&, double, int, short, double, double) override {
     return true;
   }
 };
 
 class clsCmdSave : public clsCmd {
  public:
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView*, short, const QString&, double, int, short, double, double) override {
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf*, short, const QString&, double, int, short, double, double) override {
     return true;
   }
 };
 
 class clsCmdFileData : public clsCmd {
  public:
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView*, short, const QString&, double, int, short, double, double) override {
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf*, short, const QString&, double, int, short, double, double) override {
     return true;
   }
 };
 
 class clsCmdFileCopy : public clsCmd {
  public:
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView*, short, const QString&, double, int, short, double, double) override {
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf*, short, const QString&, double, int, short, double, double) override {
     return true;
   }
 };
 
 class clsCmdFileDelete : public clsCmd {
  public:
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView*, short, const QString&, double, int, short, double, double) override {
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf*, short, const QString&, double, int, short, double, double) override {
     return true;
   }
 };
@@ -72,8 +72,8 @@ class clsCmdFileDelete : public clsCmd {
 class clsCmdFileReload : public clsCmd {
  public:
   ~clsCmdFileReload() override;
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
                    short nButton, double dX, double dY) override;
   int state() const { return nState_; }
 
@@ -85,8 +85,8 @@ class clsCmdFileReload : public clsCmd {
 
 class clsCmdImportFileDel : public clsCmd {
  public:
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
                    short nButton, double dX, double dY) override;
   int state() const { return nState_; }
 
@@ -99,8 +99,8 @@ class clsCmdImportFileDel : public clsCmd {
 class clsCmdFileClipboardPaste : public clsCmd {
  public:
   clsCmdFileClipboardPaste();
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
                    short nButton, double dX, double dY) override;
 
  private:

@@ -5,7 +5,7 @@
 
 namespace qdmx {
 
-bool clsCmdScale::Execute(frmVertView* Form) {
+bool clsCmdScale::Execute(VertViewIf* Form) {
   (void)Form;
   Com_SetFirstScale();
   if (!Com_InitScale()) {
@@ -15,7 +15,7 @@ bool clsCmdScale::Execute(frmVertView* Form) {
   return false;
 }
 
-bool clsCmdScale::Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+bool clsCmdScale::Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                               int nValue, short nButton, double dX, double dY) {
   return Com_ScaleEventAction(Form, nEvtID, cValue, dValue, nValue, nButton, dX, dY);
 }

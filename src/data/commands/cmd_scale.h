@@ -1,13 +1,13 @@
 #pragma once
 // Command 9 "縮尺補正(&S)": repeated scale corrections of the underlay until Esc.
-#include "shell/cmd_command.h"
+#include "core/cmd_command.h"
 
 namespace qdmx {
 
 class clsCmdScale : public clsCmd {
  public:
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
                    short nButton, double dX, double dY) override;
 };
 

@@ -2,8 +2,8 @@
 
 #include "cad/view/cad_control.h"
 #include "import/commands/underlay_commands.h"
-#include "shell/com_room_helpers.h"
-#include "shell/program_context.h"
+#include "core/com_room_helpers.h"
+#include "core/program_context.h"
 #include "platform/trace.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ clsCmdBaseRotate::clsCmdBaseRotate(double angle) : dAngle(angle) {
   bContinue = false;
 }
 
-bool clsCmdBaseRotate::Execute(frmVertView* Form) {
+bool clsCmdBaseRotate::Execute(VertViewIf* Form) {
   int nRooms = 0;
   QStringList names;
   Com_GetRoomGroupList(Form, nRooms, names);
@@ -58,7 +58,7 @@ bool clsCmdBaseRotate::Execute(frmVertView* Form) {
   return true;
 }
 
-bool clsCmdBaseRotate::Eventaction(frmVertView*, short, const QString&, double, int, short, double,
+bool clsCmdBaseRotate::Eventaction(VertViewIf*, short, const QString&, double, int, short, double,
                                    double) {
   return true;
 }

@@ -2,15 +2,15 @@
 // Quarter turns of the whole underlay (layer "Read") about the centre of its
 // extent: command 59 turns it clockwise, command 60 counter-clockwise. They
 // do nothing while the drawing holds a room.
-#include "shell/cmd_command.h"
+#include "core/cmd_command.h"
 
 namespace qdmx {
 
 class clsCmdBaseRotate : public clsCmd {
  public:
   explicit clsCmdBaseRotate(double angle);
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                    int nValue, short nButton, double dX, double dY) override;
 
  private:

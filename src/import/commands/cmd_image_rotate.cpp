@@ -1,8 +1,8 @@
 #include "import/commands/cmd_image_rotate.h"
 
 #include "cad/view/cad_control.h"
-#include "shell/cmd_manager.h"
-#include "shell/program_context.h"
+#include "core/cmd_manager.h"
+#include "core/program_context.h"
 #include "import/commands/underlay_commands.h"
 #include "platform/trace.h"
 
@@ -34,14 +34,14 @@ double clsCmdImageRotate::TiltTurn(double a) {
   return best - a;
 }
 
-bool clsCmdImageRotate::Execute(frmVertView*) {
+bool clsCmdImageRotate::Execute(VertViewIf*) {
   nStep = 0;
   Cmd_SetMessage(kPrompt0);
   Cmd_SetMouseEvent(1);
   return false;
 }
 
-bool clsCmdImageRotate::Eventaction(frmVertView*, short nEvtID, const QString&, double, int,
+bool clsCmdImageRotate::Eventaction(VertViewIf*, short nEvtID, const QString&, double, int,
                                     short nButton, double dX, double dY) {
   cad::CadControl* view = ctx().CBView;
   if (nEvtID == kEvtCancel) {

@@ -4,15 +4,15 @@
 // the image turns about the base point until it is.
 #include <cstdint>
 
-#include "shell/cmd_command.h"
+#include "core/cmd_command.h"
 
 namespace qdmx {
 
 class clsCmdImageRotate : public clsCmd {
  public:
   clsCmdImageRotate();
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                    int nValue, short nButton, double dX, double dY) override;
 
   // The turn (degrees) that makes the direction a exactly horizontal or

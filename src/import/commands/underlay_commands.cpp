@@ -3,7 +3,7 @@
 #include "cad/view/cad_control.h"
 #include "import/commands/cmd_base_rotate.h"
 #include "import/commands/cmd_image_rotate.h"
-#include "shell/cmd_manager.h"
+#include "core/cmd_manager.h"
 
 #include <memory>
 

@@ -14,13 +14,13 @@
 #include "rooms/frm_room_data.h"
 #include "rooms/pm_plus_minus.h"
 #include "rooms/ve_value_edit.h"
-#include "shell/cmd_manager.h"
-#include "shell/com_attr.h"
-#include "shell/com_geometry.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
-#include "shell/tor_groups.h"
-#include "shell/tor_services.h"
+#include "core/cmd_manager.h"
+#include "core/com_attr.h"
+#include "core/com_geometry.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
+#include "core/tor_groups.h"
+#include "core/tor_services.h"
 #include "takeoff/gather_engine.h"
 
 namespace qdmx {
@@ -39,14 +39,14 @@ const QString kPromptArcEnd = QStringLiteral("円弧の終点を指定してく�
 cad::CadControl* plan() { return ctx().CBView; }
 
 // Runs the take-off on the room until it waits for input or ends (nEvtID 999).
-bool runGather(frmVertView* Form, const RoomData& data, const QString& cGroup, int32_t nGroupElm,
+bool runGather(VertViewIf* Form, const RoomData& data, const QString& cGroup, int32_t nGroupElm,
                short& nEvtID) {
   return g_gather.Gather_StartRoom(Form, data, cGroup, nGroupElm, nEvtID);
 }
 
 // A room confirmed after a follow-up gets the paint its first showing would
 // have given it.
-void paintIfMissing(frmVertView* Form, const QString& cGroup) {
+void paintIfMissing(VertViewIf* Form, const QString& cGroup) {
   cad::CadControl* view = plan();
   if (!view) return;
   const cad::ElementList members = view->GroupElements(cGroup);
@@ -77,7 +77,7 @@ void Tor_UnloadRoomTypeDialog() {
 
 // ---- the room dialog and what follows it ------------------------------------------
 
-bool Tor_ShowRoomForm(frmVertView* Form, RoomData& data, const QString& cGroupName,
+bool Tor_ShowRoomForm(VertViewIf* Form, RoomData& data, const QString& cGroupName,
                       const std::vector<int32_t>& nElm, int nCount, short& nStage, short& nEvtID,
                       const std::vector<double>& dX, const std::vector<double>& dY, int nPtCount) {
   RoomFormFields fields = RoomFormFields::fromRecord(data);
@@ -172,7 +172,7 @@ void clsCmdRoomDataSet::trace(const QString& what) const {
   Com_TraceError(cClassName_ + QStringLiteral(" EventAction ") + what);
 }
 
-bool clsCmdRoomDataSet::Execute(frmVertView* Form) {
+bool clsCmdRoomDataSet::Execute(VertViewIf* Form) {
   IO_ReadMasterFile();
   nStage_ = kStageInput;
   RoomSet_StartInput(Form);
@@ -180,7 +180,7 @@ bool clsCmdRoomDataSet::Execute(frmVertView* Form) {
   return false;
 }
 
-void clsCmdRoomDataSet::RoomSet_StartInput(frmVertView* Form) {
+void clsCmdRoomDataSet::RoomSet_StartInput(VertViewIf* Form) {
   nPoint_ = 0;
   bRect_ = true;
   if (nStage_ == kStageInput) {
@@ -194,7 +194,7 @@ void clsCmdRoomDataSet::RoomSet_StartInput(frmVertView* Form) {
   Cmd_SetMessage(kPromptStart);
 }
 
-bool clsCmdRoomDataSet::Eventaction(frmVertView* Form, short nEvtID, const QString& cValue,
+bool clsCmdRoomDataSet::Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue,
                                     double dValue, int nValue, short nButton, double dX, double dY) {
   switch (nStage_) {
     case kStageInput:
@@ -211,7 +211,7 @@ bool clsCmdRoomDataSet::Eventaction(frmVertView* Form, short nEvtID, const QStri
   }
 }
 
-bool clsCmdRoomDataSet::inputEvent(frmVertView* Form, short nEvtID, const QString& cValue,
+bool clsCmdRoomDataSet::inputEvent(VertViewIf* Form, short nEvtID, const QString& cValue,
                                    double dValue, short nButton, double dX, double dY) {
   cad::CadControl* view = plan();
   if (!view) return true;
@@ -264,7 +264,7 @@ bool clsCmdRoomDataSet::inputEvent(frmVertView* Form, short nEvtID, const QStrin
   return false;
 }
 
-bool clsCmdRoomDataSet::figureFinished(frmVertView* Form, short nEvtID) {
+bool clsCmdRoomDataSet::figureFinished(VertViewIf* Form, short nEvtID) {
   cad::CadControl& view = *plan();
   view.PushAttr();
   // every way out below restores the attributes exactly once
@@ -364,7 +364,7 @@ bool clsCmdRoomDataSet::figureFinished(frmVertView* Form, short nEvtID) {
   return nEvt == 999;
 }
 
-bool clsCmdRoomDataSet::plusMinusEvent(frmVertView* Form, short nEvtID, const QString& cValue,
+bool clsCmdRoomDataSet::plusMinusEvent(VertViewIf* Form, short nEvtID, const QString& cValue,
                                        double dValue, short nButton, double dX, double dY) {
   short nEvt = nEvtID;
   QString cGroup = cValue;
@@ -381,7 +381,7 @@ bool clsCmdRoomDataSet::plusMinusEvent(frmVertView* Form, short nEvtID, const QS
   return ok || nEvt == 999;
 }
 
-bool clsCmdRoomDataSet::gatherEvent(frmVertView* Form, short nEvtID, const QString& cValue,
+bool clsCmdRoomDataSet::gatherEvent(VertViewIf* Form, short nEvtID, const QString& cValue,
                                     double dValue, int nValue, short nButton, double dX, double dY) {
   if (!Tor_RoomGatherAvailable()) return true;
   short nEvt = nEvtID;
@@ -401,7 +401,7 @@ bool clsCmdRoomDataSet::gatherEvent(frmVertView* Form, short nEvtID, const QStri
   return nEvt == 999;
 }
 
-bool clsCmdRoomDataSet::valueEditEvent(frmVertView* Form, short nEvtID, const QString& cValue,
+bool clsCmdRoomDataSet::valueEditEvent(VertViewIf* Form, short nEvtID, const QString& cValue,
                                        double dValue, int nValue, short nButton, double dX,
                                        double dY) {
   short nEvt = nEvtID;

@@ -11,22 +11,22 @@
 #include <vector>
 
 #include "data/io_records.h"
-#include "shell/cmd_command.h"
+#include "core/cmd_command.h"
 
 namespace qdmx {
 
-class frmVertView;
+class VertViewIf;
 
 // The take-off engine's entry as the room dialog's 仕上拾い uses it: the
 // engine's own Gather_StartRoom and Gather_EventAction unless replaced
 // (tests); with an empty link the button does nothing.
 struct RoomGatherLink {
   // Starts the take-off on the room; nEvtID 999 when it ended at once.
-  std::function<bool(frmVertView* Form, const RoomData& data, const QString& cGroup,
+  std::function<bool(VertViewIf* Form, const RoomData& data, const QString& cGroup,
                      int32_t nGroupElm, short& nEvtID)>
       Gather_StartRoom;
   // nEvtID becomes 999 when the take-off as a whole ends.
-  std::function<bool(frmVertView* Form, short& nEvtID, const QString& cValue, double dValue,
+  std::function<bool(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                      int nValue, short nButton, double dX, double dY)>
       Gather_EventAction;
 };
@@ -52,7 +52,7 @@ enum RoomSetStage : short {
 // nElmNum set; the record is stored; a group without a name text gets one at
 // the mean of the closed point list. True after OK; False when a follow-up
 // runs (nStage set); a removed room gives nEvtID 999.
-bool Tor_ShowRoomForm(frmVertView* Form, RoomData& data, const QString& cGroupName,
+bool Tor_ShowRoomForm(VertViewIf* Form, RoomData& data, const QString& cGroupName,
                       const std::vector<int32_t>& nElm, int nCount, short& nStage, short& nEvtID,
                       const std::vector<double>& dX, const std::vector<double>& dY, int nPtCount);
 
@@ -60,8 +60,8 @@ class clsCmdRoomDataSet : public clsCmd {
  public:
   ~clsCmdRoomDataSet() override;
 
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                    int nValue, short nButton, double dX, double dY) override;
 
   short stage() const { return nStage_; }
@@ -72,15 +72,15 @@ class clsCmdRoomDataSet : public clsCmd {
   clsCmdRoomDataSet(short nGroupKind, short nRoomType, QString cClassName);
 
  private:
-  void RoomSet_StartInput(frmVertView* Form);
-  bool inputEvent(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+  void RoomSet_StartInput(VertViewIf* Form);
+  bool inputEvent(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                   short nButton, double dX, double dY);
-  bool figureFinished(frmVertView* Form, short nEvtID);
-  bool plusMinusEvent(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+  bool figureFinished(VertViewIf* Form, short nEvtID);
+  bool plusMinusEvent(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                       short nButton, double dX, double dY);
-  bool gatherEvent(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+  bool gatherEvent(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                    int nValue, short nButton, double dX, double dY);
-  bool valueEditEvent(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+  bool valueEditEvent(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                       int nValue, short nButton, double dX, double dY);
   void trace(const QString& what) const;
 

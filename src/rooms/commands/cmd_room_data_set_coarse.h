@@ -1,7 +1,7 @@
 #pragma once
 // 雑領域定義, misc area "ZZ" (code 14).
 #include "rooms/commands/cmd_room_data_set.h"
-#include "shell/tor_groups.h"
+#include "core/tor_groups.h"
 
 namespace qdmx {
 

@@ -5,10 +5,10 @@
 #include "platform/ui_seam.h"
 #include "rooms/pm_frm_plus_minus.h"
 #include "rooms/pm_plus_minus.h"
-#include "shell/cmd_manager.h"
-#include "shell/com_view_helpers.h"
-#include "shell/program_context.h"
-#include "shell/sel_select.h"
+#include "core/cmd_manager.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
+#include "core/sel_select.h"
 
 namespace qdmx {
 
@@ -32,9 +32,9 @@ bool clsCmdPlusMinus::PlusMinus_Start() {
   return false;
 }
 
-bool clsCmdPlusMinus::Execute(frmVertView*) { return PlusMinus_Start(); }
+bool clsCmdPlusMinus::Execute(VertViewIf*) { return PlusMinus_Start(); }
 
-bool clsCmdPlusMinus::Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+bool clsCmdPlusMinus::Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                                   int nValue, short nButton, double dX, double dY) {
   // every end counts as a cancel: the manager must not start the command again
   const bool ended = eventStep(Form, nEvtID, cValue, dValue, nValue, nButton, dX, dY);
@@ -42,7 +42,7 @@ bool clsCmdPlusMinus::Eventaction(frmVertView* Form, short nEvtID, const QString
   return ended;
 }
 
-bool clsCmdPlusMinus::eventStep(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+bool clsCmdPlusMinus::eventStep(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                                 int, short nButton, double dX, double dY) {
   cad::CadControl* pv = plan();
   if (!pv) return true;
@@ -118,7 +118,7 @@ bool clsCmdPlusMinus::eventStep(frmVertView* Form, short nEvtID, const QString& 
   }
 }
 
-bool clsCmdPlusMinus::roomPicked(frmVertView* Form, int32_t nElm) {
+bool clsCmdPlusMinus::roomPicked(VertViewIf* Form, int32_t nElm) {
   cad::CadControl& view = *plan();
   cGroup_ = view.GetGroup(nElm);
   if (cGroup_.isEmpty() || !Com_GetGroupElm(view, cGroup_, nGroupElm_) ||
@@ -137,7 +137,7 @@ bool clsCmdPlusMinus::roomPicked(frmVertView* Form, int32_t nElm) {
   return dialogLoop(Form);
 }
 
-bool clsCmdPlusMinus::dialogLoop(frmVertView*) {
+bool clsCmdPlusMinus::dialogLoop(VertViewIf*) {
   frmPlusMinus dlg;
   if (!dlg.setData(data_.dFloorArea, data_.dRoomLength, data_.cFormulaArea, data_.cFormulaLength,
                    data_.nRoomNo, data_.cRoomName)) {

@@ -9,26 +9,26 @@
 #include <vector>
 
 #include "data/io_records.h"
-#include "shell/cmd_command.h"
+#include "core/cmd_command.h"
 
 namespace qdmx {
 
 class clsCmdPlusMinus : public clsCmd {
  public:
   clsCmdPlusMinus();
-  bool Execute(frmVertView* Form) override;
-  bool Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                    int nValue, short nButton, double dX, double dY) override;
 
   short state() const { return nState_; }
   const QString& groupName() const { return cGroup_; }
 
  private:
-  bool eventStep(frmVertView* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
+  bool eventStep(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue, int nValue,
                  short nButton, double dX, double dY);
   bool PlusMinus_Start();
-  bool roomPicked(frmVertView* Form, int32_t nElm);
-  bool dialogLoop(frmVertView* Form);
+  bool roomPicked(VertViewIf* Form, int32_t nElm);
+  bool dialogLoop(VertViewIf* Form);
 
   short nState_ = 0;  // 0 pick a room, 1 adding, 2 subtracting
   bool bPending_ = false;

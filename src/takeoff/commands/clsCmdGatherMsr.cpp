@@ -4,11 +4,10 @@
 #include "data/io_master.h"
 #include "rooms/area_entry.h"
 #include "rooms/com_room_paint.h"
-#include "shell/cmd_manager.h"
-#include "shell/com_view_helpers.h"
-#include "shell/frm_vert_view.h"
-#include "shell/program_context.h"
-#include "shell/tor_services.h"
+#include "core/cmd_manager.h"
+#include "core/com_view_helpers.h"
+#include "core/program_context.h"
+#include "core/tor_services.h"
 #include "takeoff/gather_engine.h"
 #include "takeoff/gather_internal.h"
 
@@ -25,7 +24,7 @@ clsCmdGatherMsr::~clsCmdGatherMsr() {
   if (gatherViewMode() == 1 && ctx().VertView) ctx().VertView->SetSpreadData();
 }
 
-void clsCmdGatherMsr::restorePaint(frmVertView* Form, bool bRestack) {
+void clsCmdGatherMsr::restorePaint(VertViewIf* Form, bool bRestack) {
   if (!bPaintMode_) return;
   Com_SetPaintMode(Form, true);
   if (ctx().CBView) {
@@ -34,7 +33,7 @@ void clsCmdGatherMsr::restorePaint(frmVertView* Form, bool bRestack) {
   }
 }
 
-bool clsCmdGatherMsr::Execute(frmVertView* Form) {
+bool clsCmdGatherMsr::Execute(VertViewIf* Form) {
   IO_ReadMasterFile();
   Cmd_SetMouseEvent(1);
   bPaintMode_ = Com_GetPaintMode(Form);
@@ -62,7 +61,7 @@ bool clsCmdGatherMsr::Execute(frmVertView* Form) {
   return result;
 }
 
-bool clsCmdGatherMsr::Eventaction(frmVertView* Form, short nEvtID, const QString& cValue, double dValue,
+bool clsCmdGatherMsr::Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
                                   int nValue, short nButton, double dX, double dY) {
   bool r = Gather_EventAction(Form, nEvtID, cValue, dValue, nValue, nButton, dX, dY);
   if (nEvtID == 999) {

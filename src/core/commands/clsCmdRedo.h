@@ -1,0 +1,14 @@
+#pragma once
+#include "core/cmd_command.h"
+
+namespace qdmx {
+
+class clsCmdRedo : public clsCmd {
+ public:
+  clsCmdRedo();
+  bool Execute(VertViewIf* Form) override;
+  bool Eventaction(VertViewIf* Form, short nEvtID, const QString& cValue, double dValue,
+                   int nValue, short nButton, double dX, double dY) override;
+};
+
+}  // namespace qdmx
