@@ -21,9 +21,11 @@ constexpr int kArc = 4;
 
 // Angle of a direction brought into [a1, a1 + 360).
 double intoSweep(double a, double a1) {
-  while (a < a1) a += 360.0;
-  while (a >= a1 + 360.0) a -= 360.0;
-  return a;
+  // fmod, not a loop: far-off angles must not take forever.
+  double d = std::fmod(a - a1, 360.0);
+  if (d < 0) d += 360.0;
+  if (d >= 360.0) d = 0;
+  return a1 + d;
 }
 
 double arcSweep(double sa, double ea) {

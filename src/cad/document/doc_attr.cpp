@@ -108,7 +108,7 @@ int CadDocument::DimArrowColor() const { return attr_.dimArrowColor; }
 void CadDocument::SetDimArrowColor(int v) { attr_.dimArrowColor = clampColor(v); }
 
 bool CadDocument::SetHatchInfo(const QString& patternFile, const QString& name, double angle, double scale) {
-    attr_.hatch = HatchSetting{patternFile, name, angle, scale};
+    attr_.hatch = HatchSetting{patternFileBaseName(patternFile), name, angle, scale};
     return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include "cad/document/cad_document.h"
 #include "cad/document/tolerance.h"
+#include "platform/paths.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -488,6 +491,10 @@ ElementList ElementList::GroupItems(const QString& name) const {
         }
     }
     return ElementList(doc_, std::move(out));
+}
+
+QString patternFileBaseName(const QString& path) {
+    return path.isEmpty() ? path : QFileInfo(toNativeSlashes(path)).fileName();
 }
 
 }  // namespace qdmx::cad

@@ -187,12 +187,16 @@ struct BitmapGeom {
 };
 
 struct HatchSetting {
-    QString patternFile;
+    QString patternFile;  // base name only, found in the program folder
     QString name;
     double angle = 0;
     double scale = 1;
     friend bool operator==(const HatchSetting&, const HatchSetting&) = default;
 };
+
+// The pattern file name a drawing keeps: the base name of `path`, whichever
+// slashes it was written with (drawings saved before kept a full path).
+QString patternFileBaseName(const QString& path);
 
 // Type 15: loops[0] is the outline, the others are islands. The hatch keeps
 // its own copy of the boundary.

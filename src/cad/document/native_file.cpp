@@ -265,7 +265,7 @@ void put(BlobOut& o, const HatchSetting& h) {
     o.f64(h.scale);
 }
 void get(BlobIn& in, HatchSetting& h) {
-    h.patternFile = in.str();
+    h.patternFile = patternFileBaseName(in.str());
     h.name = in.str();
     h.angle = in.f64();
     h.scale = in.f64();

@@ -408,8 +408,11 @@ void Exporter::add(const ElementRecord& r) {
                 pts.push_back({ed.line.x2, ed.line.y2});
                 continue;
               }
-              double sa = ed.arc.sa, ea = ed.arc.ea;
-              while (ea <= sa) ea += 360;
+              const double sa = std::fmod(ed.arc.sa, 360.0);
+              double sweep = std::fmod(ed.arc.ea - ed.arc.sa, 360.0);
+              if (!(sweep > 0)) sweep += 360;  // equal ends: the full turn
+              if (!(sweep <= 360)) sweep = 360;  // not a number
+              const double ea = sa + sweep;
               const int n = std::max(2, static_cast<int>((ea - sa) / 5));
               for (int k = 0; k <= n; ++k) {
                 const double t = (ed.reversed ? ea - (ea - sa) * k / n : sa + (ea - sa) * k / n) * kPi / 180;

@@ -1,6 +1,9 @@
 #include "cad/view/hatch_patterns.h"
 
+#include "cad/document/element.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
+#include "platform/trace.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -118,11 +121,32 @@ std::shared_ptr<const HatchPatternFile> HatchPatternFile::load(const QString& pa
     e.stamp = info.exists() ? info.lastModified() : QDateTime();
     e.size = info.exists() ? info.size() : -1;
     auto parsed = std::make_shared<HatchPatternFile>();
-    QFile f(real);
-    if (!real.isEmpty() && f.open(QIODevice::ReadOnly)) *parsed = parse(f.readAll());
+    QByteArray bytes;
+    QString why;
+    if (real.isEmpty()) {
+        // no pattern file named: no patterns
+    } else if (readRegularFile(real, kMaxFileBytes, bytes, &why)) {
+        *parsed = parse(bytes);
+    } else {
+        Com_TraceError(QStringLiteral("HatchPatternFile %1 %2: no hatch patterns").arg(real, why));
+    }
     e.file = parsed;
     cache.insert(path, e);
     return parsed;
+}
+
+QString HatchPatternFile::pathForDrawing(const QString& stored) {
+    if (stored.isEmpty()) return QString();
+    const QString base = patternFileBaseName(stored);
+    if (!isSafeBaseName(base)) {
+        Com_TraceError(QStringLiteral("HatchPatternFile \"%1\" names no file: no hatch patterns").arg(stored));
+        return QString();
+    }
+    return appFilePath(base);
+}
+
+std::shared_ptr<const HatchPatternFile> HatchPatternFile::loadForDrawing(const QString& stored) {
+    return load(pathForDrawing(stored));
 }
 
 const HatchPattern* HatchPatternFile::find(const QString& name) const {

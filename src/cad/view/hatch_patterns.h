@@ -52,8 +52,15 @@ public:
     // Parses file text. Bad families are skipped, never fatal.
     static HatchPatternFile parse(const QByteArray& bytes);
     // The parsed file at `path`, cached and re-read when the file changes.
-    // A missing file gives an empty set.
+    // Only a regular file of at most kMaxFileBytes is read; a missing file,
+    // a device, a FIFO or a larger file gives an empty set and a trace line.
     static std::shared_ptr<const HatchPatternFile> load(const QString& path);
+    // The pattern file a drawing names: only its base name counts (drawings
+    // saved before stored a full path), looked up in the program folder.
+    static QString pathForDrawing(const QString& stored);
+    static std::shared_ptr<const HatchPatternFile> loadForDrawing(const QString& stored);
+
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
     const HatchPattern* find(const QString& name) const;
     const QStringList& names() const { return names_; }

@@ -434,7 +434,7 @@ void Renderer::drawHatch(QPainter& p, const HatchGeom& h, const Style& s) {
     const ViewXf& xf = opt_.xf;
     if (h.setting.scale <= 0) return;
     auto& file = hatchFiles_[h.setting.patternFile];
-    if (!file) file = HatchPatternFile::load(h.setting.patternFile);
+    if (!file) file = HatchPatternFile::loadForDrawing(h.setting.patternFile);
     const HatchPattern* pat = file->find(h.setting.name);
     if (!pat || pat->families.empty()) return;
     QPainterPath clip;

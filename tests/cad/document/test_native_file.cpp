@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -96,7 +98,7 @@ std::vector<Geometry> everyGeometry() {
     HatchGeom hatch;
     hatch.loops = {{lineEdge(0, 0, 100, 0), lineEdge(100, 0, 100, 100), arcEdge(50, 100, 50, 0, 180, true)},
                    {lineEdge(40, 40, 60, 40), lineEdge(60, 40, 40, 40)}};
-    hatch.setting = HatchSetting{QStringLiteral("C:\\hatch.pat"), QStringLiteral("ANSI31"), 45, 2.5};
+    hatch.setting = HatchSetting{QStringLiteral("hatch.pat"), QStringLiteral("ANSI31"), 45, 2.5};
     hatch.refX = 3;
     hatch.refY = 4;
     g.push_back(hatch);
@@ -277,6 +279,34 @@ TEST_F(NativeFile, RoundTripKeepsEveryTypeAndUserAreasByteForByte) {
     CadDocument third;
     ASSERT_TRUE(third.LoadFile(again));
     expectSameDrawing(source, third);
+}
+
+TEST_F(NativeFile, PatternFileOfAnOlderDrawingComesBackAsItsBaseName) {
+    // Drawings saved before kept the full path; only the name counts now.
+    CadDocument old;
+    HatchGeom hatch;
+    hatch.loops = {{lineEdge(0, 0, 10, 0), lineEdge(10, 0, 0, 10), lineEdge(0, 10, 0, 0)}};
+    hatch.setting = HatchSetting{QStringLiteral("C:\\QD\\PROG\\HATCH.INI"), QStringLiteral("net"), 0, 1};
+    ElementRecord r;
+    r.geom = hatch;
+    const int32_t no = old.insertRecord(r);
+    ASSERT_GT(no, 0);
+    CurrentAttr a = old.currentAttr();
+    a.hatch = HatchSetting{QStringLiteral("/opt/qd/Hatch.ini"), QStringLiteral("net"), 0, 1};
+    old.setCurrentAttr(a);
+    const QString p = dir.filePath(QStringLiteral("old.vmp"));
+    ASSERT_TRUE(old.SaveFile(p));
+    CadDocument loaded;
+    ASSERT_TRUE(loaded.LoadFile(p)) << LastFileError(loaded).toStdString();
+    std::optional<ElementRecord> back;
+    loaded.forEachRecord([&](const ElementRecord& e) { if (!back) back = e; });
+    ASSERT_TRUE(back.has_value());
+    ASSERT_TRUE(std::holds_alternative<HatchGeom>(back->geom));
+    EXPECT_EQ(std::get<HatchGeom>(back->geom).setting.patternFile, QStringLiteral("HATCH.INI"));
+    EXPECT_EQ(loaded.currentAttr().hatch.patternFile, QStringLiteral("Hatch.ini"));
+    // and a name set from now on is kept as its base name
+    loaded.SetHatchInfo(QStringLiteral("/home/u/prog/HATCH.INI"), QStringLiteral("net"), 0, 1);
+    EXPECT_EQ(loaded.currentAttr().hatch.patternFile, QStringLiteral("HATCH.INI"));
 }
 
 TEST_F(NativeFile, EmptyDrawingRoundTrips) {

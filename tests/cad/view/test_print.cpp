@@ -4,6 +4,8 @@
 
 #include "cad/view/font_map.h"
 #include "cad/view/hatch_patterns.h"
+#include "platform/env_guard.h"
+#include "platform/trace.h"
 
 #include <QFile>
 #include <QPageSize>
@@ -12,6 +14,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace qdmx::cad::testing {
 namespace {
@@ -114,6 +118,56 @@ TEST(HatchFile, TheShippedFileDefinesEveryListedName) {
 TEST(HatchFile, FoundWhateverTheCallerSpellsItsName) {
     const auto f = HatchPatternFile::load(QStringLiteral(QDMX_SOURCE_DIR "/samples/program\\Hatch.ini"));
     EXPECT_TRUE(f->names().contains(QString::fromUtf8("斜線")));
+}
+
+// A drawing names its pattern file; what it names must never stop the
+// program: no endless device, no FIFO waiting for a writer, no huge file.
+TEST(HatchFile, OnlyAPlainFileUnderTheCapIsRead) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = dir.filePath("big.ini");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF[\xE3\x83\x8F\xE3\x83\x83\xE3\x83\x81\xE3\x83\xB3\xE3\x82\xB0\xE3\x83\x91"
+                "\xE3\x82\xBF\xE3\x83\xBC\xE3\x83\xB3\xE5\x90\x8D]\n0=H\n");
+        ASSERT_TRUE(f.resize(HatchPatternFile::kMaxFileBytes + 1));  // sparse
+    }
+    for (const QString& path : {QStringLiteral("/dev/zero"), fifo, big, dir.path()}) {
+        TraceCapture trace;
+        EXPECT_TRUE(HatchPatternFile::load(path)->names().isEmpty()) << path.toStdString();
+        EXPECT_TRUE(trace.contains({QStringLiteral("HatchPatternFile"), path})) << path.toStdString();
+    }
+}
+
+TEST(HatchFile, ADrawingFindsItsFileByBaseNameInTheProgramFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QDMX_SOURCE_DIR "/samples/program/HATCH.INI"), dir.filePath("HATCH.INI")));
+    test::EnvGuard program("QDMX_PROGRAM_DIR", QFile::encodeName(dir.path()));
+    // a full Windows path as drawings saved before kept it, in any case
+    EXPECT_EQ(HatchPatternFile::pathForDrawing(QStringLiteral("C:\\QD\\PROG\\Hatch.ini")), dir.filePath("HATCH.INI"));
+    EXPECT_TRUE(HatchPatternFile::loadForDrawing(QStringLiteral("/elsewhere/hatch.ini"))->names().contains(QString::fromUtf8("斜線")));
+    // a device or a FIFO named by a drawing is looked for in the program folder only
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    for (const char* stored : {"/dev/zero", "/tmp/pipe", "..", ""}) {
+        TraceCapture trace;
+        EXPECT_TRUE(HatchPatternFile::loadForDrawing(QString::fromUtf8(stored))->names().isEmpty()) << stored;
+        if (*stored) EXPECT_FALSE(trace.lines().isEmpty()) << stored;
+    }
+    EXPECT_EQ(HatchPatternFile::pathForDrawing(QStringLiteral("/dev/zero")), dir.filePath("zero"));
+}
+
+TEST_F(PrintTest, HatchOfADrawingNamingADeviceDrawsNoLinesAndKeepsItsSetting) {
+    ctl.SetHatchInfo(QStringLiteral("/dev/zero"), QString::fromUtf8("斜線"), 0, 1.0);
+    const int32_t h = ctl.AddHatchPoly(5, {50, 150, 150, 50, 50}, {20, 20, 80, 80, 20});
+    ASSERT_GT(h, 0);
+    ctl.ReDraw();
+    QString name;
+    double angle = -1, scale = -1;
+    ctl.GetHatchInfo(QString(), name, angle, scale);
+    EXPECT_EQ(name, QString::fromUtf8("斜線"));
+    EXPECT_EQ(scale, 1.0);
 }
 
 TEST(FontMap, WindowsGothicNamesBecomeTheCjkFace) {

@@ -2,11 +2,15 @@
 
 #include "view_fixture.h"
 
+#include "platform/env_guard.h"
+
 #include "cad/view/demo_drawing.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace qdmx::cad::testing {
 namespace {
@@ -173,6 +177,7 @@ protected:
     void SetUp() override {
         ViewFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
+        program.emplace("QDMX_PROGRAM_DIR", QFile::encodeName(dir.path()));  // where drawings find it
         path = dir.filePath("HATCH.INI");
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -180,6 +185,7 @@ protected:
                 "0=H\n[H]\nLine1=0, 0, 0, 0, 10\n[D]\nLine1=0, 0, 0, 0, 10, 5, -5\n");
     }
     QTemporaryDir dir;
+    std::optional<test::EnvGuard> program;
     QString path;
 };
 
