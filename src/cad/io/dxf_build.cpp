@@ -485,7 +485,9 @@ bool Builder::emitOne(const RawEntity& e, const Affine& parent, const Ctx& ctx, 
     case RawType::Arc:
       return emitArc(base, e.p[0], e.r, e.a0, e.a1, false, m, e.line, out);
     case RawType::Ellipse: {
-      if (!(e.ratio > 0) || e.ratio > 1 + 1e-9) return true;
+      // A ratio above 1 names the minor axis as the major one: emitEllipse
+      // finds the true axes either way.
+      if (!(e.ratio > 0 && e.ratio < 1e9)) return true;
       return emitEllipse(base, e.p[0], e.p[1], e.ratio, e.a0, e.a1, parent, e.line, out);
     }
     case RawType::Poly:

@@ -533,6 +533,12 @@ bool Parser::entity(std::string_view type, RawEntity& e, bool& keep, bool& known
         default: break;
       }
     }
+    // Parameters into one turn and a sweep of (0, 2pi]: a crafted 1e300
+    // must not reach the drawing.
+    const double sweep = std::fmod(e.a1 - e.a0, 2 * kPi);
+    e.a0 = std::fmod(e.a0, 2 * kPi);
+    e.a1 = e.a0 + (sweep > 0 && sweep <= 2 * kPi ? sweep : sweep + 2 * kPi);
+    if (!std::isfinite(e.a1)) e.a1 = e.a0 + 2 * kPi;
     return true;
   }
   if (type == "LWPOLYLINE" || type == "POLYLINE") {
@@ -613,10 +619,15 @@ bool Parser::entity(std::string_view type, RawEntity& e, bool& keep, bool& known
     }
     return true;
   }
-  if (type == "INSERT") {
+  // A table (ACAD_TABLE) draws as its anonymous "*T" block: its block
+  // reference part reads as an insert; what follows its AcDbTable marker
+  // (cells, styles) reuses the same codes for other things.
+  const bool table = type == "ACAD_TABLE";
+  if (type == "INSERT" || table) {
     e.type = RawType::Insert;
     e.flags = 0;
     for (const Pair& q : g_) {
+      if (table && q.code == 100 && trimmed(q.value) == "AcDbTable") break;
       if (!common(q, e, keep, handled)) return false;
       if (handled) continue;
       switch (q.code) {
@@ -675,9 +686,11 @@ void Parser::addEllipsePoints(double cx, double cy, double mx, double my, double
     t0 = -t0;
     t1 = -t1;
   }
-  double sweep = ccw ? t1 - t0 : t0 - t1;
-  while (sweep <= 0) sweep += 360;
-  while (sweep > 360) sweep -= 360;
+  // fmod, not a loop: a crafted angle of 1e300 must not take forever.
+  t0 = std::fmod(t0, 360.0);
+  double sweep = std::fmod(ccw ? t1 - t0 : t0 - t1, 360.0);
+  if (!(sweep > 0)) sweep += 360;  // equal ends: the full turn
+  if (!(sweep <= 360)) sweep = 360;  // not a number
   int n = std::max(2, static_cast<int>(std::ceil(sweep / 5.0)));
   for (int i = 0; i < n; ++i) {
     double t = (t0 + (ccw ? 1 : -1) * sweep * i / n) * kPi / 180;

@@ -1,5 +1,5 @@
 #pragma once
-// Reads ASCII DXF (R12 to R2018) into a Drawing. Every failure comes back as
+// Reads DXF (R12 to R2018, ASCII or binary) into a Drawing. Every failure comes back as
 // false with a message that names the line; nothing throws.
 #include "cad/io/dxf_model.h"
 

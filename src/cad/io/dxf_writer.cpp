@@ -121,6 +121,7 @@ struct Writer {
     const double h = e.height > 0 ? e.height : 2.5;
     const double r = rotation * kPi / 180;
     for (int i = 0; i < lines.size(); ++i) {
+      if (lines[i].isEmpty()) continue;  // a blank line (an MTEXT's closing \P) keeps its room only
       Point p{at.x + std::sin(r) * h * 1.6 * i, at.y - std::cos(r) * h * 1.6 * i};
       entityHead("TEXT", e, "AcDbText");
       o.point(10, p);

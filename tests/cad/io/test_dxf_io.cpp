@@ -131,6 +131,40 @@ TEST(DxfIo, FailedLoadLeavesTheDrawingAsItWas) {
   EXPECT_FALSE(SetDXFImportLayer(doc, {QStringLiteral("*")}, {}));
 }
 
+TEST(DxfIo, ForeignEntitiesAreTracedAndAClosingParagraphBreakWritesNoEmptyText) {
+  QTemporaryDir dir;
+  const QString in = dir.filePath(QStringLiteral("foreign.dxf"));
+  {
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray body = "0\nSECTION\n2\nENTITIES\n"
+                      "0\nMTEXT\n8\n0\n10\n100\n20\n200\n40\n250\n1\nA\\PB\\P\n"
+                      "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1000\n21\n0\n";
+    for (const char* t : {"WIPEOUT", "IMAGE", "3DSOLID", "MULTILEADER", "RAY", "XLINE", "XLINE"})
+      body += QByteArray("0\n") + t + "\n8\n0\n10\n0\n20\n0\n";
+    body += "0\nENDSEC\n0\nEOF\n";
+    f.write(body);
+  }
+  CadDocument doc;
+  nameReadLayer(doc);
+  ASSERT_TRUE(SetDXFImportLayer(doc, {QStringLiteral("*")}, {QStringLiteral("Read")}));
+  QString err;
+  TraceCapture trace;
+  ASSERT_TRUE(LoadDXFFile(doc, in, &err)) << err.toStdString();
+  for (const char* t : {"WIPEOUT 1", "IMAGE 1", "3DSOLID 1", "MULTILEADER 1", "RAY 1", "XLINE 2"})
+    EXPECT_TRUE(trace.contains({QStringLiteral("LoadDXFFile"), QStringLiteral("skipped 7"), QString::fromLatin1(t)}))
+        << t << " / " << trace.lines().join(QLatin1Char('\n')).toStdString();
+  const QString out = dir.filePath(QStringLiteral("back.dxf"));
+  ASSERT_TRUE(SetDXFImportLayer(doc, {QStringLiteral("Read")}, {QStringLiteral("Read")}));
+  ASSERT_TRUE(SaveDXFFile(doc, out, &err)) << err.toStdString();
+  dxf::Drawing back;
+  ASSERT_TRUE(dxf::readDxfFile(out, back, &err)) << err.toStdString();
+  QStringList texts;
+  for (const dxf::Entity& e : back.entities)
+    if (e.kind == dxf::EntityKind::Text) texts << e.text;
+  EXPECT_EQ(texts, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
 TEST(DxfIo, ExportWritesOnlyMappedLayersUnderTheirNames) {
   CadDocument doc;
   doc.SetLayerNoInfo(0, QStringLiteral("Read"), true, true, true);

@@ -53,7 +53,8 @@ TEST_P(EzdxfFixture, ReadsWhatEzdxfSees) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EzdxfFixture,
                          ::testing::Values("plan_r2000_cp932", "plan_r2000_uescape", "plan_r12_cp932",
-                                           "plan_r2018_utf8", "units_metres"));
+                                           "plan_r2018_utf8", "units_metres", "plan_r2000_binary",
+                                           "plan_r12_binary"));
 
 TEST(DxfReader, R2018IsUtf8AndCarriesTrueColour) {
   Drawing d;
@@ -289,6 +290,64 @@ TEST(DxfReader, PolylineWithVerticesAndSpline) {
   EXPECT_EQ(bad.entities[0].points.size(), 2u);
 }
 
+TEST(DxfReader, TableDrawsAsItsAnonymousBlockAtItsInsertionPoint) {
+  Drawing d;
+  QString err;
+  ASSERT_TRUE(readDxfFile(fixturePath(QStringLiteral("table_r2000.dxf")), d, &err)) << err.toStdString();
+  int gridLines = 0;
+  QStringList texts;
+  for (const Entity& e : d.entities) {
+    if (e.kind == EntityKind::Line && d.layers[e.layer].name == QStringLiteral("TABLE") && e.p[0].x >= 3000) {
+      ++gridLines;
+      EXPECT_TRUE(e.p[0].y <= 4000 + 1e-9 && e.p[0].y >= 3400 - 1e-9) << e.p[0].y;
+    }
+    if (e.kind == EntityKind::Text) {
+      texts << e.text;
+      EXPECT_GE(e.p[0].x, 3000);
+      EXPECT_LT(e.p[0].y, 4000);
+    }
+  }
+  EXPECT_EQ(gridLines, 6);  // three rules across, three down; block layer 0 takes the table's
+  QStringList want{QStringLiteral("20.5"), QString::fromUtf8("居間"), QString::fromUtf8("室名"), QString::fromUtf8("面積")};
+  texts.sort();
+  want.sort();
+  EXPECT_EQ(texts, want);
+  EXPECT_EQ(d.skipped.count(QStringLiteral("ACAD_TABLE")), 0u);
+}
+
+TEST(DxfReader, EllipseWithRatioAboveOneTakesItsTrueAxes) {
+  // Axis (0, 4) at ratio 2: the long axis is 8 across, the short one 4 up.
+  Drawing d = readOk(wrap("0\nELLIPSE\n8\n0\n10\n1\n20\n2\n11\n0\n21\n4\n40\n2\n41\n0\n42\n6.283185307179586\n"));
+  const Entity* e = firstOf(d, EntityKind::Ellipse);
+  ASSERT_NE(e, nullptr);
+  EXPECT_NEAR(std::hypot(e->p[1].x, e->p[1].y), 8, 1e-9);
+  EXPECT_NEAR(e->p[1].y, 0, 1e-9);
+  EXPECT_NEAR(e->ratio, 0.5, 1e-12);
+  EXPECT_NEAR(e->endAngle - e->startAngle, 2 * 3.14159265358979323846, 1e-9);
+}
+
+TEST(DxfReader, FarOffAnglesEndQuicklyWithinOneTurn) {
+  // Hatch arc and ellipse edges, an ellipse and an arc with angles of 1e300:
+  // once these looped for ever.
+  const QByteArray text = testutil::readAll(QStringLiteral(QDMX_SOURCE_DIR "/tests/fuzz/corpus/fuzz_dxf_reader/far_angles.dxf"));
+  ASSERT_FALSE(text.isEmpty());
+  Drawing d = readOk(text.toStdString());
+  const Entity* h = firstOf(d, EntityKind::Hatch);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(h->loops.size(), 1u);
+  EXPECT_LT(h->loops[0].size(), 200u);
+  for (const Point& p : h->loops[0]) {
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    EXPECT_LE(std::hypot(p.x, p.y), 5 + 1e-9);
+  }
+  const Entity* e = firstOf(d, EntityKind::Ellipse);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(std::fabs(e->startAngle) < 7 && std::fabs(e->endAngle) < 14);
+  const Entity* a = firstOf(d, EntityKind::Arc);
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->startAngle >= 0 && a->startAngle < 360 && a->endAngle >= 0 && a->endAngle < 360);
+}
+
 // ---- bad input ------------------------------------------------------------------
 
 TEST(DxfReader, BadInputFailsWithItsLine) {
@@ -306,7 +365,7 @@ TEST(DxfReader, BadInputFailsWithItsLine) {
       {"0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nX\n0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n", "line 13: ENDSEC before ENDBLK"},
       {"  0\nSECTION\n  2\nENTITIES\n 10\n1.0\n", "line 5: expected group code 0"},
       {"0\nFOO\n", "line 1: expected SECTION"},
-      {"AutoCAD Binary DXF\r\n\x1a", "binary DXF is not supported"},
+      {"AutoCAD Binary DXF\r\n\x1a", "binary DXF, byte 0"},
       {std::string("AC1015\0\0\0\0", 10), "DWG"},
       {"", "empty"},
   };
@@ -333,6 +392,23 @@ TEST(DxfReader, EveryTruncationOfARealFileFailsCleanlyOrReadsAPrefix) {
     }
   }
   EXPECT_GT(failures, 0);
+}
+
+TEST(DxfReader, EveryTruncationOfABinaryFileFailsCleanlyOrReadsAPrefix) {
+  for (const char* name : {"plan_r2000_binary.dxf", "plan_r12_binary.dxf"}) {
+    const QByteArray full = testutil::readAll(fixturePath(QString::fromLatin1(name)));
+    ASSERT_FALSE(full.isEmpty());
+    int failures = 0;
+    for (qsizetype cut = 0; cut < full.size(); cut += 89) {
+      Drawing d;
+      QString err;
+      if (!readDxf(std::string_view(full.constData(), cut), d, &err)) {
+        ++failures;
+        EXPECT_TRUE(err.startsWith(QLatin1String("binary DXF, ")) || cut < 18) << err.toStdString();
+      }
+    }
+    EXPECT_GT(failures, 0) << name;
+  }
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ def add_blocks(doc, r12=False):
         col.add_lwpolyline([(0, 0), (300, 0), (300, 300), (0, 300)], close=True)
 
 
-def floor_plan(version, codepage, encoding, name, texts_in_u_form=False):
+def floor_plan(version, codepage, encoding, name, texts_in_u_form=False, fmt="asc"):
     doc = ezdxf.new(version, setup=False)
     doc.encoding = encoding  # ezdxf writes $DWGCODEPAGE from it
     doc.header["$INSUNITS"] = 4
@@ -89,7 +89,7 @@ def floor_plan(version, codepage, encoding, name, texts_in_u_form=False):
         msp.add_point((4000, 3000), dxfattribs={"layer": "WALL"})
         dim = msp.add_linear_dim(base=(0, -500), p1=(0, 0), p2=(8000, 0), dxfattribs={"layer": "DOOR"})
         dim.render()
-    doc.saveas(os.path.join(HERE, name + ".dxf"))
+    doc.saveas(os.path.join(HERE, name + ".dxf"), fmt=fmt)
     return name
 
 
@@ -105,15 +105,65 @@ def units_file(name):
     return name
 
 
+def table_file(name):
+    """A schedule as AutoCAD writes it: an ACAD_TABLE whose lines and texts are
+    those of its anonymous *T block (ezdxf 0.18 writes no ACAD_TABLE, so the
+    entity is spliced in as AutoCAD's R2000 files hold it)."""
+    doc = ezdxf.new("R2000", setup=False)
+    doc.encoding = "cp932"
+    doc.header["$INSUNITS"] = 4
+    doc.layers.add("TABLE", color=7)
+    blk = doc.blocks.new_anonymous_block(type_char="T")
+    # two rows of 300, two columns of 1000; the top left corner at the insert
+    for y in (0, -300, -600):
+        blk.add_line((0, y), (2000, y), dxfattribs={"layer": "0"})
+    for x in (0, 1000, 2000):
+        blk.add_line((x, 0), (x, -600), dxfattribs={"layer": "0"})
+    for (x, y, t) in ((100, -150, "室名"), (1100, -150, "面積"), (100, -450, "居間"), (1100, -450, "20.5")):
+        mt = blk.add_mtext(t, dxfattribs={"layer": "0", "char_height": 120, "attachment_point": 4})
+        mt.set_location((x, y))
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (500, 0), dxfattribs={"layer": "TABLE"})
+    path = os.path.join(HERE, name + ".dxf")
+    doc.saveas(path)
+    cells = ""
+    for t in ("室名", "面積", "居間", "20.5"):
+        cells += ("171\n1\n172\n0\n173\n0\n174\n0\n175\n1\n176\n1\n 91\n262177\n178\n0\n145\n0.0\n"
+                  " 92\n0\n301\nCELL_VALUE\n 93\n6\n 90\n4\n  1\n%s\n300\n\n302\n%s\n304\nACVALUE_END\n"
+                  % (t, t))
+    table = ("  0\nACAD_TABLE\n  5\nFFF0\n330\n%s\n100\nAcDbEntity\n  8\nTABLE\n100\nAcDbBlockReference\n"
+             "  2\n%s\n 10\n3000.0\n 20\n4000.0\n 30\n0.0\n100\nAcDbTable\n280\n0\n342\n0\n343\n%s\n"
+             " 11\n1.0\n 21\n0.0\n 31\n0.0\n 90\n22\n 91\n2\n 92\n2\n 93\n0\n 94\n0\n 95\n0\n 96\n0\n"
+             "141\n300.0\n141\n300.0\n142\n1000.0\n142\n1000.0\n%s"
+             % (doc.modelspace().block_record_handle, blk.name, blk.block_record_handle, cells))
+    with open(path, "r", encoding="cp932") as f:
+        text = f.read()
+    at = text.index("ENTITIES")
+    end = text.index("  0\nENDSEC", at)
+    text = text[:end] + table + text[end:]
+    with open(path, "w", encoding="cp932", newline="\r\n") as f:
+        f.write(text)
+    return None  # ezdxf has no view of the table to compare with
+
+
+FIXTURES = {
+    "plan_r2000_cp932": lambda n: floor_plan("R2000", "ANSI_932", "cp932", n),
+    "plan_r2000_uescape": lambda n: floor_plan("R2000", "ANSI_1252", "cp1252", n),
+    "plan_r12_cp932": lambda n: floor_plan("R12", "ANSI_932", "cp932", n),
+    "plan_r2018_utf8": lambda n: floor_plan("R2018", "ANSI_1252", "utf8", n),
+    "units_metres": units_file,
+    # Binary DXF: two-byte group codes from R13 on, one byte before.
+    "plan_r2000_binary": lambda n: floor_plan("R2000", "ANSI_932", "cp932", n, fmt="bin"),
+    "plan_r12_binary": lambda n: floor_plan("R12", "ANSI_932", "cp932", n, fmt="bin"),
+    "table_r2000": table_file,
+}
+
+
 def main():
-    names = [
-        floor_plan("R2000", "ANSI_932", "cp932", "plan_r2000_cp932"),
-        floor_plan("R2000", "ANSI_1252", "cp1252", "plan_r2000_uescape"),
-        floor_plan("R12", "ANSI_932", "cp932", "plan_r12_cp932"),
-        floor_plan("R2018", "ANSI_1252", "utf8", "plan_r2018_utf8"),
-        units_file("units_metres"),
-    ]
-    for n in names:
+    # Names on the command line rebuild only those fixtures.
+    wanted = sys.argv[1:] or list(FIXTURES)
+    names = [FIXTURES[n](n) for n in wanted]
+    for n in filter(None, names):
         out = describe(os.path.join(HERE, n + ".dxf"))
         with open(os.path.join(HERE, n + ".json"), "w", encoding="utf-8") as f:
             json.dump(out, f, ensure_ascii=False, indent=1, sort_keys=True)
