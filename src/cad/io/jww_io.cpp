@@ -20,6 +20,9 @@ namespace qdmx::cad {
 namespace {
 
 constexpr const char* kImportMapProperty = "qdmx.jwcImportLayer";
+// The scale of each layer group a JWW/JWC file came with (16 denominators,
+// 0 where none is known), so that writing it again keeps them.
+constexpr const char* kGroupScaleProperty = "qdmx.jwwGroupScales";
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = 180.0 / kPi;
 // Elements that exploding blocks may make at most; a file that asks for more
@@ -352,11 +355,19 @@ private:
 // number, unless that layer has another name: then on a free layer (no name,
 // no elements). The file's names go to the layers they land on; a name
 // another layer already has gets its group and layer in front ("3-A name").
+// A layer named so shows and picks as the file's layer and group say.
 struct Placement {
   std::vector<int> map = std::vector<int>(kLayerCount);
   std::vector<QString> names = std::vector<QString>(kLayerCount);  // by document layer
   std::vector<int> from = std::vector<int>(kLayerCount);            // the file layer it names
+  std::vector<int> state = std::vector<int>(kLayerCount);           // 0 hidden, 1 shown, 2 pickable
 };
+
+// What a file layer allows, its group's state limiting its own.
+int fileLayerState(const jww::Drawing& d, int n) {
+  const jww::LayerGroup& g = d.groups[static_cast<size_t>(n / 16)];
+  return std::clamp(std::min(g.state, g.layers[static_cast<size_t>(n % 16)].state), 0, 2);
+}
 
 Placement placeLayers(const CadDocument& doc, const jww::Drawing& d) {
   std::vector<bool> used(kLayerCount, false);
@@ -392,6 +403,7 @@ Placement placeLayers(const CadDocument& doc, const jww::Drawing& d) {
     if (cur.isEmpty() && !fileName.isEmpty()) {
       pl.names[static_cast<size_t>(target)] = fileName;
       pl.from[static_cast<size_t>(target)] = n;
+      pl.state[static_cast<size_t>(target)] = fileLayerState(d, n);
     }
   }
   return pl;
@@ -409,7 +421,8 @@ void nameLayers(CadDocument& doc, const Placement& pl) {
                       QString::number(pl.from[static_cast<size_t>(n)] % 16, 16).toUpper(), name);
     QString cur;
     doc.GetLayerNoInfo(n, cur, w, s, p);
-    if (cur != name) doc.SetLayerNoInfo(n, name, w, s, p);
+    const int state = pl.state[static_cast<size_t>(n)];
+    if (cur != name || s != (state >= 1) || p != (state >= 2)) doc.SetLayerNoInfo(n, name, w, state >= 1, state >= 2);
   }
 }
 
@@ -427,6 +440,11 @@ public:
     // sheet in Jw_cad; coordinates are paper millimetres times the scale.
     const double scale = doc.drawArea().scale;
     denom_ = (scale > 0 && scale < 1) ? 1.0 / scale : 1.0;
+    // Groups a loaded file gave a scale keep it.
+    groupDenom_.fill(denom_);
+    const QList<double> kept = doc.property(kGroupScaleProperty).value<QList<double>>();
+    for (qsizetype g = 0; g < kept.size() && g < jww::kGroupCount; ++g)
+      if (kept[g] > 0 && kept[g] < 1e9) groupDenom_[static_cast<size_t>(g)] = kept[g];
     const int working = doc.currentAttr().layer;
     for (int n = 0; n < kLayerCount; ++n) {
       QString name;
@@ -441,7 +459,7 @@ public:
       write_[static_cast<size_t>(n)] = keep;
       auto& l = d_.groups[static_cast<size_t>(n / 16)].layers[static_cast<size_t>(n % 16)];
       l.name = keep ? name : QString();
-      l.state = s ? 2 : 0;
+      l.state = !s ? 0 : p ? 2 : 1;
     }
     d_.writeGroup = working / 16;
     for (int g = 0; g < jww::kGroupCount; ++g) {
@@ -449,7 +467,7 @@ public:
       grp.state = g == d_.writeGroup ? 3 : 2;
       grp.writeLayer = g == d_.writeGroup ? working % 16 : 0;
       grp.layers[static_cast<size_t>(grp.writeLayer)].state = 3;
-      grp.scale = denom_;
+      grp.scale = groupDenom_[static_cast<size_t>(g)];
     }
   }
 
@@ -471,12 +489,13 @@ public:
     }
     doc_.forEachRecord([this](const ElementRecord& rec) {
       if (!rec.visible || !write_[static_cast<size_t>(rec.layer & 255)]) return;
-      if (denom_ == 1.0) {
+      const double denom = groupDenom_[static_cast<size_t>((rec.layer >> 4) & 15)];
+      if (denom == 1.0) {
         add(rec, d_.entities);
         return;
       }
       ElementRecord paper = rec;
-      transformRecord(paper, uniform(1.0 / denom_));
+      transformRecord(paper, uniform(1.0 / denom));
       add(paper, d_.entities);
     });
     for (auto& b : d_.blocks) b.referenced = used_.contains(b.number);
@@ -655,8 +674,9 @@ private:
         pts.push_back(e.reversed ? Pt{e.line.x2, e.line.y2} : Pt{e.line.x1, e.line.y1});
         continue;
       }
-      double sweep = e.arc.ea - e.arc.sa;
-      while (sweep <= 0) sweep += 360;
+      double sweep = std::fmod(e.arc.ea - e.arc.sa, 360.0);
+      if (!(sweep > 0)) sweep += 360;  // equal ends: the full turn
+      if (!(sweep <= 360)) sweep = 360;  // not a number
       const int n = std::max(2, static_cast<int>(sweep / 10));
       for (int i = 0; i < n; ++i) {
         const double t = (e.reversed ? e.arc.ea - sweep * i / n : e.arc.sa + sweep * i / n) / kDeg;
@@ -701,10 +721,31 @@ private:
   const CadDocument& doc_;
   jww::Drawing d_;
   double denom_ = 1;
+  std::array<double, jww::kGroupCount> groupDenom_{};
   std::array<bool, kLayerCount> write_{};
   QHash<QString, std::uint32_t> partBlocks_;
   QSet<std::uint32_t> used_;
 };
+
+// The document groups the file's layers landed in take the file groups'
+// scales (the first file layer landing in a group decides).
+void keepGroupScales(CadDocument& doc, const jww::Drawing& d, const std::vector<int>& map, bool mapped) {
+  QList<double> kept = doc.property(kGroupScaleProperty).value<QList<double>>();
+  kept.resize(jww::kGroupCount, 0.0);
+  std::array<bool, jww::kGroupCount> set{};
+  auto land = [&](int n) {
+    const int t = static_cast<size_t>(n) < map.size() ? map[static_cast<size_t>(n)] : n;
+    const size_t g = static_cast<size_t>((t >> 4) & 15);
+    if (set[g]) return;
+    set[g] = true;
+    kept[static_cast<qsizetype>(g)] = d.scaleOf(n / 16);
+  };
+  for (const auto& e : d.entities) land(e.attr.layerNo());
+  // Without a map, groups without figures keep the file's scale where they are.
+  for (int g = 0; g < jww::kGroupCount; ++g)
+    if (!set[static_cast<size_t>(g)] && !mapped) kept[g] = d.scaleOf(g);
+  doc.setProperty(kGroupScaleProperty, QVariant::fromValue(kept));
+}
 
 bool endsWithJwc(const QString& path) { return path.endsWith(QLatin1String(".jwc"), Qt::CaseInsensitive); }
 
@@ -751,6 +792,7 @@ bool LoadJwcFile(CadDocument& doc, const QString& path, QString* error) {
     }
   }
   if (!mapped) nameLayers(doc, pl);
+  keepGroupScales(doc, d, mapped ? importMap(doc) : pl.map, mapped);
   return true;
 }
 

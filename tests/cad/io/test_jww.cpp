@@ -491,6 +491,56 @@ TEST(JwwDocument, WithoutAMapNamedLayersOfTheDrawingAreNotTaken) {
   EXPECT_GT(doc.LayerElements(found).Count(), 0);
 }
 
+TEST(JwwDocument, FreshLoadShowsLayersAsTheFileSaysAndSavingKeepsThemAndTheGroupScales) {
+  Drawing d = sampleDrawing();  // group 1 at 1/50, layer 1-2 "壁" editable
+  d.groups[0].layers[1].name = QStringLiteral("表示のみ");
+  d.groups[0].layers[1].state = 1;
+  d.entities.push_back(makeLine(0, 0, 10, 0, 1, 2));
+  d.groups[2].scale = 20;
+  d.groups[2].layers[3].name = QStringLiteral("非表示");
+  d.groups[2].layers[3].state = 0;
+  d.entities.push_back(makeLine(0, 0, 10, 0, 35, 2));
+  QTemporaryDir dir;
+  const QString path = writeTemp(dir, QStringLiteral("states.jww"), writeJww(d));
+  CadDocument doc;
+  QString error;
+  ASSERT_TRUE(LoadJwcFile(doc, path, &error)) << error.toStdString();
+  struct Want {
+    int layer;
+    const char* name;
+    bool shown, pickable;
+  } wants[] = {{18, "壁", true, true}, {1, "表示のみ", true, false}, {35, "非表示", false, false}};
+  for (const Want& w : wants) {
+    QString name;
+    bool working, shown, pickable;
+    doc.GetLayerNoInfo(w.layer, name, working, shown, pickable);
+    EXPECT_EQ(name, QString::fromUtf8(w.name));
+    EXPECT_EQ(shown, w.shown) << w.name;
+    EXPECT_EQ(pickable, w.pickable) << w.name;
+  }
+  // Written back: the same states, each group at its own scale, true sizes.
+  const QString out = dir.filePath(QStringLiteral("again.jww"));
+  ASSERT_TRUE(SaveJWCFile(doc, out, &error)) << error.toStdString();
+  Drawing back;
+  ASSERT_TRUE(readJwFile(out, back, &error)) << error.toStdString();
+  EXPECT_EQ(back.groups[1].scale, 50);
+  EXPECT_EQ(back.groups[2].scale, 20);
+  EXPECT_EQ(back.groups[1].layers[2].state, 2);
+  EXPECT_EQ(back.groups[0].layers[1].state, 1);
+  EXPECT_EQ(back.groups[2].layers[3].state, 0);
+  bool sawWall = false, sawHidden = false;
+  for (const Entity& e : back.entities) {
+    if (e.kind != Kind::Line) continue;
+    if (e.attr.layerNo() == 18 && std::abs(e.p[1].x - 100) < 1e-9) sawWall = true;  // paper mm as read
+    if (e.attr.layerNo() == 35 && std::abs(e.p[1].x - 10) < 1e-9) sawHidden = true;
+  }
+  EXPECT_TRUE(sawWall);
+  EXPECT_TRUE(sawHidden);
+  CadDocument again;
+  ASSERT_TRUE(LoadJwcFile(again, out, &error)) << error.toStdString();
+  EXPECT_EQ(again.LayerElements(18).Count(), doc.LayerElements(18).Count());
+}
+
 TEST(JwwDocument, FailedLoadLeavesTheDocumentAsItWas) {
   QTemporaryDir dir;
   QByteArray bytes = writeJww(sampleDrawing());
