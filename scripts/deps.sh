@@ -10,7 +10,7 @@ pkgs=(
   libfreetype-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk xvfb xauth poppler-utils
-  python3 python3-ezdxf libdxflib-dev
+  python3 python3-ezdxf libdxflib-dev librecad
   clang libclang-rt-14-dev
 )
 missing=()
