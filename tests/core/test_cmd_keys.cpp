@@ -1,6 +1,8 @@
 // Keys, wheel, typed entry and Shift steps turning into events and view changes.
 #include <gtest/gtest.h>
 
+#include "support/fake_windows.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -14,19 +16,7 @@
 namespace qdmx {
 namespace {
 
-class PromptWindow : public MainWindowIf {
- public:
-  void setPrompt(const QString& text) override { text_ = text; }
-  QString prompt() const override { return text_; }
-  QString text_;
-};
 
-class Window : public VertViewIf {
- public:
-  void CBEnable() override {}
-  short GetActiveCB() const override { return 0; }
-  short GetViewMode() const override { return 0; }
-};
 
 struct Event {
   short id;
@@ -77,29 +67,29 @@ class CmdKeysTest : public ::testing::Test {
   ScopedProgramContext scope_;
   cad::CadControl plan_;
   cad::CadControl elev_;
-  PromptWindow main_;
-  Window window_;
+  test::FakeMainWindow main_;
+  test::FakeVertView window_;
   std::vector<Event> events_;
 };
 
 TEST_F(CmdKeysTest, TypedNumberIsSentAsEventFour) {
   start();
   type(QStringLiteral("A2400"));
-  EXPECT_EQ(main_.text_, QStringLiteral("始点を指定して下さい。A2400"));
+  EXPECT_EQ(main_.text, QStringLiteral("始点を指定して下さい。A2400"));
   enter();
   ASSERT_EQ(events_.size(), 1u);
   EXPECT_EQ(events_[0].id, kEvtNumber);
   EXPECT_EQ(events_[0].value, 2400);
   EXPECT_EQ(events_[0].text, QStringLiteral("\r"));
   EXPECT_EQ(Cmd_GetKeyBuffer(), QString());
-  EXPECT_EQ(main_.text_, QStringLiteral("始点を指定して下さい。"));
+  EXPECT_EQ(main_.text, QStringLiteral("始点を指定して下さい。"));
 }
 
 TEST_F(CmdKeysTest, WithoutTheLetterANoNumberIsMade) {
   start();
   type(QStringLiteral("1500"));
   EXPECT_EQ(Cmd_GetKeyBuffer(), QString());
-  EXPECT_EQ(main_.text_, QStringLiteral("始点を指定して下さい。"));
+  EXPECT_EQ(main_.text, QStringLiteral("始点を指定して下さい。"));
   enter();
   ASSERT_EQ(events_.size(), 1u);
   EXPECT_EQ(events_[0].id, kEvtKey);
@@ -124,14 +114,14 @@ TEST_F(CmdKeysTest, BackspaceEscAndTheLettersXY) {
   type(QStringLiteral("A"));
   Cmd_OnKeyPress(kVkBack);
   EXPECT_EQ(Cmd_GetKeyBuffer(), QString());
-  EXPECT_EQ(main_.text_, QStringLiteral("始点を指定して下さい。"));
+  EXPECT_EQ(main_.text, QStringLiteral("始点を指定して下さい。"));
 
   type(QStringLiteral("A1x2y"));
   EXPECT_EQ(Cmd_GetKeyBuffer(), QStringLiteral("A12"));
   Cmd_OnKeyPress(kVkEscape);
   EXPECT_EQ(Cmd_GetKeyBuffer(), QString());
   EXPECT_EQ(Cmd_GetKeySavedPrompt(), QString());
-  EXPECT_EQ(main_.text_, QStringLiteral("始点を指定して下さい。A12"));  // left showing
+  EXPECT_EQ(main_.text, QStringLiteral("始点を指定して下さい。A12"));  // left showing
 }
 
 TEST_F(CmdKeysTest, IdleTypingCollectsNothing) {

@@ -2,6 +2,8 @@
 // restarts, saved prompts, mouse switch and re-entry from dialogs.
 #include <gtest/gtest.h>
 
+#include "support/fake_windows.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,25 +19,7 @@
 namespace qdmx {
 namespace {
 
-class FakeMainWindow : public MainWindowIf {
- public:
-  void setPrompt(const QString& text) override { prompt_ = text; }
-  QString prompt() const override { return prompt_; }
-  void setRotateMenusEnabled(bool enabled) override { rotateEnabled = enabled; }
-  QString prompt_;
-  bool rotateEnabled = true;
-};
 
-class FakeVertView : public VertViewIf {
- public:
-  void CBEnable() override { ++enabled; }
-  short GetActiveCB() const override { return 0; }
-  short GetViewMode() const override { return viewMode; }
-  void SetFocus() override { ++focused; }
-  int enabled = 0;
-  int focused = 0;
-  short viewMode = 0;
-};
 
 // What a scripted command does; one script per class name.
 struct Script {
@@ -124,8 +108,8 @@ class CmdManagerTest : public ::testing::Test {
   }
 
   ScopedProgramContext scope_;
-  FakeMainWindow main_;
-  FakeVertView view_;
+  test::FakeMainWindow main_;
+  test::FakeVertView view_;
 };
 
 TEST_F(CmdManagerTest, FactoryGivesEachCodeItsClassAndFlags) {
@@ -189,7 +173,7 @@ TEST_F(CmdManagerTest, UnregisteredCodeIsTracedAndDoesNothing) {
   define(12, waiting([](short) { return false; }));
   Cmd_Execute(12);
   ASSERT_EQ(Cmd_GetCount(), 1);
-  main_.prompt_ = QStringLiteral("unchanged");
+  main_.text = QStringLiteral("unchanged");
 
   TraceCapture trace;
   Cmd_Execute(17);  // no class registered yet
@@ -198,7 +182,7 @@ TEST_F(CmdManagerTest, UnregisteredCodeIsTracedAndDoesNothing) {
   EXPECT_EQ(topName(), QStringLiteral("clsCmdRoomDataSetIn"));
   EXPECT_TRUE(logOf(QStringLiteral("clsCmdCompAreaTest")).isEmpty());
   EXPECT_TRUE(logOf(QStringLiteral("clsCmdRoomDataSetIn#1 event")).isEmpty());  // not cancelled
-  EXPECT_EQ(main_.prompt_, QStringLiteral("unchanged"));
+  EXPECT_EQ(main_.text, QStringLiteral("unchanged"));
   EXPECT_FALSE(Cmd_CreateCommand(17));
 }
 
@@ -225,7 +209,7 @@ TEST_F(CmdManagerTest, InterruptingCommandStacksOverTheOutline) {
 
   Cmd_OnButtonDown(1, 0, 0);
   Cmd_OnButtonDown(1, 100, 50);
-  EXPECT_EQ(main_.prompt_, kIdlePromptEnded);
+  EXPECT_EQ(main_.text, kIdlePromptEnded);
   ASSERT_EQ(Cmd_GetCount(), 1);
   EXPECT_EQ(topName(), QStringLiteral("clsCmdRoomDataSetIn"));
   EXPECT_TRUE(logOf(QStringLiteral("clsCmdRoomDataSetIn#1 event")).isEmpty());
@@ -252,7 +236,7 @@ TEST_F(CmdManagerTest, NonInterruptingCommandCancelsTheOutlineFirst) {
                          QStringLiteral("clsCmdZoomIn#2 event 999 0 0 0")}));
   EXPECT_LT(g_log.indexOf(QStringLiteral("clsCmdZoomIn#2 event 999 0 0 0")),
             g_log.indexOf(QStringLiteral("clsCmdZoomFit#3 Execute")));
-  EXPECT_EQ(main_.prompt_, kIdlePromptStart);
+  EXPECT_EQ(main_.text, kIdlePromptStart);
   EXPECT_GE(view_.enabled, 1);
 }
 
@@ -269,7 +253,7 @@ TEST_F(CmdManagerTest, ContinuingCommandRestartsUnlessCancelled) {
   EXPECT_TRUE(Cmd_Cancel());  // Esc
   EXPECT_EQ(Cmd_GetCount(), 0);
   EXPECT_FALSE(g_log.contains(QStringLiteral("clsCmdRoomDelete#3 new")));
-  EXPECT_EQ(main_.prompt_, kIdlePromptEnded);
+  EXPECT_EQ(main_.text, kIdlePromptEnded);
   EXPECT_GE(view_.focused, 1);
 }
 
@@ -281,7 +265,7 @@ TEST_F(CmdManagerTest, IdlePromptComesAfterTheEndedCommandIsReleased) {
   ASSERT_EQ(Cmd_GetCount(), 1);
   Cmd_Cancel();
   EXPECT_EQ(Cmd_GetCount(), 0);
-  EXPECT_EQ(main_.prompt_, kIdlePromptEnded);
+  EXPECT_EQ(main_.text, kIdlePromptEnded);
 }
 
 TEST_F(CmdManagerTest, CommandDecidesWhetherCancelEndsIt) {
@@ -330,9 +314,9 @@ TEST_F(CmdManagerTest, SavedPromptsFollowTheSlotOnTop) {
   EXPECT_EQ(Cmd_GetSavedPrompt(1), QStringLiteral("拡大する範囲の終点を指定して下さい。"));
 
   // A command that finishes at once shows the saved prompt of the top again.
-  main_.prompt_.clear();
+  main_.text.clear();
   Cmd_Execute(51);
-  EXPECT_EQ(main_.prompt_, QStringLiteral("拡大する範囲の終点を指定して下さい。"));
+  EXPECT_EQ(main_.text, QStringLiteral("拡大する範囲の終点を指定して下さい。"));
   EXPECT_EQ(Cmd_GetCount(), 2);
   EXPECT_EQ(view_.enabled, 0);  // the views are enabled only when none is left
 }

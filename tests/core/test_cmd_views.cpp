@@ -2,6 +2,8 @@
 // the angle constraint, the 90° menu items and the comment pick.
 #include <gtest/gtest.h>
 
+#include "support/fake_windows.h"
+
 #include "cad/view/cad_control.h"
 #include "platform/trace.h"
 #include "support/qt_print.h"
@@ -12,27 +14,7 @@
 namespace qdmx {
 namespace {
 
-class MenuWindow : public MainWindowIf {
- public:
-  void setPrompt(const QString& text) override { prompt_ = text; }
-  QString prompt() const override { return prompt_; }
-  void setRotateMenusEnabled(bool enabled) override {
-    rotate = enabled;
-    ++rotateCalls;
-  }
-  QString prompt_;
-  bool rotate = true;
-  int rotateCalls = 0;
-};
 
-class Window : public VertViewIf {
- public:
-  void CBEnable() override {}
-  short GetActiveCB() const override { return activeCB; }
-  short GetViewMode() const override { return viewMode; }
-  short activeCB = 0;
-  short viewMode = 0;
-};
 
 // A command that runs a piece of code in Execute and waits, or ends on every event.
 class Cmd : public clsCmd {
@@ -73,8 +55,8 @@ class CmdViewsTest : public ::testing::Test {
   ScopedProgramContext scope_;
   cad::CadControl plan_;
   cad::CadControl elev_;
-  MenuWindow main_;
-  Window window_;
+  test::FakeMainWindow main_;
+  test::FakeVertView window_;
 };
 
 TEST_F(CmdViewsTest, EveryCommandStartsAnUndoStepOnBothViews) {
@@ -156,7 +138,7 @@ TEST_F(CmdViewsTest, HeldConstraintIsLeftAsTheCommandSetIt) {
 TEST_F(CmdViewsTest, RotationMenusOnlyWhileNoRoomExists) {
   define("clsCmdZoomFit", [] { return true; });
   Cmd_Execute(50);
-  EXPECT_TRUE(main_.rotate);
+  EXPECT_EQ(main_.rotate, 1);
 
   plan_.SetLayerNoInfo(100, QStringLiteral("Room"), true, true, true);
   plan_.SetCurrentGroup(QStringLiteral("_R1"));
@@ -165,7 +147,7 @@ TEST_F(CmdViewsTest, RotationMenusOnlyWhileNoRoomExists) {
   define("clsCmdRoomDelete", [] { return false; }, [](short) { return true; });
   Cmd_Execute(17);
   Cmd_EventAction(kEvtCancel, QString(), 0, 0, 0, 0, 0);  // ends through an event
-  EXPECT_FALSE(main_.rotate);
+  EXPECT_EQ(main_.rotate, 0);
 }
 
 TEST_F(CmdViewsTest, IdleLeftClickPicksACommentAndShowsItsGrips) {

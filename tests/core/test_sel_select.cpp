@@ -1,6 +1,8 @@
 // Point picks with several hits, candidates, nearest candidate, groups.
 #include <gtest/gtest.h>
 
+#include "support/fake_windows.h"
+
 #include "cad/view/cad_control.h"
 #include "support/qt_print.h"
 #include "core/com_view_helpers.h"
@@ -10,12 +12,6 @@
 namespace qdmx {
 namespace {
 
-class Prompt : public MainWindowIf {
- public:
-  void setPrompt(const QString& text) override { text_ = text; }
-  QString prompt() const override { return text_; }
-  QString text_;
-};
 
 class SelTest : public ::testing::Test {
  protected:
@@ -34,14 +30,14 @@ class SelTest : public ::testing::Test {
 
   ScopedProgramContext scope_;
   cad::CadControl view_;
-  Prompt prompt_;
+  test::FakeMainWindow prompt_;
 };
 
 TEST_F(SelTest, HiddenElementsArePickedAndStartTheChoice) {
   const int32_t shown = view_.AddLine(0, 500, 1000, 500);
   const int32_t hidden = view_.AddLine(500, 0, 500, 1000);
   view_.SetVisible(hidden, false);
-  prompt_.text_ = QStringLiteral("要素を選択して下さい。");
+  prompt_.text = QStringLiteral("要素を選択して下さい。");
   int32_t elm = 0;
   std::vector<int32_t> list;
   int count = 0;
@@ -51,7 +47,7 @@ TEST_F(SelTest, HiddenElementsArePickedAndStartTheChoice) {
   EXPECT_EQ(selected(), std::vector<int32_t>{elm});
   EXPECT_TRUE(view_.isCandidate(elm == shown ? hidden : shown));
   EXPECT_FALSE(view_.DrawElement(hidden).Visible());  // hidden again
-  EXPECT_EQ(prompt_.text_,
+  EXPECT_EQ(prompt_.text,
             QStringLiteral("複数の図形を選択しました。　　クリック：選択　　Enter：選択確定"));
 
   // Each further click moves to the next candidate, then round again.
@@ -66,7 +62,7 @@ TEST_F(SelTest, HiddenElementsArePickedAndStartTheChoice) {
   ASSERT_TRUE(Sel_SelEnter(view_, elm, list, count));
   EXPECT_FALSE(view_.isCandidate(first == shown ? hidden : shown));
   EXPECT_EQ(selected(), std::vector<int32_t>{elm});
-  EXPECT_EQ(prompt_.text_, QStringLiteral("要素を選択して下さい。"));
+  EXPECT_EQ(prompt_.text, QStringLiteral("要素を選択して下さい。"));
 }
 
 TEST_F(SelTest, RotateFromAnElementNotListedGoesToTheSecond) {

@@ -1,6 +1,8 @@
 // View mode, layer restacking, group text and element centres.
 #include <gtest/gtest.h>
 
+#include "support/fake_windows.h"
+
 #include <map>
 
 #include "cad/view/cad_control.h"
@@ -11,26 +13,19 @@
 namespace qdmx {
 namespace {
 
-class Window : public VertViewIf {
- public:
-  void CBEnable() override {}
-  short GetActiveCB() const override { return 0; }
-  short GetViewMode() const override { return mode; }
-  short mode = 0;
-};
 
 TEST(TorServices, ViewModeFromDrawingAndWindow) {
   ScopedProgramContext scope;
   cad::CadControl plan;
-  Window w;
+  test::FakeVertView w;
   ctx().CBView = &plan;
   ctx().VertView = &w;
   EXPECT_EQ(Tor_GetViewMode(), 0);
-  w.mode = 1;
+  w.viewMode = 1;
   EXPECT_EQ(Tor_GetViewMode(), -1);
   plan.SetUserAreaInt(VMP_SYSTEM_MODE, 1);
   EXPECT_EQ(Tor_GetViewMode(), 1);
-  w.mode = 0;
+  w.viewMode = 0;
   EXPECT_EQ(Tor_GetViewMode(), 1);
 }
 
@@ -78,20 +73,11 @@ TEST(TorServices, GroupTextAndCentre) {
   EXPECT_DOUBLE_EQ(y, 0);
 }
 
-class Toolbar : public MainWindowIf {
- public:
-  void setPrompt(const QString&) override {}
-  QString prompt() const override { return QString(); }
-  void setToolButtonVisible(int index, bool visible) override { shown[index] = visible; }
-  void setModeLabel(const QString& text) override { label = text; }
-  std::map<int, bool> shown;
-  QString label;
-};
 
 TEST(TorServices, ModeCaptionShowsTheButtonsOfTheMode) {
   ScopedProgramContext scope;
   cad::CadControl plan;
-  Toolbar bar;
+  test::FakeMainWindow bar;
   ctx().CBView = &plan;
   ctx().frmMain = &bar;
   bar.shown[13] = true;

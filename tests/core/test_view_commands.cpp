@@ -1,6 +1,8 @@
 // Zoom fit, zoom in, zoom out, undo and redo on the active view.
 #include <gtest/gtest.h>
 
+#include "support/fake_windows.h"
+
 #include "cad/view/cad_control.h"
 #include "support/qt_print.h"
 #include "core/cmd_manager.h"
@@ -11,22 +13,7 @@
 namespace qdmx {
 namespace {
 
-class Main : public MainWindowIf {
- public:
-  void setPrompt(const QString& text) override { text_ = text; }
-  QString prompt() const override { return text_; }
-  void setUndoMenuEnabled(bool enabled) override { undo = enabled; }
-  QString text_;
-  bool undo = true;
-};
 
-class Window : public VertViewIf {
- public:
-  void CBEnable() override {}
-  short GetActiveCB() const override { return activeCB; }
-  short GetViewMode() const override { return 0; }
-  short activeCB = 0;
-};
 
 // An outline entry stand-in: waits for clicks, ends on Esc.
 class Outline : public clsCmd {
@@ -73,15 +60,15 @@ class ViewCommandsTest : public ::testing::Test {
   ScopedProgramContext scope_;
   cad::CadControl plan_;
   cad::CadControl elev_;
-  Main main_;
-  Window window_;
+  test::FakeMainWindow main_;
+  test::FakeVertView window_;
   std::vector<short> outline_;
 };
 
 TEST_F(ViewCommandsTest, ZoomInOverARunningOutline) {
   Cmd_Execute(12);
   Cmd_Execute(46);
-  EXPECT_EQ(main_.text_, QStringLiteral("拡大したい場所を囲んでください。"));
+  EXPECT_EQ(main_.text, QStringLiteral("拡大したい場所を囲んでください。"));
   ASSERT_EQ(Cmd_GetCount(), 2);
   click(100, 200);
   EXPECT_EQ(plan_.rubberKind(), 7);
@@ -93,7 +80,7 @@ TEST_F(ViewCommandsTest, ZoomInOverARunningOutline) {
   EXPECT_NEAR((x1 + x2) / 2, 200, 1e-6);
   EXPECT_NEAR((y1 + y2) / 2, 300, 1e-6);
   EXPECT_LE(std::min(x2 - x1, y2 - y1), 200 + 1e-6);
-  EXPECT_EQ(main_.text_, QStringLiteral("コマンドを選択してください。"));
+  EXPECT_EQ(main_.text, QStringLiteral("コマンドを選択してください。"));
   ASSERT_EQ(Cmd_GetCount(), 1);
   EXPECT_TRUE(outline_.empty());
   click(5, 5);  // the outline entry receives the next click
@@ -136,7 +123,7 @@ TEST_F(ViewCommandsTest, ZoomOutTwiceDoublesTheExtentTwice) {
   area(plan_, x1, y1, x2, y2);
   const double w = x2 - x1, h = y2 - y1;
   Cmd_Execute(51);
-  EXPECT_EQ(main_.text_, QStringLiteral("縮小したい場所を選択してください。"));
+  EXPECT_EQ(main_.text, QStringLiteral("縮小したい場所を選択してください。"));
   click(500, 500);
   Cmd_Execute(51);
   click(0, 0);
@@ -175,7 +162,7 @@ TEST_F(ViewCommandsTest, UndoCancelsTheEntryThenUndoesTheLastStep) {
   Cmd_Execute(40);
   EXPECT_EQ(outline_, std::vector<short>{kEvtCancel});
   EXPECT_EQ(plan_.elementCount(), 0);
-  EXPECT_FALSE(main_.undo);
+  EXPECT_EQ(main_.undo, 0);
   Cmd_Execute(41);
   EXPECT_EQ(plan_.elementCount(), 1);
 }

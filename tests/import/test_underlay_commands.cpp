@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/fake_windows.h"
+
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -17,16 +19,6 @@
 namespace qdmx {
 namespace {
 
-class FakeMain : public MainWindowIf {
- public:
-  void setPrompt(const QString& t) override { text = t; }
-  QString prompt() const override { return text; }
-  void setUndoMenuEnabled(bool on) override { undo = on; }
-  void setRotateMenusEnabled(bool on) override { rotate = on; }
-  QString text;
-  bool undo = false;
-  int rotate = -1;  // -1 never set
-};
 
 class UnderlayTest : public ::testing::Test {
  protected:
@@ -74,7 +66,7 @@ class UnderlayTest : public ::testing::Test {
   }
   ScopedProgramContext context;
   cad::CadControl plan;
-  FakeMain main;
+  test::FakeMainWindow main;
   QTemporaryDir dir;
   QString picture;
 };
@@ -152,7 +144,7 @@ TEST_F(UnderlayTest, QuarterTurnsAboutTheCentreOfTheUnderlay) {
   EXPECT_NEAR(y1, -25, 1e-9);
   EXPECT_NEAR(x2, 75, 1e-9);
   EXPECT_NEAR(y2, 75, 1e-9);
-  EXPECT_TRUE(main.undo);
+  EXPECT_EQ(main.undo, 1);
   EXPECT_TRUE(plan.canUndo());
   // right then left is the old line again
   clsCmdBaseLRotate left;
@@ -183,7 +175,7 @@ TEST_F(UnderlayTest, QuarterTurnsRefusedSilentlyWhileARoomExists) {
   ASSERT_TRUE(plan.DrawElement(onlyOfType(cad::ElmType::Line)).GetLineData(x1, y1, x2, y2));
   EXPECT_EQ(x2, 100);
   EXPECT_EQ(y2, 50);
-  EXPECT_FALSE(main.undo);
+  EXPECT_NE(main.undo, 1);
 }
 
 TEST_F(UnderlayTest, CommandsRegisteredUnderTheirCodes) {
