@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "platform/trace.h"
@@ -59,11 +60,29 @@ TEST(Trace, CaptureSeesLinesOfItsScope) {
   EXPECT_EQ(outer.lines(), QStringList{"after"});
 }
 
-TEST(Trace, NeverFails) {
-  // An unwritable log location is swallowed silently.
+TEST(Trace, AnUnwritableLogIsPassedOverAndCapturesStillSeeTheLines) {
   auto notTesting = EnvGuard::unset("QDMX_TESTING");
   EnvGuard state("XDG_STATE_HOME", "/proc/no-such-place");
+  TraceCapture capture;
   Com_TraceError("still fine");
   Com_TraceError(QString());
-  SUCCEED();
+  EXPECT_FALSE(QFile::exists(traceLogPath()));
+  EXPECT_EQ(capture.lines(), (QStringList{"still fine", QString()}));
+}
+
+TEST(Trace, AFullLogMovesAsideAndANewOneBegins) {
+  EnvGuard underTest("QDMX_TESTING", "1");
+  auto quiet = EnvGuard::unset("QDMX_TRACE");
+  const QString path = traceLogPath();
+  QFile::remove(path + QStringLiteral(".1"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(f.write(QByteArray(2 * 1024 * 1024 + 10, 'x')) > 0);
+  }
+  Com_TraceError("first line of the new log");
+  EXPECT_TRUE(QFile::exists(path + QStringLiteral(".1")));
+  EXPECT_GE(QFileInfo(path + QStringLiteral(".1")).size(), 2 * 1024 * 1024);
+  EXPECT_TRUE(logText().endsWith(QStringLiteral("first line of the new log\n")));
+  EXPECT_LT(QFileInfo(path).size(), 1024);
 }
