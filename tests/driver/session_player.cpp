@@ -174,6 +174,9 @@ bool SessionPlayer::fail(const QString& why) {
 
 void SessionPlayer::settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  // Outside an event loop deleteLater never comes due: free closed dialogs
+  // here as the running program's loop would.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool SessionPlayer::playFile(const QString& path) {
