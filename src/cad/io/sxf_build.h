@@ -13,6 +13,29 @@ struct Placement {
   double x = 0, y = 0, angle = 0, rx = 1, ry = 1;
 };
 
+// One line family of a hatching: colour, line type, width, a point of the
+// first line, the spacing and the angle (degrees), in figure coordinates.
+struct HatchLine {
+  int colour = 1, lineType = 1, width = 1;
+  double x = 0, y = 0, spacing = 0, angle = 0;
+};
+
+// How a fill shows: its boundaries only, a paint in a colour code, or a
+// hatch of line families.
+struct FillStyle {
+  enum class Kind { Boundary, Paint, Hatch };
+  Kind kind = Kind::Boundary;
+  int colour = -1;  // the paint's; for boundaries, < 0 keeps the curves' own
+  std::vector<HatchLine> lines;
+};
+
+// The pattern of the program's hatch pattern file nearest to the families,
+// and the angle that turns it onto them.
+QString nearestHatchPattern(const std::vector<HatchLine>& lines, double* angle);
+// The directions of a pattern's line families (one horizontal family for a
+// pattern not known here).
+std::vector<double> hatchPatternAngles(const QString& name);
+
 class Builder {
  public:
   explicit Builder(Drawing& d) : d_(d) {}
@@ -22,10 +45,11 @@ class Builder {
   void addSegment(Figure f) { segments_.push_back(std::move(f)); }
   void closeComposite(int colour, int lineType, int width, bool visible);
   int compositeCount() const { return static_cast<int>(composites_.size()); }
-  // A fill of composite curves (1-based numbers): the boundaries of invisible
-  // ones become figures on the fill's layer; visible ones take the layer.
-  // colour < 0 keeps the curve's own colour.
-  void fill(int layer, int colour, const std::vector<int>& compositeNos);
+  // A fill of composite curves (1-based numbers, the outer boundary first):
+  // visible curves take the fill's layer. A paint or hatch becomes one figure
+  // holding the boundaries; otherwise the boundaries of invisible curves
+  // become figures on the fill's layer.
+  void fill(int layer, const FillStyle& style, const std::vector<int>& compositeNos);
   void place(const Placement& p) { scope_.placements.push_back(p); }
   // Everything collected since the previous definition becomes the
   // definition of `name`. kind: 1, 2 drawing sub-figures, 3 groups, 4 parts.
@@ -54,6 +78,8 @@ class Builder {
   double countOf(const Scope& s, int depth, QString* deepName);
   QHash<QString, double> counts_;
   bool explode(const Scope& s, const Affine& m, bool identity, int depth, QString* error);
+  static Loop loopOf(const std::vector<Figure>& segments);
+  double sheetScale_ = 1;
 
   Drawing& d_;
   Scope scope_;
@@ -62,6 +88,8 @@ class Builder {
   std::vector<Composite> composites_;
   QHash<QString, Def> defs_;
   bool tooBig_ = false;  // fills copied more boundaries than kMaxFigures
+  std::size_t fillPoints_ = 0;     // boundary edges the fills copied
+  std::size_t explodedPoints_ = 0; // vertices and edges of the exploded figures
 };
 
 }  // namespace qdmx::cad::sxf

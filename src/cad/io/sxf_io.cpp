@@ -2,11 +2,13 @@
 
 #include "cad/document/cad_document.h"
 #include "cad/io/io_common.h"
+#include "platform/trace.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -63,23 +65,43 @@ void Importer::planLayers() {
 }
 
 bool Importer::run(QString*) {
+  const int workingLayer = doc_.currentAttr().layer;
+  // an unused working layer (a fresh drawing's) is hidden until something uses it
+  const bool workingUnused = doc_.layer(workingLayer).name.isEmpty() && doc_.LayerElements(workingLayer).Count() == 0;
   planLayers();
   std::vector<ElementRecord> records;
   records.reserve(d_.figures.size());
-  const int working = doc_.currentAttr().layer;
+  std::vector<bool> made(kLayerCount, false);
+  for (const auto& [n, name] : plan_.newNames) made[static_cast<size_t>(std::clamp(n, 0, kLayerCount - 1))] = true;
   for (const Figure& f : d_.figures) {
     ElementRecord r;
     const bool known = f.layer >= 0 && f.layer < static_cast<int>(plan_.layerNo.size());
-    r.layer = known ? plan_.layerNo[f.layer] : working;
-    r.visible = !known || d_.layers[f.layer].shown;
+    r.layer = known ? plan_.layerNo[f.layer] : workingLayer;
+    // a layer of the file's own carries its hiding; one the drawing had
+    // keeps its flags, so the figure hides itself
+    r.visible = !known || d_.layers[f.layer].shown || made[static_cast<size_t>(std::clamp(r.layer, 0, kLayerCount - 1))];
     r.color = colourOf(f.colour);
     r.lineType = d_.lineKindOf(f.lineType);
     r.lineWidth = io::widthNoFromMm(d_.widthMm(f.width));
     r.geom = f.geom;
     if (auto* dim = std::get_if<DimensionGeom>(&r.geom)) dim->textColor = dim->slineColor = dim->arrowColor = r.color;
+    if (auto* paint = std::get_if<PaintGeom>(&r.geom)) paint->rgb = io::rgbToBgr(d_.rgbOf(f.colour));
+    // hatches draw with the drawing's own pattern file
+    if (auto* hatch = std::get_if<HatchGeom>(&r.geom)) hatch->setting.patternFile = doc_.currentAttr().hatch.patternFile;
     records.push_back(std::move(r));
   }
+  const bool onWorking = std::any_of(records.begin(), records.end(), [&](const ElementRecord& r) { return r.layer == workingLayer; });
   io::commitRecords(doc_, records, plan_.newNames);
+  if (workingUnused && onWorking) doc_.SetLayerNoInfo(workingLayer, doc_.layer(workingLayer).name, false, true, true);
+  // A layer the load made shows and picks as the file says.
+  for (const auto& [n, name] : plan_.newNames) {
+    for (size_t i = 0; i < d_.layers.size(); ++i) {
+      if (i < plan_.layerNo.size() && plan_.layerNo[i] == n && !d_.layers[i].shown) {
+        doc_.SetLayerNoInfo(n, name, false, false, false);
+        break;
+      }
+    }
+  }
   return true;
 }
 
@@ -91,8 +113,8 @@ class Exporter {
   Drawing run();
 
  private:
-  int colourCode(int paletteIndex) {
-    const std::uint32_t rgb = io::bgrToRgb(doc_.palette()[std::clamp(paletteIndex, 0, 31)]);
+  int colourCode(int paletteIndex) { return rgbCode(io::bgrToRgb(doc_.palette()[std::clamp(paletteIndex, 0, 31)])); }
+  int rgbCode(std::uint32_t rgb) {
     auto it = colourCodes_.constFind(rgb);
     if (it != colourCodes_.constEnd()) return it.value();
     int code = 0;
@@ -100,7 +122,9 @@ class Exporter {
     for (int i = 0; i < sxf::kPredefinedColours && !code; ++i)
       if (pre[i].rgb == rgb) code = i + 1;
     if (!code) {
-      d_.userColours.push_back(rgb);  // at most 32 palette entries: always room
+      // 32 palette entries and the paints' own colours
+      if (d_.userColours.size() >= size_t(sxf::kMaxColourCode - sxf::kPredefinedColours)) return 1;
+      d_.userColours.push_back(rgb);
       code = sxf::kPredefinedColours + static_cast<int>(d_.userColours.size());
     }
     colourCodes_.insert(rgb, code);
@@ -180,6 +204,7 @@ void Exporter::add(const ElementRecord& r) {
     }
     return;
   }
+  if (const auto* paint = std::get_if<PaintGeom>(&r.geom)) f.colour = rgbCode(io::bgrToRgb(paint->rgb));
   if (const auto* s = std::get_if<StringGeom>(&r.geom)) font(s->attr);
   if (const auto* t = std::get_if<TextGeom>(&r.geom)) font(t->attr);
   if (std::holds_alternative<DimensionGeom>(r.geom)) font(TextAttr{});
@@ -201,7 +226,8 @@ Drawing Exporter::run() {
     }
     layerIndex_[n] = static_cast<int>(d_.layers.size());
     byName.insert(target, layerIndex_[n]);
-    d_.layers.push_back({target, true});
+    // a layer the drawing named and hid stays hidden; unnamed ones show
+    d_.layers.push_back({target, doc_.layer(n).name.isEmpty() || doc_.layer(n).shown});
   }
   doc_.forEachRecord([&](const ElementRecord& r) { add(r); });
   const double s = doc_.drawArea().scale;
@@ -242,7 +268,14 @@ Drawing drawingOf(const CadDocument& doc) {
 
 bool LoadSXFFile(CadDocument& doc, const QString& path, QString* error) {
   sxf::Drawing d;
-  if (!sxf::readSxfFile(path, d, error)) return false;
+  QString why;
+  if (!sxf::readSxfFile(path, d, &why)) {
+    Com_TraceError(QStringLiteral("LoadSXFFile %1 %2").arg(path, why));
+    if (error) *error = why;
+    return false;
+  }
+  if (d.skipped > 0)
+    Com_TraceError(QStringLiteral("LoadSXFFile %1 skipped %2 features: %3").arg(path).arg(d.skipped).arg(d.skippedText()));
   doc.reportProgress(0);
   return sxf::addDrawing(doc, d, error);
 }

@@ -3,8 +3,11 @@
 #include "cad/io/io_common.h"
 
 #include <QFile>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <variant>
 
 namespace qdmx::cad::sxf {
 
@@ -71,6 +74,29 @@ int Drawing::lineKindOf(int code) const {
     pattern.push_back(i % 2 ? -v : (v <= 0.3 ? 0.0 : v));
   }
   return io::lineKindFor(t.name, pattern);
+}
+
+std::size_t pointCount(const Geometry& g) {
+  return std::visit(
+      [](const auto& v) -> std::size_t {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, PolyGeom> || std::is_same_v<T, SplineGeom> || std::is_same_v<T, BezierGeom>) {
+          return std::max<std::size_t>(1, v.pts.size());
+        } else if constexpr (std::is_same_v<T, HatchGeom> || std::is_same_v<T, PaintGeom>) {
+          std::size_t n = 1;
+          for (const Loop& l : v.loops) n += l.size();
+          return n;
+        } else {
+          return 1;
+        }
+      },
+      g);
+}
+
+QString Drawing::skippedText() const {
+  QStringList parts;
+  for (const auto& [what, n] : skippedKinds) parts << QStringLiteral("%1 %2").arg(what).arg(n);
+  return parts.join(QStringLiteral(", "));
 }
 
 bool readSxf(std::string_view bytes, Drawing& out, QString* error) {

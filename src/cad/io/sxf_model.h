@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,10 @@ namespace qdmx::cad::sxf {
 // an explosion that would give more than kMaxFigures figures.
 inline constexpr int kMaxSubfigureDepth = 16;
 inline constexpr std::size_t kMaxFigures = 5'000'000;
+// ... and so is one that would hold more than kMaxPoints vertices and edges.
+inline constexpr std::size_t kMaxPoints = 20'000'000;
+// The vertices and boundary edges a geometry holds (1 for the simple ones).
+std::size_t pointCount(const Geometry& g);
 
 // Code ranges of the tables. Codes start at 1.
 inline constexpr int kPredefinedColours = 16;   // 1..16, then user colours 17..256
@@ -77,6 +82,13 @@ struct Drawing {
   double scale = 1;
   std::vector<Figure> figures;
   int skipped = 0;    // features read but not drawn (symbols, balloons, ...)
+  std::map<QString, int> skippedKinds;  // ... by what they are
+  void skip(const QString& what) {
+    ++skipped;
+    ++skippedKinds[what];
+  }
+  // "balloon_feature 2, sub-figure not defined 1"
+  QString skippedText() const;
 
   std::uint32_t rgbOf(int colourCode) const;   // black for an unknown code
   double widthMm(int widthCode) const;         // 0.13 for an unknown code

@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -35,6 +36,77 @@ bool isStyled(const QString& n) {
 bool isCallout(const QString& n) {
   return n.endsWith(QLatin1String("_DIMENSION")) || n.endsWith(QLatin1String("_CALLOUT")) ||
          n == QLatin1String("DIMENSION_CURVE_DIRECTED_CALLOUT");
+}
+
+static bool isMappedName(const QString& n) {
+  return n == QLatin1String("MAPPED_ITEM") || n == QLatin1String("ANNOTATION_SYMBOL") ||
+         n == QLatin1String("DRAUGHTING_SYMBOL") || n.endsWith(QLatin1String("_MAPPED_ITEM"));
+}
+
+// How deep in the supertype tree each part of a complex instance stands: a
+// simple instance lists the attributes of its supertypes first, so joining the
+// parts' attributes in this order gives the simple form. Parts not named here
+// are leaf types without attributes of their own.
+int partRank(const QString& n) {
+  static const QHash<QString, int> ranks = [] {
+    QHash<QString, int> r;
+    auto put = [&](int rank, std::initializer_list<const char*> names) {
+      for (const char* name : names) r.insert(QLatin1String(name), rank);
+    };
+    put(0, {"REPRESENTATION_ITEM", "REPRESENTATION", "REPRESENTATION_CONTEXT", "FUNCTIONALLY_DEFINED_TRANSFORMATION",
+            "NAMED_UNIT"});
+    // a styled item's styles and item come right after the name
+    put(1, {"GEOMETRIC_REPRESENTATION_ITEM", "STYLED_ITEM", "GEOMETRIC_REPRESENTATION_CONTEXT", "GLOBAL_UNIT_ASSIGNED_CONTEXT",
+            "PRESENTATION_REPRESENTATION", "SYMBOL_REPRESENTATION"});
+    put(2, {"MAPPED_ITEM", "CURVE", "TEXT_LITERAL", "CARTESIAN_TRANSFORMATION_OPERATOR", "PLACEMENT",
+            "POINT", "PRESENTATION_AREA", "DRAUGHTING_CALLOUT", "GEOMETRIC_SET", "PLANAR_EXTENT"});
+    put(3, {"ANNOTATION_OCCURRENCE", "ANNOTATION_SYMBOL", "BOUNDED_CURVE", "CONIC", "LINE", "AXIS2_PLACEMENT_2D",
+            "CARTESIAN_POINT", "DRAWING_SHEET_REVISION", "TEXT_LITERAL_WITH_EXTENT", "PLANAR_BOX"});
+    put(4, {"B_SPLINE_CURVE", "POLYLINE", "TRIMMED_CURVE", "COMPOSITE_CURVE", "CIRCLE", "ELLIPSE",
+            "TEXT_LITERAL_WITH_BLANKING_BOX", "ANNOTATION_CURVE_OCCURRENCE", "ANNOTATION_TEXT_OCCURRENCE",
+            "ANNOTATION_SYMBOL_OCCURRENCE", "ANNOTATION_FILL_AREA_OCCURRENCE", "DRAUGHTING_ANNOTATION_OCCURRENCE"});
+    put(5, {"B_SPLINE_CURVE_WITH_KNOTS", "RATIONAL_B_SPLINE_CURVE", "BEZIER_CURVE", "UNIFORM_CURVE",
+            "QUASI_UNIFORM_CURVE"});
+    return r;
+  }();
+  return ranks.value(n, 3);
+}
+
+// A complex instance "#n=(A(...)B(...)...);" as the simple instance of its
+// most telling part: a styled item or a mapped item where it has those parts,
+// else its most derived part, with every part's attributes joined in
+// supertype order. The parts stay as they were.
+void simplifyComplex(Instance& i) {
+  if (i.parts.size() < 2) return;
+  std::vector<size_t> order(i.parts.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return partRank(i.parts[a].first) < partRank(i.parts[b].first); });
+  bool hasFdt = false, styled = false, mapped = false;
+  for (const auto& part : i.parts) {
+    hasFdt = hasFdt || part.first == QLatin1String("FUNCTIONALLY_DEFINED_TRANSFORMATION");
+    styled = styled || part.first == QLatin1String("STYLED_ITEM");
+    mapped = mapped || part.first == QLatin1String("MAPPED_ITEM");
+  }
+  std::vector<Value> params;
+  for (size_t k : order) {
+    // the transformation's own name stands for the item's name
+    if (hasFdt && i.parts[k].first == QLatin1String("REPRESENTATION_ITEM")) continue;
+    params.insert(params.end(), i.parts[k].second.begin(), i.parts[k].second.end());
+  }
+  QString name;
+  int best = -1;
+  for (size_t k : order) {
+    const QString& n = i.parts[k].first;
+    const bool fits = styled ? isStyled(n) : mapped ? isMappedName(n) : true;
+    if (fits && partRank(n) > best) {
+      best = partRank(n);
+      name = n;
+    }
+  }
+  if (name.isEmpty()) name = styled ? QStringLiteral("STYLED_ITEM") : QStringLiteral("MAPPED_ITEM");
+  i.name = name;
+  i.params = std::move(params);
 }
 
 struct Style {
@@ -108,7 +180,8 @@ class P21Reader {
       transformRecord(r, m_);
       g = std::move(r.geom);
     }
-    if (++emitted_ > kMaxFigures) {
+    points_ += pointCount(g);
+    if (++emitted_ > kMaxFigures || points_ > kMaxPoints) {
       tooMany_ = true;
       return;
     }
@@ -136,10 +209,12 @@ class P21Reader {
   bool identity_ = true;
   int inherited_ = -1;
   std::size_t emitted_ = 0;
+  std::size_t points_ = 0;
   bool tooMany_ = false;
   QString deep_;
   QHash<std::int64_t, double> repCount_;
   bool degrees_ = true;
+  double sheetScale_ = 1;
   QHash<std::int64_t, int> layerOf_;
   QHash<std::uint32_t, int> userColour_;
 };
@@ -235,7 +310,7 @@ Style P21Reader::styleOf(const Value* styles, int depth) {
 void P21Reader::trimmed(const Instance& t, const Style& s, int layer, int depth) {
   const Instance* basis = param(t, 1) ? at(*param(t, 1)) : nullptr;
   if (!basis) {
-    ++d_.skipped;
+    d_.skip(QStringLiteral("TRIMMED_CURVE without basis"));
     return;
   }
   const Value* t1 = param(t, 2);
@@ -263,7 +338,7 @@ void P21Reader::trimmed(const Instance& t, const Style& s, int layer, int depth)
     Pt o, d;
     if (!havePts) {
       if (!haveParams || !point(param(*basis, 1), &o) || !direction(param(*basis, 2), &d)) {
-        ++d_.skipped;
+        d_.skip(QStringLiteral("TRIMMED_CURVE of LINE"));
         return;
       }
       p1 = {o.x + d.x * a1, o.y + d.y * a1};
@@ -279,7 +354,7 @@ void P21Reader::trimmed(const Instance& t, const Style& s, int layer, int depth)
     const bool ellipse = basis->name == QLatin1String("ELLIPSE");
     if (!placement(param(*basis, 1), &c, &rot) || !number(param(*basis, 2), &r1) ||
         (ellipse && !number(param(*basis, 3), &r2))) {
-      ++d_.skipped;
+      d_.skip(basis->name);
       return;
     }
     if (!ellipse) r2 = r1;
@@ -298,7 +373,7 @@ void P21Reader::trimmed(const Instance& t, const Style& s, int layer, int depth)
       sa = param(p1);
       ea = param(p2);
     } else {
-      ++d_.skipped;
+      d_.skip(QStringLiteral("TRIMMED_CURVE of %1").arg(basis->name));
       return;
     }
     if (reversed) std::swap(sa, ea);
@@ -312,7 +387,7 @@ void P21Reader::trimmed(const Instance& t, const Style& s, int layer, int depth)
 
 void P21Reader::curve(const Instance& c, const Style& s, int layer, int depth) {
   if (depth > kMaxCurveDepth) {
-    ++d_.skipped;
+    d_.skip(QStringLiteral("curve nested too deep"));
     return;
   }
   const QString& n = c.name;
@@ -379,7 +454,7 @@ void P21Reader::curve(const Instance& c, const Style& s, int layer, int depth) {
     return;
   }
   if (n == QLatin1String("LINE")) return;  // unbounded: drawn only when trimmed
-  ++d_.skipped;
+  d_.skip(n);
 }
 
 void P21Reader::text(const Instance& t, const Style& s, int layer) {
@@ -388,7 +463,7 @@ void P21Reader::text(const Instance& t, const Style& s, int layer) {
   Pt o;
   double angle = 0;
   if (g.text.isEmpty() || !placement(param(t, 2), &o, &angle)) {
-    ++d_.skipped;
+    d_.skip(t.name);
     return;
   }
   g.pts = {o};
@@ -494,10 +569,10 @@ const Instance* P21Reader::representationOf(const Instance& mi) const {
   return rep;
 }
 
-static bool isMapped(const Instance& i) {
-  return i.name == QLatin1String("MAPPED_ITEM") || i.name == QLatin1String("ANNOTATION_SYMBOL") ||
-         i.name == QLatin1String("DRAUGHTING_SYMBOL") || i.name.endsWith(QLatin1String("_MAPPED_ITEM"));
-}
+static bool isMapped(const Instance& i) { return isMappedName(i.name); }
+// A detail of the sheet (a drawing sub-figure with a scale of its own), as
+// opposed to symbols and groups.
+static bool isDetail(const Instance& rep) { return rep.name == QLatin1String("DRAUGHTING_SUBFIGURE_REPRESENTATION"); }
 
 // Figures a representation explodes to (saturating), -1 when nested too deep.
 double P21Reader::countRep(const Instance& rep, int depth) {
@@ -533,12 +608,24 @@ void P21Reader::mapped(const Instance& mi, int layer, int depth) {
   const Instance* rep = representationOf(mi);
   Affine local;
   if (!rep || !transformOf(mi, &local)) {
-    ++d_.skipped;
+    d_.skip(mi.name);
     return;
   }
   if (depth + 1 > kMaxSubfigureDepth) {
     tooMany_ = true;
     return;
+  }
+  if (depth == 0 && isDetail(*rep)) {
+    // Every detail on the sheet comes in at true size, wherever the sheet
+    // puts it: its own scale gives way to the drawing's.
+    const double s = std::sqrt(std::fabs(local.a * local.d - local.b * local.c));
+    if (std::isfinite(s) && s > 0) {
+      const double f = sheetScale_ / s;
+      local.a *= f;
+      local.b *= f;
+      local.c *= f;
+      local.d *= f;
+    }
   }
   const Affine saveM = m_;
   const bool saveId = identity_;
@@ -677,23 +764,31 @@ bool P21Reader::run(QString* error) {
       if (error) *error = QStringLiteral("sub-figures explode to more than %1 figures").arg(kMaxFigures);
       return false;
     }
-    // Real size: the scale of the first sub-figure placed on a sheet.
+    // Real size: the scale of the first detail placed on a sheet, else of
+    // the first sub-figure.
     double k = 1;
-    for (const Instance* rep : tops) {
-      for (const Value& v : param(*rep, 1)->items) {
-        const Instance* i = at(v);
-        if (i && isStyled(i->name) && param(*i, 2))
-          i = at(*param(*i, 2));
-        Affine t;
-        if (i && isMapped(*i) && transformOf(*i, &t)) {
+    for (const bool detailsOnly : {true, false}) {
+      bool found = false;
+      for (const Instance* rep : tops) {
+        for (const Value& v : param(*rep, 1)->items) {
+          const Instance* i = at(v);
+          if (i && isStyled(i->name) && param(*i, 2)) i = at(*param(*i, 2));
+          Affine t;
+          if (!i || !isMapped(*i)) continue;
+          const Instance* sub = representationOf(*i);
+          if (detailsOnly && !(sub && isDetail(*sub))) continue;
+          if (!transformOf(*i, &t)) continue;
           const double sc = std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
           if (std::isfinite(sc) && sc > 0) k = sc;
+          found = true;
           break;
         }
+        if (found) break;
       }
-      if (k != 1) break;
+      if (found) break;
     }
     d_.scale = k;
+    sheetScale_ = k;
     m_ = Affine{};
     m_.a = m_.d = 1 / k;
     identity_ = k == 1;
@@ -713,7 +808,9 @@ bool P21Reader::run(QString* error) {
       item(ref, 0);
     }
     if (tooMany_) {
-      if (error) *error = QStringLiteral("sub-figures nest too deep or explode to more than %1 figures").arg(kMaxFigures);
+      if (error) *error = QStringLiteral("sub-figures nest too deep or explode to more than %1 figures or %2 points")
+                            .arg(kMaxFigures)
+                            .arg(kMaxPoints);
       return false;
     }
     const double scale = d_.scale;
@@ -757,6 +854,10 @@ bool P21Reader::run(QString* error) {
         curve(i, Style{}, layer, 0);
     }
   }
+  if (tooMany_) {
+    if (error) *error = QStringLiteral("the file holds more than %1 figures or %2 points").arg(kMaxFigures).arg(kMaxPoints);
+    return false;
+  }
   return b_.finish(error);
 }
 
@@ -765,6 +866,7 @@ bool P21Reader::run(QString* error) {
 bool readP21(std::string_view bytes, Drawing& out, QString* error) {
   p21::File file;
   if (!p21::parse(bytes, file, error)) return false;
+  for (Instance& i : file.data) simplifyComplex(i);
   if (file.data.empty()) {
     if (error) *error = QStringLiteral("the file holds no drawing (no DATA instances)");
     return false;
@@ -772,6 +874,29 @@ bool readP21(std::string_view bytes, Drawing& out, QString* error) {
   Drawing d;
   P21Reader r(file, d);
   if (!r.run(error)) return false;
+  if (d.figures.empty()) {
+    // drawing entities that gave nothing are a failure, not an empty drawing
+    int entities = 0;
+    const Instance* first = nullptr;
+    for (const Instance& i : file.data) {
+      const QString& n = i.name;
+      if (isStyled(n) || isMappedName(n) || n.startsWith(QLatin1String("TEXT_LITERAL")) ||
+          n == QLatin1String("POLYLINE") || n == QLatin1String("TRIMMED_CURVE") || n == QLatin1String("CIRCLE") ||
+          n == QLatin1String("ELLIPSE") || n == QLatin1String("COMPOSITE_CURVE") ||
+          n.startsWith(QLatin1String("B_SPLINE_CURVE"))) {
+        if (!first) first = &i;
+        ++entities;
+      }
+    }
+    if (entities > 0) {
+      if (error)
+        *error = QStringLiteral("line %1: %2 drawing entities give no figure (%3)")
+                     .arg(first->line)
+                     .arg(entities)
+                     .arg(d.skippedText().isEmpty() ? QStringLiteral("none placed on a sheet") : d.skippedText());
+      return false;
+    }
+  }
   out = std::move(d);
   return true;
 }

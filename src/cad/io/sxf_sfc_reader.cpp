@@ -227,12 +227,19 @@ class SfcReader {
     return true;
   }
   QString text(size_t i) const { return decodeText(f_.params[i].raw); }
+  // Layer codes index the layer table, which may still follow: they are
+  // checked against it once the whole file is read.
+  static int layerIndex(int code) { return code >= 1 && code <= kMaxLayers ? code - 1 : -1; }
+  bool textAt(size_t first, StringGeom& s);
+  bool leader(size_t first, Figure& g, bool* any);
+  bool labelOrBalloon(bool balloon);
+  bool fillArea();
   // layer, colour, line type, width from the first four parameters (or two)
   bool attrs(Figure& g, bool lineAttrs) {
     int layer = 0;
     if (!integer(0, &layer) || !integer(1, &g.colour)) return false;
     if (lineAttrs && (!integer(2, &g.lineType) || !integer(3, &g.width))) return false;
-    g.layer = layer >= 1 && layer <= static_cast<int>(d_.layers.size()) ? layer - 1 : -1;
+    g.layer = layerIndex(layer);
     layerCode_ = layer;
     return true;
   }
@@ -251,7 +258,81 @@ class SfcReader {
   QString err_;
   int layerCode_ = 0;
   bool isCurve_ = false;
+  int drawingFeatures_ = 0;
+  int firstDrawingLine_ = 0;
 };
+
+// The text block that ends text, label and balloon features: font, string,
+// x, y, height, width, spacing, angle, slant, anchor (1..9), direction.
+// False on a bad number; an empty string leaves s.text empty.
+bool SfcReader::textAt(size_t first, StringGeom& s) {
+  int font = 0, anchor = 1;
+  double x, y, h, w, angle;
+  if (!integer(first, &font) || !num(first + 2, &x) || !num(first + 3, &y) || !num(first + 4, &h) ||
+      !num(first + 5, &w) || !num(first + 7, &angle) || !integer(first + 9, &anchor))
+    return false;
+  s.text = text(first + 1);
+  s.pts = {{x, y}};
+  if (font >= 1 && font <= static_cast<int>(d_.fonts.size())) s.attr.font = d_.fonts[font - 1];
+  s.attr.height = h > 0 ? h : s.attr.height;
+  const double units = textUnits(s.text);
+  s.attr.width = w > 0 && units > 0 ? w / units : s.attr.height;
+  s.attr.angle = angle;
+  s.attr.position = std::clamp(anchor, 1, 9) - 1;
+  return true;
+}
+
+// A leader: vertex count, then the x and y lists.
+bool SfcReader::leader(size_t first, Figure& g, bool* any) {
+  std::vector<double> xs, ys;
+  if (!list(first + 1, xs) || !list(first + 2, ys)) return false;
+  if (xs.size() != ys.size()) return fail(QStringLiteral("x and y lists differ in length"));
+  std::vector<Pt> pts;
+  for (size_t i = 0; i < xs.size(); ++i) pts.push_back({xs[i], ys[i]});
+  *any = pts.size() >= 2;
+  if (pts.size() == 2) g.geom = LineGeom{pts[0].x, pts[0].y, pts[1].x, pts[1].y};
+  else if (pts.size() > 2) g.geom = PolyGeom{std::move(pts)};
+  return true;
+}
+
+// label_feature: layer colour type width, the leader (count, xs, ys), arrow
+// code and size, text flag and the text block. balloon_feature has the
+// circle (centre x y, radius) between the leader and the arrow.
+bool SfcReader::labelOrBalloon(bool balloon) {
+  const size_t count = balloon ? 24 : 21;
+  if (!need(count)) return false;
+  Figure line;
+  if (!attrs(line, true)) return false;
+  Figure lead = line;
+  bool any = false;
+  if (!leader(4, lead, &any)) return false;
+  if (any) b_.add(std::move(lead));
+  if (balloon) {
+    CircleGeom c;
+    if (!num(7, &c.cx) || !num(8, &c.cy) || !num(9, &c.r)) return false;
+    if (c.r > 0) {
+      Figure circle = line;
+      circle.geom = c;
+      b_.add(std::move(circle));
+    }
+  }
+  const size_t arrow = balloon ? 10 : 7;
+  int arrowCode = 0, flag = 0;
+  if (!integer(arrow, &arrowCode) || !integer(arrow + 2, &flag)) return false;
+  if (arrowCode != 0) d_.skip(QStringLiteral("%1 arrow").arg(featureName()));
+  if (flag != 0) {
+    StringGeom s;
+    if (!textAt(arrow + 3, s)) return false;
+    if (!s.text.isEmpty()) {
+      Figure t = line;
+      t.lineType = 1;
+      t.width = 1;
+      t.geom = std::move(s);
+      b_.add(std::move(t));
+    }
+  }
+  return true;
+}
 
 bool SfcReader::table() {
   const std::string_view n = f_.name;
@@ -336,6 +417,48 @@ bool SfcReader::dimension() {
   return true;
 }
 
+// Fills: the layer first; the outer boundary, the hole count and the holes
+// last. A colour fill gives its colour code second; a hatching the number of
+// its line families and then, for each, colour, line type, width, start x y,
+// spacing and angle.
+bool SfcReader::fillArea() {
+  if (!need(5)) return false;
+  const std::string_view n = f_.name;
+  const size_t m = f_.params.size();
+  int layer = 0, outer = 0;
+  if (!integer(0, &layer) || !integer(m - 3, &outer)) return false;
+  std::vector<double> holes;
+  if (!list(m - 1, holes)) return false;
+  std::vector<int> nos{outer};
+  for (double h : holes) nos.push_back(static_cast<int>(std::lround(std::clamp(h, -1e9, 1e9))));
+  FillStyle style;
+  if (n == "fill_area_style_colour_feature") {
+    style.kind = FillStyle::Kind::Paint;
+    if (!integer(1, &style.colour)) return false;
+  } else if (n == "fill_area_style_hatching_feature") {
+    int count = 0;
+    if (!integer(1, &count)) return false;
+    if (count >= 1 && m == 5 + 7 * static_cast<size_t>(count)) {
+      style.kind = FillStyle::Kind::Hatch;
+      for (int k = 0; k < count; ++k) {
+        const size_t at = 2 + 7 * static_cast<size_t>(k);
+        HatchLine l;
+        if (!integer(at, &l.colour) || !integer(at + 1, &l.lineType) || !integer(at + 2, &l.width) ||
+            !num(at + 3, &l.x) || !num(at + 4, &l.y) || !num(at + 5, &l.spacing) || !num(at + 6, &l.angle))
+          return false;
+        if (l.spacing > 0) style.lines.push_back(l);
+      }
+      if (style.lines.empty()) style.kind = FillStyle::Kind::Boundary;
+    }
+    if (style.kind == FillStyle::Kind::Boundary) d_.skip(QStringLiteral("hatching without line families"));
+  } else {
+    // patterns defined outside the file: their boundaries
+    d_.skip(QStringLiteral("%1 pattern").arg(featureName()));
+  }
+  b_.fill(layerIndex(layer), style, nos);
+  return true;
+}
+
 bool SfcReader::feature() {
   const std::string_view n = f_.name;
   isCurve_ = false;
@@ -343,6 +466,8 @@ bool SfcReader::feature() {
       (n == "layer_feature" || n.starts_with("pre_defined_") || n.starts_with("user_defined_") ||
        n == "width_feature" || n == "text_font_feature" || n == "drawing_sheet_feature"))
     return table();
+  if (n != "sfig_org_feature" && n != "composite_curve_org_feature" && drawingFeatures_++ == 0)
+    firstDrawingLine_ = f_.line;
   Figure g;
   if (n == "line_feature") {
     isCurve_ = true;
@@ -362,7 +487,7 @@ bool SfcReader::feature() {
     pts.reserve(xs.size() + 1);
     for (size_t i = 0; i < xs.size(); ++i) pts.push_back({xs[i], ys[i]});
     if (pts.size() < 2) {
-      ++d_.skipped;
+      d_.skip(QStringLiteral("%1 of one point").arg(featureName()));
       return true;
     }
     if (spline) {
@@ -370,6 +495,8 @@ bool SfcReader::feature() {
       if (!integer(4, &closed)) return false;
       if (closed == 0 && !(pts.front() == pts.back())) pts.push_back(pts.front());  // 0 closed, 1 open
       g.geom = SplineGeom{std::move(pts), 3};
+    } else if (pts.size() == 2) {
+      g.geom = LineGeom{pts[0].x, pts[0].y, pts[1].x, pts[1].y};  // as P21 gives it
     } else {
       g.geom = PolyGeom{std::move(pts)};
     }
@@ -416,24 +543,14 @@ bool SfcReader::feature() {
   } else if (n == "text_string_feature") {
     if (!need(12) || !attrs(g, false)) return false;
     StringGeom s;
-    int font = 0, anchor = 1;
-    double x, y, h, w, angle;
-    if (!integer(2, &font) || !num(4, &x) || !num(5, &y) || !num(6, &h) || !num(7, &w) || !num(9, &angle) ||
-        !integer(11, &anchor))
-      return false;
-    s.text = text(3);
+    if (!textAt(2, s)) return false;
     if (s.text.isEmpty()) {
-      ++d_.skipped;
+      d_.skip(QStringLiteral("empty text_string_feature"));
       return true;
     }
-    s.pts = {{x, y}};
-    if (font >= 1 && font <= static_cast<int>(d_.fonts.size())) s.attr.font = d_.fonts[font - 1];
-    s.attr.height = h > 0 ? h : s.attr.height;
-    const double units = textUnits(s.text);
-    s.attr.width = w > 0 && units > 0 ? w / units : s.attr.height;
-    s.attr.angle = angle;
-    s.attr.position = std::clamp(anchor, 1, 9) - 1;
     g.geom = std::move(s);
+  } else if (n == "label_feature" || n == "balloon_feature") {
+    return labelOrBalloon(n == "balloon_feature");
   } else if (n == "linear_dim_feature") {
     return dimension();
   } else if (n == "composite_curve_org_feature") {
@@ -444,18 +561,7 @@ bool SfcReader::feature() {
     return true;
   } else if (n == "fill_area_style_colour_feature" || n == "fill_area_style_hatching_feature" ||
              n == "fill_area_style_tiles_feature" || n == "externally_defined_hatch_feature") {
-    // layer first; the outer boundary, the hole count and the holes last
-    if (!need(5)) return false;
-    const size_t m = f_.params.size();
-    int layer = 0, colour = -1, outer = 0;
-    if (!integer(0, &layer) || !integer(m - 3, &outer)) return false;
-    if (n == "fill_area_style_colour_feature" && !integer(1, &colour)) return false;
-    std::vector<double> holes;
-    if (!list(m - 1, holes)) return false;
-    std::vector<int> nos{outer};
-    for (double h : holes) nos.push_back(static_cast<int>(std::lround(h)));
-    b_.fill(layer >= 1 && layer <= static_cast<int>(d_.layers.size()) ? layer - 1 : -1, colour, nos);
-    return true;
+    return fillArea();
   } else if (n == "sfig_org_feature") {
     if (!need(2)) return false;
     int kind = 1;
@@ -470,7 +576,7 @@ bool SfcReader::feature() {
     b_.place(p);
     return true;
   } else {
-    ++d_.skipped;  // symbols, balloons, labels, other dimensions, attributes
+    d_.skip(featureName());  // symbols, other dimensions, attributes, clothoids
     return true;
   }
   put(std::move(g));
@@ -511,7 +617,19 @@ bool SfcReader::run(std::string_view bytes, QString* error) {
       return false;
     }
   }
-  return b_.finish(error);
+  if (!b_.finish(error)) return false;
+  // the layer table is known now
+  for (Figure& f : d_.figures)
+    if (f.layer >= static_cast<int>(d_.layers.size())) f.layer = -1;
+  if (d_.figures.empty() && drawingFeatures_ > 0) {
+    if (error)
+      *error = QStringLiteral("line %1: %2 drawing features give no figure (%3)")
+                   .arg(firstDrawingLine_)
+                   .arg(drawingFeatures_)
+                   .arg(d_.skippedText().isEmpty() ? QStringLiteral("sub-figures never placed") : d_.skippedText());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

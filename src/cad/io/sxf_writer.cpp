@@ -5,6 +5,7 @@
 #include "cad/document/element_shape.h"
 #include "cad/io/io_common.h"
 #include "cad/io/p21_syntax.h"
+#include "cad/io/sxf_build.h"
 #include "cad/io/sxf_model.h"
 #include "cad/io/sxf_text.h"
 #include "platform/safe_write.h"
@@ -323,9 +324,26 @@ void Writer::figure(const Figure& f) {
             nos.push_back(++composites_);
           }
           if (nos.empty()) return;
-          begin("fill_area_style_colour_feature");
-          integer(f.layer >= 0 ? f.layer + 1 : 1);
-          integer(std::clamp(f.colour, 1, kMaxColourCode));
+          if constexpr (std::is_same_v<G, HatchGeom>) {
+            // a hatch as the line families of its pattern
+            const std::vector<double> angles = hatchPatternAngles(g.setting.name);
+            begin("fill_area_style_hatching_feature");
+            integer(f.layer >= 0 ? f.layer + 1 : 1);
+            integer(static_cast<long long>(angles.size()));
+            for (double a : angles) {
+              integer(std::clamp(f.colour, 1, kMaxColourCode));
+              integer(std::clamp(f.lineType, 1, kMaxLineTypeCode));
+              integer(std::clamp(f.width, 1, kMaxWidthCode));
+              num(g.refX);
+              num(g.refY);
+              num(10 * g.setting.scale);
+              num(a + g.setting.angle);
+            }
+          } else {
+            begin("fill_area_style_colour_feature");
+            integer(f.layer >= 0 ? f.layer + 1 : 1);
+            integer(std::clamp(f.colour, 1, kMaxColourCode));
+          }
           integer(nos[0]);
           integer(static_cast<long long>(nos.size() - 1));
           sep();

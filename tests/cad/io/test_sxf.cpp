@@ -179,19 +179,27 @@ TEST(SxfSfc, FixtureLoadsAtRealSizeWithSubfiguresExploded) {
   ASSERT_EQ(na, 2);
   EXPECT_NEAR(xa[1], 6000, 1e-6);
   EXPECT_NEAR(yb[0], 1500, 1e-6);
-  // the invisible composite curve comes as its boundary on the fill's layer
-  int boundary = 0;
-  doc.forEachRecord([&](const ElementRecord& r) {
-    auto* l = std::get_if<LineGeom>(&r.geom);
-    if (l && r.layer == wall && (std::fabs(l->x1 - 5000) < 1e-6 || std::fabs(l->x2 - 5000) < 1e-6) &&
-        l->y1 >= 4000 - 1e-6 && l->y2 >= 4000 - 1e-6)
-      ++boundary;
-  });
-  EXPECT_EQ(boundary, 3);
-  // the hidden layer's line is there but hidden; the sheet line at real size
+  // the colour fill over an invisible composite curve: a red paint of its
+  // boundary on the fill's layer, the boundary itself not drawn
+  const ElementRecord* paint = findRecord(doc, [](const ElementRecord& r) { return r.type() == ElmType::Paint; });
+  ASSERT_NE(paint, nullptr);
+  EXPECT_EQ(paint->layer, wall);
+  EXPECT_EQ(std::get<PaintGeom>(paint->geom).rgb, io::rgbToBgr(0xFF0000));
+  ASSERT_EQ(std::get<PaintGeom>(paint->geom).loops.size(), 1u);
+  const Loop& boundary = std::get<PaintGeom>(paint->geom).loops[0];
+  ASSERT_EQ(boundary.size(), 3u);
+  EXPECT_NEAR(boundary[0].line.x1, 1000, 1e-6);
+  EXPECT_NEAR(boundary[0].line.y1, 4000, 1e-6);
+  EXPECT_NEAR(boundary[1].line.x2, 5000, 1e-6);
+  EXPECT_NEAR(boundary[1].line.y2, 5000, 1e-6);
+  // the hidden layer's line is there, its layer hidden and not pickable; the
+  // sheet line at real size
   const ElementRecord* hiddenLine = findRecord(doc, [&](const ElementRecord& r) { return r.layer == hidden; });
   ASSERT_NE(hiddenLine, nullptr);
-  EXPECT_FALSE(hiddenLine->visible);
+  EXPECT_FALSE(doc.layer(hidden).shown);
+  EXPECT_FALSE(doc.layer(hidden).pickable);
+  EXPECT_TRUE(doc.layer(wall).shown);
+  EXPECT_TRUE(doc.layer(wall).pickable);
   const ElementRecord* sheetLine = findRecord(doc, [&](const ElementRecord& r) {
     auto* l = std::get_if<LineGeom>(&r.geom);
     return l && std::fabs(l->x2 - 10000) < 1e-6 && std::fabs(l->y2) < 1e-6;
@@ -199,7 +207,7 @@ TEST(SxfSfc, FixtureLoadsAtRealSizeWithSubfiguresExploded) {
   EXPECT_NE(sheetLine, nullptr);
   EXPECT_TRUE(findRecord(doc, [](const ElementRecord& r) { return r.type() == ElmType::Ellipse; }));
   EXPECT_TRUE(findRecord(doc, [](const ElementRecord& r) { return r.type() == ElmType::Poly; }));
-  EXPECT_EQ(doc.elementCount(), 12);
+  EXPECT_EQ(doc.elementCount(), 10);
 }
 
 TEST(SxfSfc, ImportMapPutsEveryLayerOnRead) {
@@ -300,6 +308,202 @@ TEST(SxfP21, MappedSubfiguresAreExplodedAtRealSize) {
   EXPECT_TRUE(err.contains(QLatin1String("nested deeper"))) << err.toStdString();
 }
 
+// ---- details, labels, fills, as real writers lay them out ---------------------
+
+std::vector<ElementRecord> recordsOf(const CadDocument& doc) {
+  std::vector<ElementRecord> out;
+  doc.forEachRecord([&](const ElementRecord& r) { out.push_back(r); });
+  return out;
+}
+
+TEST(SxfDetails, ComplexInstanceP21AndItsSfcGiveTheSameTrueSizeLine) {
+  // sheet -> a detail at 1:10 placed at (20, 30) -> one styled polyline of 1000
+  CadDocument p21, sfc;
+  QString err;
+  ASSERT_TRUE(LoadSXFFile(p21, kDir + "/detail.p21", &err)) << err.toStdString();
+  ASSERT_TRUE(LoadSXFFile(sfc, kDir + "/detail.sfc", &err)) << err.toStdString();
+  const std::vector<ElementRecord> a = recordsOf(p21), b = recordsOf(sfc);
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  const auto* line = std::get_if<LineGeom>(&a[0].geom);
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(std::hypot(line->x2 - line->x1, line->y2 - line->y1), 1000, 1e-6);
+  EXPECT_NEAR(line->x1, 200, 1e-6);
+  EXPECT_NEAR(line->y1, 300, 1e-6);
+  EXPECT_EQ(p21.layer(a[0].layer).name, QString::fromUtf8("壁"));
+  EXPECT_EQ(a[0].lineWidth, 3);
+  // the same drawing as SFC: the same element on the same layer
+  EXPECT_EQ(a[0].geom, b[0].geom);
+  EXPECT_EQ(sfc.layer(b[0].layer).name, p21.layer(a[0].layer).name);
+  EXPECT_EQ(b[0].color, a[0].color);
+  EXPECT_EQ(b[0].lineType, a[0].lineType);
+  EXPECT_EQ(b[0].lineWidth, a[0].lineWidth);
+  EXPECT_TRUE(p21.layer(a[0].layer).shown);
+  EXPECT_TRUE(p21.layer(a[0].layer).pickable);
+}
+
+TEST(SxfDetails, ComplexTransformationsAndCurvesAreReadAsTheirSimpleForms) {
+  // a detail at 1:20 through a complex transformation operator, one at 1:10
+  // through a symbol target: both at true size, the drawing at the first's scale
+  QByteArray src = readAll(kDir + "/detail.p21");
+  src.replace("#70=", "#80=MAPPED_ITEM('',#81,#82);\n"
+                      "#81=REPRESENTATION_MAP(#12,#90);\n"
+                      "#82=(CARTESIAN_TRANSFORMATION_OPERATOR(#11,$,#83,0.05)CARTESIAN_TRANSFORMATION_OPERATOR_2D()"
+                      "FUNCTIONALLY_DEFINED_TRANSFORMATION('','')GEOMETRIC_REPRESENTATION_ITEM()REPRESENTATION_ITEM(''));\n"
+                      "#83=CARTESIAN_POINT('',(100.,10.));\n"
+                      "#90=DRAUGHTING_SUBFIGURE_REPRESENTATION('B',(#91),#5);\n"
+                      "#91=(ANNOTATION_CURVE_OCCURRENCE()GEOMETRIC_REPRESENTATION_ITEM()REPRESENTATION_ITEM('')"
+                      "STYLED_ITEM((#60),#92));\n"
+                      "#92=(BOUNDED_CURVE()B_SPLINE_CURVE(2,(#10,#52,#93),.UNSPECIFIED.,.F.,.F.)"
+                      "B_SPLINE_CURVE_WITH_KNOTS((3,3),(0.,1.),.UNSPECIFIED.)CURVE()GEOMETRIC_REPRESENTATION_ITEM()"
+                      "RATIONAL_B_SPLINE_CURVE((1.,1.,1.))REPRESENTATION_ITEM(''));\n"
+                      "#93=CARTESIAN_POINT('',(1000.,500.));\n"
+                      "#70=");
+  src.replace("DRAWING_SHEET_REVISION('A3',(#30)", "DRAWING_SHEET_REVISION('A3',(#80,#30)");
+  sxf::Drawing d;
+  QString err;
+  ASSERT_TRUE(sxf::readP21(view(src), d, &err)) << err.toStdString();
+  EXPECT_DOUBLE_EQ(d.scale, 0.05);
+  ASSERT_EQ(d.figures.size(), 2u);
+  const auto* spline = std::get_if<SplineGeom>(&d.figures[0].geom);
+  ASSERT_NE(spline, nullptr);
+  EXPECT_EQ(spline->degree, 2);
+  ASSERT_EQ(spline->pts.size(), 3u);
+  EXPECT_NEAR(spline->pts[0].x, 2000, 1e-6);  // (100, 10) on the sheet at 1:20
+  EXPECT_NEAR(spline->pts[1].x - spline->pts[0].x, 1000, 1e-6);
+  EXPECT_NEAR(spline->pts[2].y - spline->pts[0].y, 500, 1e-6);
+  const auto* line = std::get_if<LineGeom>(&d.figures[1].geom);
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(line->x1, 400, 1e-6);  // (20, 30) on the sheet at 1:20
+  EXPECT_NEAR(line->y1, 600, 1e-6);
+  EXPECT_NEAR(line->x2 - line->x1, 1000, 1e-6);
+}
+
+TEST(SxfDetails, TwoDetailsLayersLastLabelsBalloonsAndFills) {
+  CadDocument doc;
+  QString err;
+  ASSERT_TRUE(LoadSXFFile(doc, kDir + "/details.sfc", &err)) << err.toStdString();
+  // the layer table written after the figures still names them
+  const int body = layerNo(doc, "躯体"), words = layerNo(doc, "文字"), finish = layerNo(doc, "仕上");
+  ASSERT_GE(body, 0);
+  ASSERT_GE(words, 0);
+  ASSERT_GE(finish, 0);
+  // a 1:20 and a 1:10 detail on one sheet, both at true size
+  std::vector<LineGeom> lines;
+  doc.forEachRecord([&](const ElementRecord& r) {
+    if (const auto* l = std::get_if<LineGeom>(&r.geom); l && r.layer == body) lines.push_back(*l);
+  });
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NEAR(lines[0].x1, 400, 1e-6);
+  EXPECT_NEAR(lines[0].x2 - lines[0].x1, 1000, 1e-6);
+  EXPECT_NEAR(lines[1].x1, 4000, 1e-6);  // (200, 20) on the sheet at the drawing's 1:20
+  EXPECT_NEAR(lines[1].y1, 400, 1e-6);
+  EXPECT_NEAR(lines[1].x2 - lines[1].x1, 500, 1e-6);
+  // the label: its leader and its text "D13"; the balloon: leader, circle, text
+  const ElementRecord* label = findRecord(doc, [](const ElementRecord& r) {
+    auto* s = std::get_if<StringGeom>(&r.geom);
+    return s && s->text == "D13";
+  });
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->layer, words);
+  const auto& ls = std::get<StringGeom>(label->geom);
+  EXPECT_NEAR(ls.pts[0].x, 400 + 300, 1e-6);
+  EXPECT_NEAR(ls.pts[0].y, 400 + 320, 1e-6);
+  EXPECT_NEAR(ls.attr.height, 100, 1e-9);
+  EXPECT_NEAR(ls.attr.width, 100, 1e-9);  // 150 for one and a half full widths
+  const ElementRecord* leader = findRecord(doc, [&](const ElementRecord& r) {
+    auto* p = std::get_if<PolyGeom>(&r.geom);
+    return p && r.layer == words && p->pts.size() == 3;
+  });
+  ASSERT_NE(leader, nullptr);
+  EXPECT_NEAR(std::get<PolyGeom>(leader->geom).pts[2].x, 400 + 600, 1e-6);
+  const ElementRecord* balloon = findRecord(doc, [](const ElementRecord& r) { return r.type() == ElmType::Circle; });
+  ASSERT_NE(balloon, nullptr);
+  EXPECT_NEAR(std::get<CircleGeom>(balloon->geom).r, 100, 1e-6);
+  EXPECT_NEAR(std::get<CircleGeom>(balloon->geom).cx, 4300, 1e-6);
+  EXPECT_TRUE(findRecord(doc, [](const ElementRecord& r) {
+    auto* s = std::get_if<StringGeom>(&r.geom);
+    return s && s->text == "A" && s->attr.position == 4;
+  }));
+  // the hatching: the nearest pattern turned onto its lines, spacing in drawing
+  // millimetres; its invisible boundary only inside it
+  const ElementRecord* hatch = findRecord(doc, [](const ElementRecord& r) { return r.type() == ElmType::Hatch; });
+  ASSERT_NE(hatch, nullptr);
+  const auto& h = std::get<HatchGeom>(hatch->geom);
+  EXPECT_EQ(hatch->layer, finish);
+  EXPECT_EQ(h.setting.name, QString::fromUtf8("斜線"));
+  EXPECT_NEAR(h.setting.angle, -15, 1e-9);
+  EXPECT_NEAR(h.setting.scale, 4, 1e-9);  // 2 mm on the 1:20 sheet, patterns 10 apart
+  ASSERT_EQ(h.loops.size(), 1u);
+  ASSERT_EQ(h.loops[0].size(), 3u);
+  EXPECT_NEAR(h.loops[0][1].line.x2, 200, 1e-6);
+  // the colour fill: a paint of its colour inside a visible line-and-arc boundary
+  const ElementRecord* paint = findRecord(doc, [](const ElementRecord& r) { return r.type() == ElmType::Paint; });
+  ASSERT_NE(paint, nullptr);
+  const auto& pg = std::get<PaintGeom>(paint->geom);
+  EXPECT_EQ(pg.rgb, io::rgbToBgr(0xFFFF00));
+  ASSERT_EQ(pg.loops.size(), 1u);
+  ASSERT_EQ(pg.loops[0].size(), 4u);
+  EXPECT_TRUE(pg.loops[0][1].isArc);
+  int onFinish = 0;
+  doc.forEachRecord([&](const ElementRecord& r) { onFinish += r.layer == finish; });
+  EXPECT_EQ(onFinish, 1 + 1 + 4 + 1);  // the sheet line, the hatch, the boundary, the paint
+  // the hidden layer is hidden and not pickable, as the file says; the others show
+  EXPECT_FALSE(doc.layer(finish).shown);
+  EXPECT_FALSE(doc.layer(finish).pickable);
+  EXPECT_TRUE(doc.layer(words).shown);
+  EXPECT_TRUE(doc.layer(words).pickable);
+  // the clothoid and the arrows are named, not dropped in silence
+  sxf::Drawing d;
+  ASSERT_TRUE(sxf::readSfc(view(readAll(kDir + "/details.sfc")), d, &err));
+  EXPECT_EQ(d.skippedText(), "clothoid_feature 1, label_feature arrow 1") << d.skippedText().toStdString();
+}
+
+TEST(SxfDetails, DrawingEntitiesThatGiveNothingAreAnError) {
+  // the complex-instance file read as if its parts were not there: no figure
+  QByteArray p21 = readAll(kDir + "/detail.p21");
+  p21.replace("#51=POLYLINE('',(#10,#52));", "#51=OFFSET_CURVE_2D('',#10,5.,.F.);");
+  sxf::Drawing d;
+  QString err;
+  EXPECT_FALSE(sxf::readP21(view(p21), d, &err));
+  EXPECT_TRUE(err.contains(QLatin1String("give no figure"))) << err.toStdString();
+  EXPECT_TRUE(err.contains(QLatin1String("OFFSET_CURVE_2D 1"))) << err.toStdString();
+  // a sub-figure never placed, an unknown feature
+  QByteArray sfc = readAll(kDir + "/detail.sfc");
+  sfc.replace("sfig_locate_feature('1',\\'", "clothoid_feature('1',\\'");
+  EXPECT_FALSE(sxf::readSfc(view(sfc), d, &err));
+  EXPECT_TRUE(err.startsWith(QLatin1String("line 25: 2 drawing features give no figure"))) << err.toStdString();
+  // tables alone are an empty drawing, not an error
+  EXPECT_TRUE(sxf::readSfc(view(readAll(kDir + "/detail.sfc").replace("polyline_feature", "width_feature")
+                                    .replace("sfig_locate_feature", "text_font_feature")), d, &err))
+      << err.toStdString();
+}
+
+TEST(SxfDetails, AFreshDrawingShowsAndPicksItsLayersAsTheFileSaysAndWritesThemBack) {
+  // figures on no layer go to the fresh drawing's working layer, which shows
+  CadDocument fresh;
+  ASSERT_TRUE(LoadSXFFile(fresh, kDir + "/plan.p21"));
+  const int working = fresh.currentAttr().layer;
+  EXPECT_TRUE(fresh.layer(working).shown);
+  EXPECT_TRUE(fresh.layer(working).pickable);
+  // shown and hidden layers survive a save and a load into another fresh drawing
+  CadDocument doc;
+  ASSERT_TRUE(LoadSXFFile(doc, kDir + "/plan.sfc"));
+  QTemporaryDir dir;
+  const QString path = dir.filePath("again.sfc");
+  ASSERT_TRUE(SaveSXFFile(doc, path));
+  CadDocument back;
+  ASSERT_TRUE(LoadSXFFile(back, path));
+  EXPECT_EQ(back.elementCount(), doc.elementCount());
+  for (const char* name : {"壁", "文字", "非表示"}) {
+    SCOPED_TRACE(name);
+    const int n = layerNo(back, name);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(back.layer(n).shown, std::string_view(name) != "非表示");
+    EXPECT_EQ(back.layer(n).pickable, std::string_view(name) != "非表示");
+  }
+}
+
 // ---- round trips --------------------------------------------------------------
 
 void fillDocument(CadDocument& doc) {
@@ -378,7 +582,7 @@ TEST(SxfRoundTrip, DocumentThroughSfcAndBack) {
   EXPECT_EQ(sxf::writeSfc(m2, QFileInfo(path).fileName(), QStringLiteral("2026-01-01T00:00:00")), again);
 }
 
-TEST(SxfRoundTrip, ExportHonoursTheLayerMapAndWritesPaintsAsBoundaries) {
+TEST(SxfRoundTrip, ExportHonoursTheLayerMapAndKeepsPaints) {
   CadDocument doc;
   fillDocument(doc);
   PaintGeom paint;
@@ -395,6 +599,11 @@ TEST(SxfRoundTrip, ExportHonoursTheLayerMapAndWritesPaintsAsBoundaries) {
   r.color = 2;
   r.geom = paint;
   doc.insertRecord(r);
+  HatchGeom hatch;
+  hatch.loops = {loop};
+  hatch.setting = {QString(), QString::fromUtf8("斜め格子"), 10, 3};
+  r.geom = hatch;
+  doc.insertRecord(r);
   ASSERT_TRUE(SetDXFImportLayer(doc, {QString::fromUtf8("壁芯")}, {QString::fromUtf8("壁芯")}));
   QTemporaryDir dir;
   const QString path = dir.filePath("out.sxf");
@@ -402,7 +611,18 @@ TEST(SxfRoundTrip, ExportHonoursTheLayerMapAndWritesPaintsAsBoundaries) {
   CadDocument back;
   ASSERT_TRUE(LoadSXFFile(back, path));
   EXPECT_EQ(layerNo(back, "文字"), -1);
-  EXPECT_EQ(back.elementCount(), doc.LayerElements(1).Count() - 1 + 3);  // the paint as its three sides
+  EXPECT_EQ(back.elementCount(), doc.LayerElements(1).Count());
+  const ElementRecord* back_paint = findRecord(back, [](const ElementRecord& r) { return r.type() == ElmType::Paint; });
+  ASSERT_NE(back_paint, nullptr);
+  EXPECT_EQ(std::get<PaintGeom>(back_paint->geom), paint);  // its own colour, its three sides
+  // the hatch as its pattern's line families, and back
+  const ElementRecord* back_hatch = findRecord(back, [](const ElementRecord& r) { return r.type() == ElmType::Hatch; });
+  ASSERT_NE(back_hatch, nullptr);
+  const auto& h = std::get<HatchGeom>(back_hatch->geom);
+  EXPECT_EQ(h.loops, hatch.loops);
+  EXPECT_EQ(h.setting.name, hatch.setting.name);
+  EXPECT_NEAR(h.setting.angle, 10, 1e-9);
+  EXPECT_NEAR(h.setting.scale, 3, 1e-9);
 }
 
 // ---- bad input ----------------------------------------------------------------
@@ -489,7 +709,7 @@ TEST(SxfBadInput, SubfigureCyclesAndBlowUpsAreRefused) {
   EXPECT_TRUE(err.contains(QLatin1String("more than"))) << err.toStdString();
   // an unknown sub-figure and unknown features are passed over
   ASSERT_TRUE(sxf::readSfc(view(sfc("sfig_locate_feature('1',\\'none\\','0','0','0','1','1')\n"
-                                    "balloon_feature('1')\n"
+                                    "clothoid_feature('1')\n"
                                     "line_feature('1','1','1','1','0','0','1','0')")),
                            d, &err))
       << err.toStdString();
