@@ -170,6 +170,30 @@ Loop Builder::loopOf(const std::vector<Figure>& segments) {
   return loop;
 }
 
+Figure Builder::fillFigure(int layer, const FillStyle& style, std::vector<Loop> loops) {
+  Figure f;
+  f.layer = layer;
+  if (style.kind == FillStyle::Kind::Paint || style.lines.empty()) {
+    f.colour = style.colour;
+    PaintGeom g;
+    g.loops = std::move(loops);
+    f.geom = std::move(g);
+    return f;
+  }
+  const HatchLine& first = style.lines.front();
+  f.colour = first.colour;
+  f.lineType = first.lineType;
+  f.width = first.width;
+  HatchGeom g;
+  g.loops = std::move(loops);
+  g.setting.name = nearestHatchPattern(style.lines, &g.setting.angle);
+  g.setting.scale = first.spacing / 10;  // the file's patterns are 10 apart
+  g.refX = first.x;
+  g.refY = first.y;
+  f.geom = std::move(g);
+  return f;
+}
+
 void Builder::fill(int layer, const FillStyle& style, const std::vector<int>& nos) {
   if (style.kind != FillStyle::Kind::Boundary && !nos.empty() && nos[0] >= 1 &&
       nos[0] <= static_cast<int>(composites_.size())) {
@@ -195,27 +219,7 @@ void Builder::fill(int layer, const FillStyle& style, const std::vector<int>& no
         for (size_t i = c.begin; i < c.end && i < scope_.figures.size(); ++i)
           if (scope_.figures[i].layer < 0) scope_.figures[i].layer = layer;
       }
-      Figure f;
-      f.layer = layer;
-      if (style.kind == FillStyle::Kind::Paint) {
-        f.colour = style.colour;
-        PaintGeom g;
-        g.loops = std::move(loops);
-        f.geom = std::move(g);
-      } else {
-        const HatchLine& first = style.lines.front();
-        f.colour = first.colour;
-        f.lineType = first.lineType;
-        f.width = first.width;
-        HatchGeom g;
-        g.loops = std::move(loops);
-        g.setting.name = nearestHatchPattern(style.lines, &g.setting.angle);
-        g.setting.scale = first.spacing / 10;  // the file's patterns are 10 apart
-        g.refX = first.x;
-        g.refY = first.y;
-        f.geom = std::move(g);
-      }
-      scope_.figures.push_back(std::move(f));
+      scope_.figures.push_back(fillFigure(layer, style, std::move(loops)));
       return;
     }
   }

@@ -50,6 +50,10 @@ class Builder {
   // holding the boundaries; otherwise the boundaries of invisible curves
   // become figures on the fill's layer.
   void fill(int layer, const FillStyle& style, const std::vector<int>& compositeNos);
+  // The paint or hatch figure of boundaries (loops[0] the outer one).
+  static Figure fillFigure(int layer, const FillStyle& style, std::vector<Loop> loops);
+  // The boundary of a curve made of these pieces, as edges running on.
+  static Loop loopOf(const std::vector<Figure>& segments);
   void place(const Placement& p) { scope_.placements.push_back(p); }
   // Everything collected since the previous definition becomes the
   // definition of `name`. kind: 1, 2 drawing sub-figures, 3 groups, 4 parts.
@@ -78,7 +82,6 @@ class Builder {
   double countOf(const Scope& s, int depth, QString* deepName);
   QHash<QString, double> counts_;
   bool explode(const Scope& s, const Affine& m, bool identity, int depth, QString* error);
-  static Loop loopOf(const std::vector<Figure>& segments);
   double sheetScale_ = 1;
 
   Drawing& d_;

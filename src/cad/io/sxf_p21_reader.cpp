@@ -111,6 +111,7 @@ void simplifyComplex(Instance& i) {
 
 struct Style {
   int colour = 1, lineType = 1, width = 1;
+  FillStyle fill;  // of fill area occurrences
 };
 
 class P21Reader {
@@ -174,6 +175,10 @@ class P21Reader {
   void text(const Instance& t, const Style& s, int layer);
   void trimmed(const Instance& t, const Style& s, int layer, int depth);
   void put(Geometry g, const Style& s, int layer) {
+    if (capture_) {
+      if (capture_->size() < kMaxPoints) capture_->push_back(Figure{layer, s.colour, s.lineType, s.width, std::move(g)});
+      return;
+    }
     if (!identity_) {
       ElementRecord r;
       r.geom = std::move(g);
@@ -185,6 +190,7 @@ class P21Reader {
       tooMany_ = true;
       return;
     }
+    if (auto* h = std::get_if<HatchGeom>(&g); h && !identity_) h->setting.scale *= std::sqrt(std::fabs(m_.det()));
     Figure f;
     f.layer = layer >= 0 ? layer : inherited_;
     f.colour = s.colour;
@@ -210,6 +216,7 @@ class P21Reader {
   int inherited_ = -1;
   std::size_t emitted_ = 0;
   std::size_t points_ = 0;
+  std::vector<Figure>* capture_ = nullptr;  // boundary pieces of a fill being read
   bool tooMany_ = false;
   QString deep_;
   QHash<std::int64_t, double> repCount_;
@@ -296,6 +303,51 @@ Style P21Reader::styleOf(const Value* styles, int depth) {
       }
       if (w > 0) s.width = widthCode(w);
       s.colour = colourCode(param(*a, 3) ? at(*param(*a, 3)) : nullptr);
+      continue;
+    }
+    if (a->name == QLatin1String("FILL_AREA_STYLE")) {
+      // (name, styles): a colour, or hatchings of line families
+      const Value* fs = param(*a, 1);
+      if (!fs || !fs->isList()) continue;
+      for (const Value& fv : fs->items) {
+        const Instance* e = at(fv);
+        if (!e) continue;
+        if (e->name == QLatin1String("FILL_AREA_STYLE_COLOUR")) {
+          s.fill.kind = FillStyle::Kind::Paint;
+          s.fill.colour = colourCode(param(*e, 1) ? at(*param(*e, 1)) : nullptr);
+          s.colour = s.fill.colour;
+        } else if (e->name == QLatin1String("FILL_AREA_STYLE_HATCHING")) {
+          // (name, line style, repeat factor, reference point, pattern start, angle)
+          HatchLine l;
+          Value styleRef;
+          styleRef.kind = Kind::List;
+          if (param(*e, 1)) styleRef.items.push_back(*param(*e, 1));
+          const Style line = styleOf(&styleRef, depth + 1);
+          l.colour = line.colour;
+          l.lineType = line.lineType;
+          l.width = line.width;
+          double angle = 0;
+          number(param(*e, 5), &angle);
+          l.angle = angleValue(angle);
+          Pt start;
+          if (point(param(*e, 4), &start) || point(param(*e, 3), &start)) {
+            l.x = start.x;
+            l.y = start.y;
+          }
+          const Instance* repeat = param(*e, 2) ? at(*param(*e, 2)) : nullptr;
+          Pt v;
+          if (repeat && direction(param(*repeat, 1), &v)) {
+            // the step across the lines
+            const double t = l.angle * kPi / 180;
+            const double across = std::fabs(-v.x * std::sin(t) + v.y * std::cos(t));
+            l.spacing = across > 1e-9 ? across : std::hypot(v.x, v.y);
+          }
+          if (l.spacing > 0 && std::isfinite(l.spacing) && std::isfinite(l.angle)) {
+            s.fill.kind = FillStyle::Kind::Hatch;
+            s.fill.lines.push_back(l);
+          }
+        }
+      }
       continue;
     }
     if (a->name == QLatin1String("TEXT_STYLE") || a->name.startsWith(QLatin1String("TEXT_STYLE_"))) {
@@ -446,9 +498,28 @@ void P21Reader::curve(const Instance& c, const Style& s, int layer, int depth) {
     return;
   }
   if (n == QLatin1String("ANNOTATION_FILL_AREA") || n == QLatin1String("FILL_AREA")) {
-    // hatches and fills come as their boundaries
     const Value* list = param(c, 1);
     if (!list || !list->isList()) return;
+    if (s.fill.kind != FillStyle::Kind::Boundary && !capture_) {
+      // a paint or hatch holding its boundaries
+      std::vector<Loop> loops;
+      for (const Value& v : list->items) {
+        const Instance* b = at(v);
+        if (!b) continue;
+        std::vector<Figure> pieces;
+        capture_ = &pieces;
+        curve(*b, s, layer, depth + 1);
+        capture_ = nullptr;
+        Loop l = Builder::loopOf(pieces);
+        if (!l.empty()) loops.push_back(std::move(l));
+      }
+      if (!loops.empty()) {
+        Figure f = Builder::fillFigure(layer, s.fill, std::move(loops));
+        put(std::move(f.geom), Style{f.colour, f.lineType, f.width, {}}, layer);
+        return;
+      }
+    }
+    // other fills come as their boundaries
     for (const Value& v : list->items)
       if (const Instance* b = at(v)) curve(*b, s, layer, depth + 1);
     return;

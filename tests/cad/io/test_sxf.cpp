@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <tuple>
 
 namespace qdmx::cad {
 namespace {
@@ -377,6 +378,74 @@ TEST(SxfDetails, ComplexTransformationsAndCurvesAreReadAsTheirSimpleForms) {
   EXPECT_NEAR(line->x1, 400, 1e-6);  // (20, 30) on the sheet at 1:20
   EXPECT_NEAR(line->y1, 600, 1e-6);
   EXPECT_NEAR(line->x2 - line->x1, 1000, 1e-6);
+}
+
+TEST(SxfDetails, P21FillStylesGiveTheHatchAndPaintTheirSfcGives) {
+  // a hatched triangle and a painted one in the 1:10 detail, in both forms
+  QByteArray p21 = readAll(kDir + "/detail.p21");
+  p21.replace("(#50),#5);", "(#50,#100,#120),#5);");
+  p21.replace("'',(#50));", "'',(#50,#100,#120));");
+  p21.replace("#70=", "#100=(ANNOTATION_FILL_AREA_OCCURRENCE(#10)ANNOTATION_OCCURRENCE()GEOMETRIC_REPRESENTATION_ITEM()"
+                      "REPRESENTATION_ITEM('')STYLED_ITEM((#101),#104));\n"
+                      "#101=PRESENTATION_STYLE_ASSIGNMENT((#102));\n"
+                      "#102=FILL_AREA_STYLE('',(#103));\n"
+                      "#103=FILL_AREA_STYLE_HATCHING('',#61,#105,#10,#10,PLANE_ANGLE_MEASURE(30.));\n"
+                      "#105=ONE_DIRECTION_REPEAT_FACTOR('',#106);\n"
+                      "#106=VECTOR('',#107,20.);\n"
+                      "#107=DIRECTION('',(-0.5,0.8660254037844386));\n"
+                      "#104=ANNOTATION_FILL_AREA('',(#108));\n"
+                      "#108=POLYLINE('',(#10,#52,#109,#10));\n"
+                      "#109=CARTESIAN_POINT('',(1000.,1000.));\n"
+                      "#120=ANNOTATION_FILL_AREA_OCCURRENCE('',(#121),#123,#10);\n"
+                      "#121=PRESENTATION_STYLE_ASSIGNMENT((#122));\n"
+                      "#122=FILL_AREA_STYLE('',(#124));\n"
+                      "#124=FILL_AREA_STYLE_COLOUR('',#63);\n"
+                      "#123=ANNOTATION_FILL_AREA('',(#125));\n"
+                      "#125=POLYLINE('',(#10,#109,#126,#10));\n"
+                      "#126=CARTESIAN_POINT('',(0.,1000.));\n"
+                      "#70=");
+  QByteArray sfc = readAll(kDir + "/detail.sfc");
+  QByteArray fills;
+  for (const char* f : {"line_feature('0','0','0','0','0','0','1000','0')",
+                        "line_feature('0','0','0','0','1000','0','1000','1000')",
+                        "line_feature('0','0','0','0','1000','1000','0','0')",
+                        "composite_curve_org_feature('2','1','3','0')",
+                        "fill_area_style_hatching_feature('1','1','2','1','3','0','0','20','30','1','0','()')",
+                        "line_feature('0','0','0','0','0','0','1000','1000')",
+                        "line_feature('0','0','0','0','1000','1000','0','1000')",
+                        "line_feature('0','0','0','0','0','1000','0','0')",
+                        "composite_curve_org_feature('2','1','3','0')",
+                        "fill_area_style_colour_feature('1','2','2','0','()')"})
+    fills += QByteArray("/*SXF\r\n#1 = ") + f + "\r\nSXF*/\r\n";
+  sfc.replace("/*SXF\r\n#50 = sfig_org_feature", fills + "/*SXF\r\n#50 = sfig_org_feature");
+  ASSERT_TRUE(sfc.contains("fill_area_style_colour_feature"));
+  CadDocument a, b;
+  QTemporaryDir dir;
+  for (auto [doc, name, bytes] : {std::tuple{&a, "f.p21", &p21}, std::tuple{&b, "f.sfc", &sfc}}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(*bytes);
+    f.close();
+    QString err;
+    ASSERT_TRUE(LoadSXFFile(*doc, f.fileName(), &err)) << name << ": " << err.toStdString();
+  }
+  const std::vector<ElementRecord> ra = recordsOf(a), rb = recordsOf(b);
+  ASSERT_EQ(ra.size(), 3u);
+  ASSERT_EQ(rb.size(), ra.size());
+  for (size_t i = 0; i < ra.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ra[i].geom, rb[i].geom);
+    EXPECT_EQ(a.layer(ra[i].layer).name, b.layer(rb[i].layer).name);
+    EXPECT_EQ(ra[i].color, rb[i].color);
+    EXPECT_EQ(ra[i].lineWidth, rb[i].lineWidth);
+  }
+  const auto& h = std::get<HatchGeom>(ra[1].geom);
+  EXPECT_EQ(h.setting.name, QString::fromUtf8("斜線"));
+  EXPECT_NEAR(h.setting.angle, -15, 1e-9);
+  EXPECT_NEAR(h.setting.scale, 2, 1e-9);  // 20 mm apart in the detail, at true size
+  ASSERT_EQ(h.loops.size(), 1u);
+  EXPECT_EQ(h.loops[0].size(), 3u);
+  EXPECT_EQ(std::get<PaintGeom>(ra[2].geom).rgb, io::rgbToBgr(0xFF0000));
 }
 
 TEST(SxfDetails, TwoDetailsLayersLastLabelsBalloonsAndFills) {
