@@ -157,7 +157,7 @@ struct ProgramContext {
   cad::CadControl* CBView = nullptr;
   cad::CadControl* CB = nullptr;
 
-  // Windows (not owned). VertView is handed to the commands as their Form.
+  // The windows (not owned). VertView is handed to the commands as their Form.
   MainWindowIf* frmMain = nullptr;
   VertViewIf* VertView = nullptr;
 

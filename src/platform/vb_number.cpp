@@ -23,7 +23,7 @@ struct Decimal {
   }
 };
 
-// The 15-significant-digit decimal of value (what VB converts through).
+// The 15-significant-digit decimal of value (what the stored texts carry).
 Decimal toDecimal(double value) {
   Decimal d;
   d.negative = std::signbit(value);
@@ -241,7 +241,7 @@ double vbVal(const QString& text) {
       if (dgt < 0 || dgt >= base) break;
       v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(dgt);
     }
-    // VB reads short literals as Integer / Long, so &HFFFF is -1.
+    // Short literals are 16- or 32-bit values, so &HFFFF is -1 (as stored colours are read).
     if (v <= 0xFFFF && n <= (base == 16 ? 4u : 6u)) return static_cast<int16_t>(v);
     if (v <= 0xFFFFFFFFull) return static_cast<int32_t>(v);
     return static_cast<double>(v);

@@ -1,11 +1,11 @@
 #pragma once
-// Numbers as the users and the host see them: VB-style text, Format patterns
-// and decimal rounding, always with "." whatever the locale.
+// Numbers as the users and the host see them: the shortest text, Format
+// patterns and decimal rounding, always with "." whatever the locale.
 #include <QString>
 
 namespace qdmx {
 
-// CStr-style text: the shortest form with up to 15 significant digits
+// The shortest text with up to 15 significant digits
 // ("12.6", "3600", "0.1", "-0.5"), "1E+15" / "1E-05" outside that range.
 QString vbStr(double value);
 
@@ -13,7 +13,7 @@ QString vbStr(double value);
 // user sees (the 15-significant-digit form): 2.675 -> 2.68, -0.125 -> -0.13,
 // 1.005 -> 1.01. decimals is clamped to 0..15.
 double roundHalfAway(double value, int decimals);
-// Rounds to a whole number with halves to even (VB CInt/CLng): 44.5 -> 44, 45.5 -> 46.
+// Rounds to a whole number with halves to even, as stored counts are: 44.5 -> 44, 45.5 -> 46.
 double roundHalfEven(double value);
 
 // Format(value, pattern) for numeric patterns: '0' a digit always shown, '#'
@@ -29,10 +29,10 @@ QString formatDecimals(double value, int decimals);
 // Strict numeral check for user input: ASCII digits with at most one "." and
 // at least one digit; a leading "+" or "-" only when allowSign.
 bool isStrictNumeral(const QString& text, bool allowSign = false);
-// VB IsNumeric for plain numbers: blanks around, optional sign, digits with at
+// Whether text reads as a number: blanks around, optional sign, digits with at
 // most one ".", optional exponent ("1E3").
 bool vbIsNumeric(const QString& text);
-// VB Val: the leading numeric part of text (blanks anywhere are skipped;
+// The leading numeric part of text (blanks anywhere are skipped;
 // "&H1F" and "&O17" are read as hexadecimal / octal); 0 when there is none.
 double vbVal(const QString& text);
 

@@ -254,8 +254,16 @@ bool SessionPlayer::sendKeys(const QString& text) {
 bool SessionPlayer::check(const QStringList& w) {
   // check prompt TEXT | check title TEXT | check status N TEXT
   // check menu NAME shown|hidden|enabled|disabled | check button CAPTION shown|hidden
+  // check file PATH exists|missing
   if (w.size() < 3) return fail(QStringLiteral("check: what and value expected"));
   const QString what = w[1];
+  if (what == u"file" && w.size() >= 4) {
+    const bool there = QFileInfo(w[2]).isFile();
+    if (w[3] != u"exists" && w[3] != u"missing") return fail(QStringLiteral("check file: exists or missing expected"));
+    if (there != (w[3] == u"exists")) return fail(QStringLiteral("file %1 is not %2").arg(w[2], w[3]));
+    return true;
+  }
+  if (main_ == nullptr) return fail(QStringLiteral("check: the program is not started"));
   if (what == u"prompt") {
     if (main_->prompt() != w[2])
       return fail(QStringLiteral("prompt is \"%1\", expected \"%2\"").arg(main_->prompt(), w[2]));

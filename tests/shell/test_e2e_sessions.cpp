@@ -446,5 +446,116 @@ TEST_F(E2eSession, HostStartWritesTheHandOverFiles) {
   EXPECT_TRUE(vedido.contains(QStringLiteral("工事A=図面1"))) << vedido.toStdString();
 }
 
+// Area and perimeter formulas, values and outline count of one room.
+struct RoomWant {
+  const char* group;
+  const char* name;
+  const char* area;
+  double dArea;
+  const char* length;
+  double dLength;
+  int lines;
+};
+
+void expectRoom(const QJsonObject& dump, const RoomWant& w) {
+  const QJsonObject r = record(dump, QLatin1String(w.group), "RoomData");
+  EXPECT_EQ(r.value(QStringLiteral("cRoomName")).toString(), QString::fromUtf8(w.name)) << w.group;
+  EXPECT_EQ(r.value(QStringLiteral("cFormulaArea")).toString(), QLatin1String(w.area)) << w.group;
+  EXPECT_DOUBLE_EQ(r.value(QStringLiteral("dFloorArea")).toDouble(), w.dArea) << w.group;
+  EXPECT_EQ(r.value(QStringLiteral("cFormulaLength")).toString(), QLatin1String(w.length)) << w.group;
+  EXPECT_DOUBLE_EQ(r.value(QStringLiteral("dRoomLength")).toDouble(), w.dLength) << w.group;
+  EXPECT_EQ(r.value(QStringLiteral("nElmNum")).toInt(), w.lines) << w.group;
+  std::vector<int> order(static_cast<size_t>(w.lines));
+  for (int i = 0; i < w.lines; ++i) order[static_cast<size_t>(i)] = i + 1;
+  std::vector<int> got = lineNumbers(dump, QLatin1String(w.group));
+  for (const QJsonObject& a : members(dump, QLatin1String(w.group), QStringLiteral("Arc"))) {
+    const QByteArray ua = QByteArray::fromHex(a.value(QStringLiteral("userArea")).toString().toLatin1());
+    if (ua.size() >= 2) got.push_back(static_cast<uint8_t>(ua[0]) | (static_cast<uint8_t>(ua[1]) << 8));
+  }
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, order) << w.group;
+}
+
+TEST_F(E2eSession, RectangleRoomsWithPlusMinusCorrectionAndArc) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("rooms_define_rectangle.txt"));
+  expectRoom(readJson(file(QStringLiteral("rect.json"))),
+             {"_R3", "事務室", "3.60*2.70", 9.72, "(3.60+2.70)*2", 12.6, 4});
+  expectRoom(readJson(file(QStringLiteral("rect_plus.json"))),
+             {"_R3", "事務室", "3.60*2.70+1.00*1.00", 10.72, "3.60+1.20+1.00+1.00+1.00+0.50+3.60+2.70", 14.6, 8});
+  // A corrected side of a rectangle changes both formulas.
+  expectRoom(readJson(file(QStringLiteral("rect_corrected.json"))),
+             {"_R4", "倉庫", "3.70*2.70", 9.99, "(3.70+2.70)*2", 12.8, 4});
+  const QJsonObject arc = readJson(file(QStringLiteral("arc.json")));
+  expectRoom(arc, {"_R5", "円弧室", "7.57", 7.57, "3.00+3.14+3.00+2.00", 11.14, 4});
+  EXPECT_EQ(members(arc, QStringLiteral("_R5"), QStringLiteral("Arc")).size(), 1);
+  // The rooms before are as they were.
+  expectRoom(arc, {"_R3", "事務室", "3.60*2.70+1.00*1.00", 10.72, "3.60+1.20+1.00+1.00+1.00+0.50+3.60+2.70", 14.6, 8});
+}
+
+TEST_F(E2eSession, PointSequenceRoomsAnOuterAreaAndACorrectedSide) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("rooms_define.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("rooms.json")));
+  // The area of a point sequence is its value: a corrected side changes the perimeter only.
+  expectRoom(dump, {"_R3", "居間", "9.72", 9.72, "3.60+2.70+3.60+2.70", 12.6, 4});
+  expectRoom(dump, {"_R4", "寝室", "9.72", 9.72, "3.70+2.70+3.70+2.70", 12.8, 4});
+  expectRoom(dump, {"_O1", "庭", "1.00", 1, "2.00+1.00+2.24", 5.24, 3});
+  EXPECT_EQ(record(dump, QStringLiteral("_O1"), "RoomData").value(QStringLiteral("nRoomType")).toInt(), 1);
+  // The refused first OK left no second room.
+  EXPECT_TRUE(record(dump, QStringLiteral("_R5"), "RoomData").isEmpty());
+}
+
+TEST_F(E2eSession, PlusMinusRefusesARoomWithItemsAndAddsToTheHall) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("rooms_plus_minus.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("pm.json")));
+  expectRoom(dump, {"_R1", "居間", "4.00*3.00", 12, "(4.00+3.00)*2", 14, 4});
+  expectRoom(dump, {"_R2", "廊下", "3.00*1.00+1.00*0.60", 3.6, "3.00+0.20+1.00+0.60+1.00+0.20+3.00+1.00", 10, 8});
+  EXPECT_EQ(record(dump, QStringLiteral("_R1_A1"), "GatherData").value(QStringLiteral("cAreaFormula")).toString(),
+            QStringLiteral("4.00*3.00"));
+}
+
+TEST_F(E2eSession, ClosingWithYesSavesTheNewRoomAndReopensIt) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("close_with_changes.txt"));
+  const QJsonObject changed = readJson(file(QStringLiteral("changed.json")));
+  expectRoom(changed, {"_R3", "和室", "4.00", 4, "2.00+2.00+2.00+2.00", 8, 4});
+  EXPECT_EQ(record(changed, QStringLiteral("_R3"), "RoomData").value(QStringLiteral("nRoomNo")).toInt(), 3);
+  const QJsonObject reopened = readJson(file(QStringLiteral("reopened.json")));
+  EXPECT_EQ(reopened.value(QStringLiteral("records")), changed.value(QStringLiteral("records")));
+  EXPECT_EQ(contents(reopened), contents(changed));
+}
+
+TEST_F(E2eSession, NewDrawingFromADxfIsCorrectedToTrueSizeBothWays) {
+  play(kSessions + QStringLiteral("data_new_from_dxf.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("new.json")));
+  // The 8000 x 6000 plan measured 4000 where 8000 was typed: twice as large both ways.
+  QStringList lines;
+  for (const QJsonValue& v : dump.value(QStringLiteral("elements")).toArray()) {
+    const QJsonObject g = v.toObject().value(QStringLiteral("geometry")).toObject();
+    lines << QStringLiteral("%1,%2-%3,%4")
+                 .arg(g.value(QStringLiteral("x1")).toDouble())
+                 .arg(g.value(QStringLiteral("y1")).toDouble())
+                 .arg(g.value(QStringLiteral("x2")).toDouble())
+                 .arg(g.value(QStringLiteral("y2")).toDouble());
+  }
+  lines.sort();
+  EXPECT_EQ(lines, (QStringList{"0,0-16000,0", "0,12000-0,0", "16000,0-16000,12000", "16000,12000-0,12000",
+                                "8000,0-8000,12000"}));
+  EXPECT_TRUE(dump.value(QStringLiteral("records")).toObject().isEmpty());
+}
+
+TEST_F(E2eSession, StartWithADrawingLoadsEveryRecord) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("start_with_drawing.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("start.json")));
+  expectRoom(dump, {"_R1", "居間", "4.00*3.00", 12, "(4.00+3.00)*2", 14, 4});
+  expectRoom(dump, {"_R2", "廊下", "3.00*1.00", 3, "(3.00+1.00)*2", 8, 4});
+  EXPECT_EQ(record(dump, QStringLiteral("_R1_A1"), "GatherData").value(QStringLiteral("cAreaFormula")).toString(),
+            QStringLiteral("4.00*3.00"));
+  EXPECT_EQ(dump.value(QStringLiteral("records")).toObject().size(), 3);
+}
+
 }  // namespace
 }  // namespace qdmx

@@ -212,7 +212,7 @@ void CadView::wheelEvent(QWheelEvent* e) {
 void CadView::keyPressEvent(QKeyEvent* e) {
     if (!ctl_) return;
     int shift = shiftState(e->modifiers());
-    // the modifier key itself counts as held, as on Windows
+    // the modifier key itself counts as held while it is pressed
     if (e->key() == Qt::Key_Shift) shift |= 1;
     if (e->key() == Qt::Key_Control) shift |= 2;
     if (e->key() == Qt::Key_Alt) shift |= 4;
