@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -163,6 +165,20 @@ struct ProgramContext {
 
   // The words the program was started with (data folder, drawing file).
   QStringList CommandLine;
+
+  // The engine a subsystem's commands share (the take-off engine, the figure
+  // entry, ...): one per context, made on first use and gone with the
+  // context, so a fresh context starts every engine afresh. The core knows
+  // none of their types.
+  template <class T>
+  T& part() {
+    std::shared_ptr<void>& p = parts_[std::type_index(typeid(T))];
+    if (!p) p = std::make_shared<T>();
+    return *static_cast<T*>(p.get());
+  }
+
+ private:
+  std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
 };
 
 // The context in force. A default one exists from the first call.

@@ -38,9 +38,7 @@ bool Gather_CountEventAction(VertViewIf* Form, short& nEvtID, const QString& cVa
     const int32_t e = view.AddPart(QStringLiteral("Check"), dX, dY, 0, 0, Gather_CountScale(), false);
     if (e > 0) {
       const int32_t moved = view.SetGroup(e, s.cItemGroup);
-      s.countElms.resize(s.nCountElms + 1);
-      s.countElms[s.nCountElms] = moved > 0 ? moved : e;
-      ++s.nCountElms;
+      s.countElms.push_back(moved > 0 ? moved : e);
     } else {
       Com_TraceError(QStringLiteral("Gather_CountEventAction AddPart MethodFail"));
     }
@@ -51,9 +49,9 @@ bool Gather_CountEventAction(VertViewIf* Form, short& nEvtID, const QString& cVa
   }
 
   if (nEvtID == 3 && cValue == QStringLiteral("\r")) {
-    if (s.nCountElms < 1) return false;
+    if (s.countElms.empty()) return false;
     view.ResetDrag();
-    s.data.nCount = static_cast<int16_t>(s.nCountElms);
+    s.data.nCount = static_cast<int16_t>(s.countElms.size());
     const short answer = Gather_ShowResult(Form, false);
     if (answer == frmCmdGather_3::kCancel) {
       Com_DeleteGroup(view, s.cItemGroup);
@@ -78,21 +76,21 @@ bool Gather_CountEventAction(VertViewIf* Form, short& nEvtID, const QString& cVa
   }
 
   if (nEvtID == 6) {
-    if (s.nCountElms < 1) {
+    if (s.countElms.empty()) {
       Beep();
       return false;
     }
-    view.Delete(1, s.countElms[s.nCountElms - 1]);
-    --s.nCountElms;
+    view.Delete(1, s.countElms.back());
+    s.countElms.pop_back();
     return false;
   }
 
   if (nEvtID == 999) {
     view.ResetDrag();
-    if (s.nCountElms > 0) view.Delete(s.nCountElms, s.countElms);
+    if (!s.countElms.empty()) view.Delete(static_cast<int>(s.countElms.size()), s.countElms);
     // The item's group goes with its marks.
     Com_DeleteGroup(view, s.cItemGroup);
-    s.nCountElms = 0;
+    s.countElms.clear();
     return true;
   }
   return false;

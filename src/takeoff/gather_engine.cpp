@@ -31,11 +31,6 @@ namespace qdmx {
 
 namespace {
 
-std::unique_ptr<GatherState>& statePtr() {
-  static std::unique_ptr<GatherState> s = std::make_unique<GatherState>();
-  return s;
-}
-
 const QString kPromptPickRoom = QStringLiteral("拾いを設定する部屋/領域を指定して下さい。");
 const QString kPromptSetting = QStringLiteral("拾いを設定して下さい。");
 const QString kPromptMeasure = QStringLiteral("拾いの計測を行います。");
@@ -64,17 +59,16 @@ void beginCmdBoth() {
 }  // namespace
 
 GatherState::GatherState() = default;
-GatherState::~GatherState() = default;
 
-GatherState& Gather_State() { return *statePtr(); }
-
-void Gather_ResetState() {
-  GatherState& s = *statePtr();
-  unloadToolWindows(s);
-  unloadWindow(s.result);
-  unloadWindow(s.settings);
-  statePtr() = std::make_unique<GatherState>();
+GatherState::~GatherState() {
+  // At the program's end the windows went with the application.
+  if (!QCoreApplication::instance()) return;
+  unloadToolWindows(*this);
+  unloadWindow(result);
+  unloadWindow(settings);
 }
+
+GatherState& Gather_State() { return ctx().part<GatherState>(); }
 
 GatherHooks& Gather_Hooks() {
   static GatherHooks hooks;
@@ -168,8 +162,7 @@ void Gather_Init(VertViewIf* /*Form*/) {
   GatherState& s = Gather_State();
   s.nState = kGatherPickRoom;
   s.bPending = false;
-  s.nCandList = {0};
-  s.nCandCount = 0;
+  s.nCandList.clear();
   s.nSelElm = 0;
   s.nRoomElm = 0;
   s.room = RoomData();
@@ -180,29 +173,22 @@ void Gather_Init(VertViewIf* /*Form*/) {
   s.bContinue = false;
   s.cAccFormula.clear();
   s.nPieceCount = 0;
-  s.accX = {0};
-  s.accY = {0};
-  s.nAccPts = 0;
-  s.accElms = {0};
-  s.nAccElms = 0;
+  s.accX.clear();
+  s.accY.clear();
+  s.accElms.clear();
   s.bWallPick = false;
   s.wallHatches.clear();
   s.wallLines.clear();
   s.wallsPicked.clear();
-  s.rangeS = {0};
-  s.rangeE = {0};
-  s.nRange = 0;
-  s.refPicked = {0};
-  s.nRefPicked = 0;
-  s.refUsed = {0};
-  s.nRefUsed = 0;
+  s.rangeS.clear();
+  s.rangeE.clear();
+  s.refPicked.clear();
+  s.refUsed.clear();
   s.bWindowPick = false;
   s.bRefPending = false;
-  s.refCand = {0};
-  s.nRefCand = 0;
+  s.refCand.clear();
   s.nRefSel = 0;
-  s.countElms = {0};
-  s.nCountElms = 0;
+  s.countElms.clear();
   Cmd_SetMessage(kPromptPickRoom);
 }
 
@@ -231,17 +217,12 @@ bool Gather_ReloadRoom() {
 }
 
 void Gather_SetElvMode(short nFlag) { Gather_State().nElvMode = nFlag; }
-short Gather_GetElvMode() { return statePtr() ? statePtr()->nElvMode : 0; }
+short Gather_GetElvMode() { return Gather_State().nElvMode; }
 
 bool Gather_AddGatherPoint(const std::vector<double>& xs, const std::vector<double>& xe, int n,
-                           std::vector<double>& accS, std::vector<double>& accE, int& accN) {
-  if (static_cast<int>(accS.size()) < accN + n) accS.resize(accN + n);
-  if (static_cast<int>(accE.size()) < accN + n) accE.resize(accN + n);
-  for (int i = 0; i < n; ++i) {
-    accS[accN + i] = xs[i];
-    accE[accN + i] = xe[i];
-  }
-  accN += n;
+                           std::vector<double>& accS, std::vector<double>& accE) {
+  accS.insert(accS.end(), xs.begin(), xs.begin() + n);
+  accE.insert(accE.end(), xe.begin(), xe.begin() + n);
   return true;
 }
 
@@ -266,6 +247,8 @@ void Gather_ResetOffset() {
 // ---- the states ---------------------------------------------------------------------
 
 namespace {
+
+int candCount(const GatherState& s) { return static_cast<int>(s.nCandList.size()); }
 
 void releaseItem(GatherState& s) {
   s.view = nullptr;
@@ -347,8 +330,7 @@ bool chooseFinish(VertViewIf* Form, short& nEvtID, const QString& cValue, double
     }
     case kGatherCount: {
       cad::CadControl* plan = ctx().CBView;
-      s.countElms = {0};
-      s.nCountElms = 0;
+      s.countElms.clear();
       if (plan) {
         plan->SetPartDrag(QStringLiteral("Check"), 0, 0, Gather_CountScale(), false);
         plan->PushAttr();
@@ -406,7 +388,7 @@ bool pickRoom(VertViewIf* Form, short& nEvtID, const QString& cValue, double dVa
   if (nEvtID == 1) {
     if (nButton != 1) return false;
     if (s.bPending) {
-      if (s.view) Sel_SelRotate(*s.view, s.nSelElm, s.nCandList, s.nCandCount);
+      if (s.view) Sel_SelRotate(*s.view, s.nSelElm, s.nCandList, candCount(s));
       return false;
     }
     s.view = gatherActiveCB() == 1 ? ctx().CB : ctx().CBView;
@@ -415,9 +397,10 @@ bool pickRoom(VertViewIf* Form, short& nEvtID, const QString& cValue, double dVa
     Com_InitLayerState(*s.view);
     Com_SetLayer(*s.view, QStringLiteral("Room"));
     s.nSelElm = 0;
-    s.bPending = Sel_SelPoint(*s.view, dX, dY, 0, s.nSelElm, s.nCandList, s.nCandCount, 1);
+    int nCount = candCount(s);
+    s.bPending = Sel_SelPoint(*s.view, dX, dY, 0, s.nSelElm, s.nCandList, nCount, 1);
     s.view->PopAttr();
-    if (s.nCandCount < 1 && s.nSelElm < 1) {
+    if (s.nCandList.empty() && s.nSelElm < 1) {
       Beep();
       return false;
     }
@@ -433,7 +416,7 @@ bool pickRoom(VertViewIf* Form, short& nEvtID, const QString& cValue, double dVa
   }
   if (nEvtID == 3) {
     if (cValue == QStringLiteral("\r") && s.bPending && s.view) {
-      Sel_SelEnter(*s.view, s.nSelElm, s.nCandList, s.nCandCount);
+      Sel_SelEnter(*s.view, s.nSelElm, s.nCandList, candCount(s));
       s.bPending = false;
       return roomPicked(Form, nEvtID, cValue, dValue, nButton, dX, dY);
     }
@@ -444,7 +427,7 @@ bool pickRoom(VertViewIf* Form, short& nEvtID, const QString& cValue, double dVa
     return false;
   }
   if (nEvtID == 999) {
-    if (s.bPending && s.view) Sel_SelEnter(*s.view, 0, s.nCandList, s.nCandCount);
+    if (s.bPending && s.view) Sel_SelEnter(*s.view, 0, s.nCandList, candCount(s));
     s.bPending = false;
     Cmd_SetMouseEvent(0);
     if (s.view) s.view->ClearSelect();
@@ -530,8 +513,7 @@ bool Gather_EventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, 
   }
   if (result || nEvtID == 999) {
     unloadToolWindows(s);
-    s.countElms = {0};
-    s.nCountElms = 0;
+    s.countElms.clear();
     unloadWindow(s.settings);
   }
   return result;

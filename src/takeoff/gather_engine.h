@@ -2,9 +2,9 @@
 // The take-off engine (仕上拾い): for one room the user chooses a part and a
 // finish in the settings dialog, measures the quantity on the drawing, checks
 // it in the result dialog and stores it as a take-off item (a child group of
-// the room with a GatherData record). One engine state serves the whole
-// program: the take-off command (21) and the room definition commands share
-// it, so only one take-off runs at a time.
+// the room with a GatherData record). One engine state, held by the program
+// context, serves the take-off command (21) and the room definition commands,
+// so only one take-off runs at a time.
 //
 // Entering from outside the take-off command (the room dialog's "仕上拾い"):
 //   Gather_StartRoom(Form, record, group name, group element, nEvtID)
@@ -50,8 +50,7 @@ struct GatherState {
 
   // Room pick with several candidates.
   bool bPending = false;
-  std::vector<int32_t> nCandList = {0};
-  int nCandCount = 0;
+  std::vector<int32_t> nCandList;  // the candidates, as many as were hit
   int32_t nSelElm = 0;
 
   // The item under construction and the settings' answers.
@@ -72,31 +71,24 @@ struct GatherState {
   bool bContinue = false;
   QString cAccFormula;
   int nPieceCount = 0;
-  std::vector<double> accX = {0}, accY = {0};
-  int nAccPts = 0;
-  std::vector<int32_t> accElms = {0};
-  int nAccElms = 0;
+  std::vector<double> accX, accY;  // the pieces' closed points so far
+  std::vector<int32_t> accElms;    // their outline elements
 
   QString cItemGroup;  // kept after the item ends
 
   // Count take-off.
-  std::vector<int32_t> countElms = {0};
-  int nCountElms = 0;
+  std::vector<int32_t> countElms;  // the marks placed
 
   // Reference length.
-  std::vector<int32_t> refPicked = {0};
-  int nRefPicked = 0;
-  std::vector<int32_t> refUsed = {0};
-  int nRefUsed = 0;
+  std::vector<int32_t> refPicked;  // the lines of the piece being picked
+  std::vector<int32_t> refUsed;    // the lines of the earlier pieces
   bool bWindowPick = false;
   bool bRefPending = false;
-  std::vector<int32_t> refCand = {0};
-  int nRefCand = 0;
+  std::vector<int32_t> refCand;  // the candidates of a pick with several hits
   int32_t nRefSel = 0;
 
   // Drawn length: covered ranges along the outline.
-  std::vector<double> rangeS = {0}, rangeE = {0};
-  int nRange = 0;
+  std::vector<double> rangeS, rangeE;
 
   // Wall pick of the elevation take-off.
   std::vector<int32_t> wallHatches, wallLines;
@@ -111,13 +103,13 @@ struct GatherState {
   QPointer<dlgLengthRefMode> refMode;
 
   GatherState();
-  ~GatherState();
+  ~GatherState();  // closes the windows it still holds
+  GatherState(const GatherState&) = delete;
+  GatherState& operator=(const GatherState&) = delete;
 };
 
-// The one engine state.
+// The engine state of the program context (a fresh context starts afresh).
 GatherState& Gather_State();
-// A fresh state (tests; the elevation flag and settings lose their values).
-void Gather_ResetState();
 
 // ---- hooks of the elevation side (empty: nothing happens) -----------------------
 struct GatherHooks {
@@ -152,8 +144,9 @@ bool Gather_NextFinish(VertViewIf* Form, short& nEvtID);
 
 void Gather_SetElvMode(short nFlag);
 short Gather_GetElvMode();
+// Appends the first n ranges xs..xe to accS..accE.
 bool Gather_AddGatherPoint(const std::vector<double>& xs, const std::vector<double>& xe, int n,
-                           std::vector<double>& accS, std::vector<double>& accE, int& accN);
+                           std::vector<double>& accS, std::vector<double>& accE);
 void Gather_ClearLineMarks();
 void Gather_ResetOffset();
 

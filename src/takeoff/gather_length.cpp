@@ -136,7 +136,7 @@ bool Gather_ApplyLengthRules(const QString& L, bool bDrawn) {
 
 bool Gather_LineEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                             short& nValue, short nButton, double dX, double dY) {
-  static const char* R = "Gather_LineEventAction";
+  constexpr const char* R = "Gather_LineEventAction";
   GatherState& s = Gather_State();
   cad::CadControl* plan = ctx().CBView;
   if (!plan || !s.view) return false;
@@ -182,7 +182,7 @@ bool Gather_LineEventAction(VertViewIf* Form, short& nEvtID, const QString& cVal
   view.PopAttr();
   view.SetCurrentGroup(QString());
   if (!drawn) return failItem(s, view, nEvtID, R, "Area_DrawLine");
-  Gather_AddGatherPoint(rs, re, nr, s.rangeS, s.rangeE, s.nRange);
+  Gather_AddGatherPoint(rs, re, nr, s.rangeS, s.rangeE);
   if (further)
     for (int32_t& e : lines) e = view.SetGroup(e, s.cItemGroup);
 
@@ -219,10 +219,11 @@ bool Gather_LineEventAction(VertViewIf* Form, short& nEvtID, const QString& cVal
 
 namespace {
 
+constexpr const char* kRefLineRoutine = "Gather_RefLineEventAction";
+
 void endChoice(GatherState& s) {
   s.bRefPending = false;
-  s.refCand = {0};
-  s.nRefCand = 0;
+  s.refCand.clear();
 }
 
 void endWindow(GatherState& s, cad::CadControl& view) {
@@ -237,180 +238,186 @@ bool refLineDone(GatherState& s) {
   return true;
 }
 
+// A failure after the item group exists ends the take-off.
+bool refLineFailed(GatherState& s, cad::CadControl& view, short& nEvtID, const char* step) {
+  failItem(s, view, nEvtID, kRefLineRoutine, step);
+  return refLineDone(s);
+}
+
+// A click while several lines wait for the choice: the next candidate.
+void rotateRefChoice(GatherState& s, cad::CadControl& view) {
+  Sel_SelRotate(view, s.nRefSel, s.refCand, static_cast<int>(s.refCand.size()));
+  Gather_ClearLineMarks();
+  highlight(view, s.nRefSel);
+}
+
+// A click toggles the lines at it (or closes a window); several new lines
+// at one click start the choice among them.
+void pickRefLines(GatherState& s, cad::CadControl& view, double dX, double dY) {
+  view.PushAttr();
+  Com_InitLayerState(view);
+  Com_SetLayer(view, QStringLiteral("Room"));
+  endChoice(s);
+  bool ok = false;
+  int nCount = static_cast<int>(s.refPicked.size());
+  std::vector<int32_t> candidates;
+  if (s.bWindowPick) {
+    s.bWindowPick = false;
+    view.ResetRubber();
+    ok = Sel_SelRoomLineEx(view, s.cRoomGroup, dX, dY, s.refPicked, nCount);
+  } else {
+    const std::vector<int32_t> before = view.selection();
+    ok = Sel_SelRoomLine(view, s.cRoomGroup, dX, dY, s.refPicked, nCount, s.bWindowPick);
+    Gather_ClearLineMarks();
+    for (int32_t e : s.refPicked)
+      if (std::find(before.begin(), before.end(), e) == before.end()) candidates.push_back(e);
+  }
+  view.PopAttr();
+  if (!ok) {
+    Beep();
+    return;
+  }
+  for (int32_t e : s.refPicked) {
+    highlight(view, e);
+    view.AddSelect(e);
+  }
+  if (candidates.size() > 1) {
+    Gather_ClearLineMarks();
+    view.ClearSelect();
+    s.refCand = candidates;
+    s.nRefSel = candidates.front();
+    highlight(view, s.nRefSel);
+    view.AddSelect(s.nRefSel);
+    s.bRefPending = true;
+    Cmd_SetMessage(QStringLiteral("複数の図形を選択しました。　　クリック：選択　　Enter：選択確定"));
+  }
+}
+
+// Enter during the choice: the chosen candidate joins the picked lines.
+void confirmRefChoice(GatherState& s, cad::CadControl& view) {
+  s.bRefPending = false;
+  for (int32_t e : s.refPicked)
+    if (std::find(s.refCand.begin(), s.refCand.end(), e) == s.refCand.end()) view.AddSelect(e);
+  for (int32_t e : s.refCand)
+    if (e != s.nRefSel) view.AddCandidate(e);
+  view.AddSelect(s.nRefSel);
+  s.refPicked = view.selection();
+  for (int32_t e : s.refPicked) highlight(view, e);
+  endChoice(s);
+  Cmd_SetMessage(QStringLiteral("拾いの計測を行います。"));
+}
+
+// Enter: the picked lines become a piece of the item, its formula is shown
+// and the item stored; 連続拾い keeps the item open for the next piece.
+bool storeRefPiece(VertViewIf* Form, GatherState& s, cad::CadControl& view, short& nEvtID) {
+  endWindow(s, view);
+  // The figures of earlier pieces are left out of this one.
+  for (int32_t e : s.refUsed) view.AddCandidate(e);
+  std::vector<int32_t> picked = view.selection();
+  int m = static_cast<int>(picked.size());
+  if (m < 1) {
+    Beep();
+    return false;
+  }
+  const bool further = !s.cAccFormula.isEmpty();
+  const short category = Gather_GetPartCategory(s.data.cPartsCode);
+  view.PushAttr();
+  view.ResetRubber();
+  if (!Com_SetLayer(view, QStringLiteral("Leng"))) {
+    view.PopAttr();
+    trace(kRefLineRoutine, "Com_SetLayer");
+    nEvtID = 999;
+    return refLineDone(s);
+  }
+  Com_SetElmAttr(view, category);
+  if (!further) {
+    if (!Tor_GetNewGroupName(&view, kGroupLength, s.cRoomGroup, 0, s.cItemGroup)) {
+      view.PopAttr();
+      trace(kRefLineRoutine, "Tor_GetNewGroupName");
+      nEvtID = 999;
+      return refLineDone(s);
+    }
+    view.SetCurrentGroup(s.cItemGroup);
+  }
+  s.refUsed.insert(s.refUsed.end(), picked.begin(), picked.end());
+  std::vector<double> rs, re;
+  int nr = 0;
+  std::vector<int32_t> copies;
+  const bool drawn = Area_DrawRefLine(view, s.cRoomGroup, picked, m, rs, re, nr, copies);
+  if (drawn && further) {
+    for (int32_t& c : copies)
+      if (c > 0) c = view.SetGroup(c, s.cItemGroup);
+  }
+  view.SetCurrentGroup(QString());
+  view.PopAttr();
+  view.SetCurrentGroup(QString());
+  if (!drawn) return refLineFailed(s, view, nEvtID, "Area_DrawRefLine");
+  QString L;
+  if (!Area_FormlaRefLine(view, copies, static_cast<short>(copies.size()), L))
+    return refLineFailed(s, view, nEvtID, "Area_FormlaRefLine");
+  s.data.cLengFormula = further ? s.cAccFormula + QStringLiteral("+") + L : L;
+  s.cAccFormula = s.data.cLengFormula;
+  s.data.dLeng = Com_RoundByPrecision(evaluate(s.data.cLengFormula), VMP_SYSTEM_DEC_LENG);
+  Gather_ApplyLengthRules(s.data.cLengFormula, false);
+  for (int32_t e : s.refUsed) view.AddSelect(e);
+
+  const short answer = Gather_ShowResult(Form, true, true);
+  if (answer == frmCmdGather_3::kCancel || !Gather_CheckRecordRoom(s.data)) {
+    Gather_DeleteItemGroup();
+    return refLineDone(s);
+  }
+  if (answer == frmCmdGather_3::kEnd) nEvtID = 999;
+  int32_t nGroupElm = 0;
+  if (!Com_GetGroupElm(view, s.cItemGroup, nGroupElm)) return refLineFailed(s, view, nEvtID, "Com_GetGroupElm");
+  const QString row = Gather_GetLengthCategoryRow(s.data.cPartsCode);
+  if (wallOrSkirting(row)) appendStrips(s, rs, re, nr);
+  if (!IO_SetGatherData(view, nGroupElm, s.data)) return refLineFailed(s, view, nEvtID, "IO_SetGatherData");
+  if (s.nElvMode == 0 && gatherViewMode() == 1 && wallOrSkirting(row) && Gather_Hooks().Tor_DrawElevGatherHatch)
+    Gather_Hooks().Tor_DrawElevGatherHatch(s.cItemGroup, category);
+  view.ReDraw();
+  view.BeginCmd();
+  if (answer == frmCmdGather_3::kContinue) {
+    s.refPicked.clear();
+    return false;
+  }
+  return refLineDone(s);
+}
+
+// F8: the last picked line is let go.
+void dropRefLine(GatherState& s, cad::CadControl& view) {
+  endWindow(s, view);
+  if (s.refPicked.empty() || s.bRefPending) {
+    Beep();
+    return;
+  }
+  const int32_t last = s.refPicked.back();
+  s.refPicked.pop_back();
+  view.AddCandidate(last);
+}
+
 }  // namespace
 
 bool Gather_RefLineEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double /*dValue*/,
                                short& /*nValue*/, short nButton, double dX, double dY) {
-  static const char* R = "Gather_RefLineEventAction";
   GatherState& s = Gather_State();
   if (!s.view) return false;
   cad::CadControl& view = *s.view;
+  const bool enter = nEvtID == 3 && cValue == QStringLiteral("\r");
 
   if (nEvtID == 1 && nButton == 1) {
-    if (s.bRefPending) {
-      Sel_SelRotate(view, s.nRefSel, s.refCand, s.nRefCand);
-      Gather_ClearLineMarks();
-      highlight(view, s.nRefSel);
-      return false;
-    }
-    view.PushAttr();
-    Com_InitLayerState(view);
-    Com_SetLayer(view, QStringLiteral("Room"));
-    endChoice(s);
-    bool ok = false;
-    std::vector<int32_t> candidates;
-    if (s.bWindowPick) {
-      s.bWindowPick = false;
-      view.ResetRubber();
-      ok = Sel_SelRoomLineEx(view, s.cRoomGroup, dX, dY, s.refPicked, s.nRefPicked);
-    } else {
-      const std::vector<int32_t> before = view.selection();
-      ok = Sel_SelRoomLine(view, s.cRoomGroup, dX, dY, s.refPicked, s.nRefPicked, s.bWindowPick);
-      Gather_ClearLineMarks();
-      for (int i = 0; i < s.nRefPicked && i < static_cast<int>(s.refPicked.size()); ++i)
-        if (std::find(before.begin(), before.end(), s.refPicked[i]) == before.end())
-          candidates.push_back(s.refPicked[i]);
-    }
-    view.PopAttr();
-    if (!ok) {
-      Beep();
-      return false;
-    }
-    for (int i = 0; i < s.nRefPicked && i < static_cast<int>(s.refPicked.size()); ++i) {
-      highlight(view, s.refPicked[i]);
-      view.AddSelect(s.refPicked[i]);
-    }
-    if (candidates.size() > 1) {
-      Gather_ClearLineMarks();
-      view.ClearSelect();
-      s.refCand = candidates;
-      s.nRefCand = static_cast<int>(candidates.size());
-      s.nRefSel = candidates.front();
-      highlight(view, s.nRefSel);
-      view.AddSelect(s.nRefSel);
-      s.bRefPending = true;
-      Cmd_SetMessage(QStringLiteral("複数の図形を選択しました。　　クリック：選択　　Enter：選択確定"));
-    }
+    if (s.bRefPending) rotateRefChoice(s, view);
+    else pickRefLines(s, view, dX, dY);
     return false;
   }
-
-  if (nEvtID == 3 && cValue == QStringLiteral("\r") && s.bRefPending) {
-    s.bRefPending = false;
-    for (int i = 0; i < s.nRefPicked && i < static_cast<int>(s.refPicked.size()); ++i)
-      if (std::find(s.refCand.begin(), s.refCand.end(), s.refPicked[i]) == s.refCand.end())
-        view.AddSelect(s.refPicked[i]);
-    for (int i = 0; i < s.nRefCand; ++i)
-      if (s.refCand[i] != s.nRefSel) view.AddCandidate(s.refCand[i]);
-    view.AddSelect(s.nRefSel);
-    s.refPicked = view.selection();
-    s.nRefPicked = static_cast<int>(s.refPicked.size());
-    for (int32_t e : s.refPicked) highlight(view, e);
-    endChoice(s);
-    Cmd_SetMessage(QStringLiteral("拾いの計測を行います。"));
+  if (enter && s.bRefPending) {
+    confirmRefChoice(s, view);
     return false;
   }
-
-  if (nEvtID == 3 && cValue == QStringLiteral("\r")) {
-    endWindow(s, view);
-    // The figures of earlier pieces are left out of this one.
-    for (int i = 0; i < s.nRefUsed; ++i) view.AddCandidate(s.refUsed[i]);
-    std::vector<int32_t> picked = view.selection();
-    int m = static_cast<int>(picked.size());
-    if (m < 1) {
-      Beep();
-      return false;
-    }
-    const bool further = !s.cAccFormula.isEmpty();
-    const short category = Gather_GetPartCategory(s.data.cPartsCode);
-    view.PushAttr();
-    view.ResetRubber();
-    if (!Com_SetLayer(view, QStringLiteral("Leng"))) {
-      view.PopAttr();
-      trace(R, "Com_SetLayer");
-      nEvtID = 999;
-      return refLineDone(s);
-    }
-    Com_SetElmAttr(view, category);
-    if (!further) {
-      if (!Tor_GetNewGroupName(&view, kGroupLength, s.cRoomGroup, 0, s.cItemGroup)) {
-        view.PopAttr();
-        trace(R, "Tor_GetNewGroupName");
-        nEvtID = 999;
-        return refLineDone(s);
-      }
-      view.SetCurrentGroup(s.cItemGroup);
-    }
-    s.refUsed.resize(s.nRefUsed);
-    s.refUsed.insert(s.refUsed.end(), picked.begin(), picked.end());
-    s.nRefUsed = static_cast<int>(s.refUsed.size());
-    std::vector<double> rs, re;
-    int nr = 0;
-    std::vector<int32_t> copies;
-    const bool drawn = Area_DrawRefLine(view, s.cRoomGroup, picked, m, rs, re, nr, copies);
-    if (drawn && further) {
-      for (int32_t& c : copies)
-        if (c > 0) c = view.SetGroup(c, s.cItemGroup);
-    }
-    view.SetCurrentGroup(QString());
-    view.PopAttr();
-    view.SetCurrentGroup(QString());
-    if (!drawn) {
-      failItem(s, view, nEvtID, R, "Area_DrawRefLine");
-      return refLineDone(s);
-    }
-    QString L;
-    if (!Area_FormlaRefLine(view, copies, static_cast<short>(copies.size()), L)) {
-      failItem(s, view, nEvtID, R, "Area_FormlaRefLine");
-      return refLineDone(s);
-    }
-    s.data.cLengFormula = further ? s.cAccFormula + QStringLiteral("+") + L : L;
-    s.cAccFormula = s.data.cLengFormula;
-    s.data.dLeng = Com_RoundByPrecision(evaluate(s.data.cLengFormula), VMP_SYSTEM_DEC_LENG);
-    Gather_ApplyLengthRules(s.data.cLengFormula, false);
-    for (int i = 0; i < s.nRefUsed; ++i) view.AddSelect(s.refUsed[i]);
-
-    const short answer = Gather_ShowResult(Form, true, true);
-    if (answer == frmCmdGather_3::kCancel || !Gather_CheckRecordRoom(s.data)) {
-      Gather_DeleteItemGroup();
-      return refLineDone(s);
-    }
-    if (answer == frmCmdGather_3::kEnd) nEvtID = 999;
-    int32_t nGroupElm = 0;
-    if (!Com_GetGroupElm(view, s.cItemGroup, nGroupElm)) {
-      failItem(s, view, nEvtID, R, "Com_GetGroupElm");
-      return refLineDone(s);
-    }
-    const QString row = Gather_GetLengthCategoryRow(s.data.cPartsCode);
-    if (wallOrSkirting(row)) appendStrips(s, rs, re, nr);
-    if (!IO_SetGatherData(view, nGroupElm, s.data)) {
-      failItem(s, view, nEvtID, R, "IO_SetGatherData");
-      return refLineDone(s);
-    }
-    if (s.nElvMode == 0 && gatherViewMode() == 1 && wallOrSkirting(row) && Gather_Hooks().Tor_DrawElevGatherHatch)
-      Gather_Hooks().Tor_DrawElevGatherHatch(s.cItemGroup, category);
-    view.ReDraw();
-    view.BeginCmd();
-    if (answer == frmCmdGather_3::kContinue) {
-      s.refPicked = {0};
-      s.nRefPicked = 0;
-      return false;
-    }
-    return refLineDone(s);
-  }
-
+  if (enter) return storeRefPiece(Form, s, view, nEvtID);
   if (nEvtID == 6) {
-    endWindow(s, view);
-    if (s.nRefPicked < 1 || s.bRefPending) {
-      Beep();
-      return false;
-    }
-    const int32_t last = s.refPicked[s.nRefPicked - 1];
-    --s.nRefPicked;
-    s.refPicked.resize(s.nRefPicked);
-    view.AddCandidate(last);
+    dropRefLine(s, view);
     return false;
   }
-
   if (nEvtID == 999) {
     endChoice(s);
     endWindow(s, view);

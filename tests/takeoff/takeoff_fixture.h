@@ -22,7 +22,6 @@ namespace qdmx::test {
 class TakeoffTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Gather_ResetState();
     ctx().CBView = &plan;
     Com_InitLayer(plan);
     // Decimals: area values 2, area terms 2, length values 2, length terms 1.
@@ -38,7 +37,6 @@ class TakeoffTest : public ::testing::Test {
     ctx().g_cDataFolder = dir.path() + QStringLiteral("/");
     ctx().g_cFileName = QStringLiteral("TEST.VMP");
   }
-  void TearDown() override { Gather_ResetState(); }
 
   // A room of the given outline (closed point list without the repeat).
   int32_t addRoom(const QString& name, const std::vector<double>& xs, const std::vector<double>& ys,
