@@ -232,10 +232,10 @@ bool Sel_SelGroupLine(cad::CadControl& view, const QString& cGroupName, double x
 
 namespace {
 
-RefSelectOptionQuery& refQuery() {
-  static RefSelectOptionQuery q = nullptr;
-  return q;
-}
+struct RefSelectLink {
+  RefSelectOptionQuery q = nullptr;
+};
+RefSelectOptionQuery& refQuery() { return ctx().part<RefSelectLink>().q; }
 
 RefSelectOption refOptions() { return refQuery() ? refQuery()() : RefSelectOption{}; }
 

@@ -1,10 +1,9 @@
 #include "core/shell_links.h"
 
+#include "core/program_context.h"
+
 namespace qdmx {
 
-ShellLinks& shellLinks() {
-  static ShellLinks links;
-  return links;
-}
+ShellLinks& shellLinks() { return ctx().part<ShellLinks>(); }
 
 }  // namespace qdmx

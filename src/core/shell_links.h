@@ -45,7 +45,7 @@ struct ShellLinks {
   std::function<bool()> Tor_SetRoomVisible;
 };
 
-// The links in force (one set per program; tests replace single slots).
+// The links of the program context in force (a fresh context has none).
 ShellLinks& shellLinks();
 
 }  // namespace qdmx

@@ -28,7 +28,10 @@ namespace qdmx {
 
 namespace {
 
-ImagePageChooser g_chooser = nullptr;
+struct PageChooserLink {
+  ImagePageChooser chooser = nullptr;
+};
+ImagePageChooser& pageChooser() { return ctx().part<PageChooserLink>().chooser; }
 
 constexpr double kSheetW = 841;
 constexpr double kSheetH = 594;
@@ -63,7 +66,7 @@ bool addImagePage(cad::CadControl& plan, const QString& source) {
 
 // The page chooser for a multi-page image; the chosen page's file is ours to delete.
 bool choosePage(const QString& source, QString& pageFile) {
-  if (g_chooser) return g_chooser(source, pageFile);
+  if (pageChooser()) return pageChooser()(source, pageFile);
   frmImageSelect chooser(dynamic_cast<QWidget*>(ctx().frmMain));
   chooser.SetImageFile(source);
   ShowModal(&chooser);
@@ -72,7 +75,7 @@ bool choosePage(const QString& source, QString& pageFile) {
 
 }  // namespace
 
-void IO_SetImagePageChooser(ImagePageChooser chooser) { g_chooser = chooser; }
+void IO_SetImagePageChooser(ImagePageChooser chooser) { pageChooser() = chooser; }
 
 BaseFileKind IO_BaseFileKind(const QString& fileName) {
   const QString end = fileName.right(4).toLower();

@@ -24,7 +24,11 @@ namespace qdmx {
 
 namespace {
 
-short g_nMenuState = 0;
+// The menu state last set (SetMenuVisible), per program context.
+struct MenuState {
+  short g_nMenuState = 0;
+};
+short& menuState() { return ctx().part<MenuState>().g_nMenuState; }
 
 void clearDrawingName() {
   ctx().g_cFileName.clear();
@@ -63,11 +67,11 @@ void snapshot() {
 }  // namespace
 
 void IO_SetMenuState(short nState) {
-  g_nMenuState = nState;
+  menuState() = nState;
   if (MainWindowIf* main = ctx().frmMain) main->SetMenuVisible(nState);
 }
 
-short IO_MenuState() { return g_nMenuState; }
+short IO_MenuState() { return menuState(); }
 
 void IO_SetDrawingCaption(const QString& caption) {
   if (ctx().VertView) ctx().VertView->SetCaption(caption);

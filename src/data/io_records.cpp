@@ -4,6 +4,7 @@
 #include "data/io_user_area.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
+#include "core/program_context.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -89,13 +90,16 @@ void writePoints(const UserAreaRef& a, int first, int n, const std::vector<doubl
   }
 }
 
-ElvModeQuery g_elvModeQuery = nullptr;
+struct ElvModeLink {
+  ElvModeQuery q = nullptr;
+};
+ElvModeQuery& elvModeQuery() { return ctx().part<ElvModeLink>().q; }
 
 }  // namespace
 
-void IO_SetElvModeQuery(ElvModeQuery query) { g_elvModeQuery = query; }
+void IO_SetElvModeQuery(ElvModeQuery query) { elvModeQuery() = query; }
 
-short IO_CurrentElvMode() { return g_elvModeQuery ? g_elvModeQuery() : 0; }
+short IO_CurrentElvMode() { return elvModeQuery() ? elvModeQuery()() : 0; }
 
 // ---- RoomData ---------------------------------------------------------------------
 

@@ -33,10 +33,7 @@ std::vector<int32_t> layerElements(cad::CadControl& plan, const QString& name) {
 
 }  // namespace
 
-ScaleState& Com_ScaleState() {
-  static ScaleState s;
-  return s;
-}
+ScaleState& Com_ScaleState() { return ctx().part<ScaleState>(); }
 
 void Com_SetFirstScale() { Com_ScaleState().g_bFirstScale = true; }
 

@@ -12,11 +12,9 @@
 
 namespace qdmx {
 
-bool gbAreaInputBack = false;
-
 namespace {
 
-AreaEntryState g_entry;
+AreaEntryState& entry() { return ctx().part<AreaEntryState>(); }
 
 constexpr int kFormulaWarnLength = 950;
 constexpr double kCloseSnap = 100.0;  // |dx| + |dy| of the closing snap, mm
@@ -50,17 +48,17 @@ void resetRect() {
 
 // Ends arc mode and unchecks the 円弧 box (whose event then agrees).
 void endArcMode() {
-  g_entry.arcMode = 0;
+  entry().arcMode = 0;
   if (dlgRoomType* d = dlgRoomType::current()) d->setArcChecked(false);
 }
 
 void firstPoint(double& x, double& y) {
-  if (!g_entry.segments.empty()) {
-    x = g_entry.segments.front().x[0];
-    y = g_entry.segments.front().y[0];
-  } else if (!g_entry.tempX.empty()) {
-    x = g_entry.tempX.front();
-    y = g_entry.tempY.front();
+  if (!entry().segments.empty()) {
+    x = entry().segments.front().x[0];
+    y = entry().segments.front().y[0];
+  } else if (!entry().tempX.empty()) {
+    x = entry().tempX.front();
+    y = entry().tempY.front();
   } else {
     x = y = 0;
   }
@@ -74,7 +72,7 @@ void warnFormulaLength(double clickX, double clickY) {
   firstPoint(fx, fy);
   X.push_back(fx);
   Y.push_back(fy);
-  for (const EntrySegment& s : g_entry.segments) {
+  for (const EntrySegment& s : entry().segments) {
     X.push_back(s.endX());
     Y.push_back(s.endY());
   }
@@ -146,7 +144,7 @@ bool finish(cad::CadControl& view, bool result) {
 
 bool closeFigure(cad::CadControl& view, short& nPoint, std::vector<double>& X,
                  std::vector<double>& Y, std::vector<short>& A) {
-  std::vector<EntrySegment> segs = g_entry.segments;
+  std::vector<EntrySegment> segs = entry().segments;
   if (segs.empty() || (segs.size() == 1 && segs[0].kind == 0)) {
     Beep();
     return false;
@@ -187,31 +185,31 @@ bool closeFigure(cad::CadControl& view, short& nPoint, std::vector<double>& X,
 
 }  // namespace
 
-const AreaEntryState& Area_GetEntryState() { return g_entry; }
+AreaEntryState& Area_GetEntryState() { return entry(); }
 
 void Area_InitInput() {
-  g_entry.tempX.clear();
-  g_entry.tempY.clear();
-  g_entry.segments.clear();
+  entry().tempX.clear();
+  entry().tempY.clear();
+  entry().segments.clear();
 }
 
-void Area_SetArcMode(short nMode) { g_entry.arcMode = nMode ? 1 : 0; }
+void Area_SetArcMode(short nMode) { entry().arcMode = nMode ? 1 : 0; }
 
 void Area_DrawTempPoint(cad::CadControl& view, short nShow) {
-  cad::CadControl* on = g_entry.markView ? g_entry.markView : &view;
-  for (int m : g_entry.marks) on->DeleteMark(m);
-  g_entry.marks.clear();
-  g_entry.markView = nullptr;
+  cad::CadControl* on = entry().markView ? entry().markView : &view;
+  for (int m : entry().marks) on->DeleteMark(m);
+  entry().marks.clear();
+  entry().markView = nullptr;
   if (nShow == 0) return;
-  g_entry.markView = &view;
-  for (const EntrySegment& s : g_entry.segments) {
+  entry().markView = &view;
+  for (const EntrySegment& s : entry().segments) {
     int m = 0;
     double cx, cy, r, sa, ea;
     if (s.kind != 0 && Area_GetArc3P(s.x[0], s.y[0], s.x[1], s.y[1], s.x[2], s.y[2], cx, cy, r, sa, ea))
       m = view.AddMarkArc(-1, 1, 0, 3, cx, cy, r, sa, ea);
     else
       m = view.AddMarkLine(-1, 1, 0, 3, s.x[0], s.y[0], s.endX(), s.endY());
-    if (m > 0) g_entry.marks.push_back(m);
+    if (m > 0) entry().marks.push_back(m);
   }
 }
 
@@ -247,141 +245,156 @@ bool Area_GetArc3P(double x1, double y1, double x2, double y2, double x3, double
   return true;
 }
 
+namespace {
+
+// A left click: a corner, an arc's pass-through or end point.
+void addPoint(cad::CadControl& view, AreaEntryState& st, short& nPoint, double dX, double dY) {
+  if (!st.tempX.empty() && view.Get2PDist(st.tempX.back(), st.tempY.back(), dX, dY) < 1.0) {
+    Beep();
+    return;
+  }
+  if (st.arcMode == 0 && st.tempX.size() >= 2) {
+    // an arc left unfinished when arc mode ended: keep its start only
+    st.tempX.resize(1);
+    st.tempY.resize(1);
+  }
+  if (st.arcMode != 0 && st.tempX.size() == 2) {
+    double cx, cy, r, sa, ea;
+    if (!Area_GetArc3P(st.tempX[0], st.tempY[0], st.tempX[1], st.tempY[1], dX, dY, cx, cy, r, sa, ea)) {
+      // three points in a row make no arc, and the drawing would refuse it
+      Beep();
+      return;
+    }
+    EntrySegment s;
+    s.kind = -1;
+    s.x[0] = st.tempX[0];
+    s.y[0] = st.tempY[0];
+    s.x[1] = st.tempX[1];
+    s.y[1] = st.tempY[1];
+    s.x[2] = dX;
+    s.y[2] = dY;
+    st.segments.push_back(s);
+    st.tempX.assign(1, dX);
+    st.tempY.assign(1, dY);
+  } else if (st.arcMode == 0 && st.tempX.size() == 1) {
+    warnFormulaLength(dX, dY);
+    st.segments.push_back(lineSegment(st.tempX[0], st.tempY[0], dX, dY));
+    st.tempX.assign(1, dX);
+    st.tempY.assign(1, dY);
+  } else {
+    st.tempX.push_back(dX);
+    st.tempY.push_back(dY);
+  }
+  Cmd_AngleOn();
+  Cmd_SetMouseEvent(1);
+  Area_DrawTempPoint(view, 1);
+  view.ResetRubber();
+  if (st.arcMode != 0) {
+    Cmd_AngleOff();
+    if (st.tempX.size() == 1) {
+      view.SetFixedPoint(1, dX, dY);
+      view.SetRubber(1);
+      if (!st.segments.empty()) endArcMode();  // one arc at a time
+    } else {
+      view.SetFixedPoint(1, st.tempX[0], st.tempY[0]);
+      view.SetFixedPoint(2, st.tempX[1], st.tempY[1]);
+      view.SetRubber(5);
+    }
+  } else {
+    view.SetFixedPoint(1, dX, dY);
+    view.SetRubber(1);
+    if (st.tempX.size() == 1)
+      if (dlgRoomType* d = dlgRoomType::current()) d->SetDisable();
+  }
+  setDistCoord(view, dX, dY);
+  nPoint = static_cast<short>(st.tempX.size());
+}
+
+// "%Leng": the open polyline of the first point and every segment end.
+bool finishPolyline(cad::CadControl& view, const AreaEntryState& st, short& nPoint, std::vector<double>& X,
+                    std::vector<double>& Y, std::vector<short>& A) {
+  if (st.segments.empty()) return false;
+  view.ResetRubber();
+  Area_DrawTempPoint(view, 0);
+  X.assign(1, st.segments.front().x[0]);
+  Y.assign(1, st.segments.front().y[0]);
+  A.assign(1, 0);
+  for (const EntrySegment& s : st.segments) {
+    X.push_back(s.endX());
+    Y.push_back(s.endY());
+    A.push_back(0);
+  }
+  nPoint = static_cast<short>(X.size());
+  Area_InitInput();
+  return finish(view, true);
+}
+
+// "_arc_ck_": arc mode follows the 円弧 box.
+void followArcBox(AreaEntryState& st) {
+  dlgRoomType* d = dlgRoomType::current();
+  // follow the box when there is one, so a programmatic uncheck never
+  // turns arc mode back on
+  st.arcMode = d ? (d->arcChecked() ? 1 : 0) : (st.arcMode ? 0 : 1);
+  if (d) d->setArcEnabled(true);
+  if (st.arcMode != 0)
+    Cmd_AngleOff();
+  else
+    Cmd_AngleOn();
+}
+
+// F8: one segment back (or the first point, or back out of the entry).
+void stepBack(cad::CadControl& view, AreaEntryState& st, short& nPoint) {
+  view.ResetRubber();
+  if (dlgRoomType* d = dlgRoomType::current()) d->setArcEnabled(true);
+  endArcMode();
+  if (st.segments.empty()) {
+    if (st.tempX.size() >= 2) {
+      // start and pass-through of a first arc: back to its start
+      st.tempX.resize(1);
+      st.tempY.resize(1);
+      view.SetFixedPoint(1, st.tempX[0], st.tempY[0]);
+      view.SetRubber(1);
+    } else if (st.tempX.size() == 1) {
+      Area_InitInput();
+      Area_DrawTempPoint(view, 0);
+      if (dlgRoomType* d = dlgRoomType::current()) d->SetEnable();
+      resetDist();
+    } else {
+      st.gbAreaInputBack = true;
+    }
+  } else {
+    const EntrySegment last = st.segments.back();
+    st.segments.pop_back();
+    st.tempX.assign(1, last.x[0]);
+    st.tempY.assign(1, last.y[0]);
+    Cmd_SetBasePoint(last.x[0], last.y[0]);
+    setDistCoord(view, last.x[0], last.y[0]);
+    Area_DrawTempPoint(view, 1);
+    view.SetFixedPoint(1, last.x[0], last.y[0]);
+    view.SetRubber(8);
+    Cmd_AngleOn();
+  }
+  nPoint = static_cast<short>(st.tempX.size());
+}
+
+}  // namespace
+
 bool Area_PointEventAction(cad::CadControl& view, short nEvtID, const QString& cValue, double,
                            short& nPoint, short nButton, double dX, double dY,
                            std::vector<double>& X, std::vector<double>& Y, std::vector<short>& A) {
-  AreaEntryState& st = g_entry;
+  AreaEntryState& st = entry();
   switch (nEvtID) {
-    case 1: {
-      if (nButton != 1) return false;
-      if (!st.tempX.empty() &&
-          view.Get2PDist(st.tempX.back(), st.tempY.back(), dX, dY) < 1.0) {
-        Beep();
-        return false;
-      }
-      if (st.arcMode == 0 && st.tempX.size() >= 2) {
-        // an arc left unfinished when arc mode ended: keep its start only
-        st.tempX.resize(1);
-        st.tempY.resize(1);
-      }
-      if (st.arcMode != 0 && st.tempX.size() == 2) {
-        double cx, cy, r, sa, ea;
-        if (!Area_GetArc3P(st.tempX[0], st.tempY[0], st.tempX[1], st.tempY[1], dX, dY, cx, cy, r,
-                           sa, ea)) {
-          // three points in a row make no arc, and the drawing would refuse it
-          Beep();
-          return false;
-        }
-        EntrySegment s;
-        s.kind = -1;
-        s.x[0] = st.tempX[0];
-        s.y[0] = st.tempY[0];
-        s.x[1] = st.tempX[1];
-        s.y[1] = st.tempY[1];
-        s.x[2] = dX;
-        s.y[2] = dY;
-        st.segments.push_back(s);
-        st.tempX.assign(1, dX);
-        st.tempY.assign(1, dY);
-      } else if (st.arcMode == 0 && st.tempX.size() == 1) {
-        warnFormulaLength(dX, dY);
-        st.segments.push_back(lineSegment(st.tempX[0], st.tempY[0], dX, dY));
-        st.tempX.assign(1, dX);
-        st.tempY.assign(1, dY);
-      } else {
-        st.tempX.push_back(dX);
-        st.tempY.push_back(dY);
-      }
-      Cmd_AngleOn();
-      Cmd_SetMouseEvent(1);
-      Area_DrawTempPoint(view, 1);
-      view.ResetRubber();
-      if (st.arcMode != 0) {
-        Cmd_AngleOff();
-        if (st.tempX.size() == 1) {
-          view.SetFixedPoint(1, dX, dY);
-          view.SetRubber(1);
-          if (!st.segments.empty()) endArcMode();  // one arc at a time
-        } else {
-          view.SetFixedPoint(1, st.tempX[0], st.tempY[0]);
-          view.SetFixedPoint(2, st.tempX[1], st.tempY[1]);
-          view.SetRubber(5);
-        }
-      } else {
-        view.SetFixedPoint(1, dX, dY);
-        view.SetRubber(1);
-        if (st.tempX.size() == 1)
-          if (dlgRoomType* d = dlgRoomType::current()) d->SetDisable();
-      }
-      setDistCoord(view, dX, dY);
-      nPoint = static_cast<short>(st.tempX.size());
+    case 1:
+      if (nButton == 1) addPoint(view, st, nPoint, dX, dY);
       return false;
-    }
-    case 3: {
+    case 3:
       if (cValue == QStringLiteral("\r")) return finish(view, closeFigure(view, nPoint, X, Y, A));
-      if (cValue == QStringLiteral("%Leng")) {
-        if (st.segments.empty()) return false;
-        view.ResetRubber();
-        Area_DrawTempPoint(view, 0);
-        X.assign(1, st.segments.front().x[0]);
-        Y.assign(1, st.segments.front().y[0]);
-        A.assign(1, 0);
-        for (const EntrySegment& s : st.segments) {
-          X.push_back(s.endX());
-          Y.push_back(s.endY());
-          A.push_back(0);
-        }
-        nPoint = static_cast<short>(X.size());
-        Area_InitInput();
-        return finish(view, true);
-      }
-      if (cValue.compare(QStringLiteral("_arc_ck_"), Qt::CaseInsensitive) == 0) {
-        dlgRoomType* d = dlgRoomType::current();
-        // follow the box when there is one, so a programmatic uncheck never
-        // turns arc mode back on
-        st.arcMode = d ? (d->arcChecked() ? 1 : 0) : (st.arcMode ? 0 : 1);
-        if (d) d->setArcEnabled(true);
-        if (st.arcMode != 0)
-          Cmd_AngleOff();
-        else
-          Cmd_AngleOn();
-      }
+      if (cValue == QStringLiteral("%Leng")) return finishPolyline(view, st, nPoint, X, Y, A);
+      if (cValue.compare(QStringLiteral("_arc_ck_"), Qt::CaseInsensitive) == 0) followArcBox(st);
       return false;
-    }
-    case 6: {
-      view.ResetRubber();
-      if (dlgRoomType* d = dlgRoomType::current()) d->setArcEnabled(true);
-      endArcMode();
-      if (st.segments.empty()) {
-        if (st.tempX.size() >= 2) {
-          // start and pass-through of a first arc: back to its start
-          st.tempX.resize(1);
-          st.tempY.resize(1);
-          view.SetFixedPoint(1, st.tempX[0], st.tempY[0]);
-          view.SetRubber(1);
-        } else if (st.tempX.size() == 1) {
-          Area_InitInput();
-          Area_DrawTempPoint(view, 0);
-          if (dlgRoomType* d = dlgRoomType::current()) d->SetEnable();
-          resetDist();
-        } else {
-          gbAreaInputBack = true;
-        }
-      } else {
-        const EntrySegment last = st.segments.back();
-        st.segments.pop_back();
-        st.tempX.assign(1, last.x[0]);
-        st.tempY.assign(1, last.y[0]);
-        Cmd_SetBasePoint(last.x[0], last.y[0]);
-        setDistCoord(view, last.x[0], last.y[0]);
-        Area_DrawTempPoint(view, 1);
-        view.SetFixedPoint(1, last.x[0], last.y[0]);
-        view.SetRubber(8);
-        Cmd_AngleOn();
-      }
-      nPoint = static_cast<short>(st.tempX.size());
+    case 6:
+      stepBack(view, st, nPoint);
       return false;
-    }
     case 999:
       Area_InitInput();
       Area_DrawTempPoint(view, 0);
@@ -396,7 +409,7 @@ bool Area_PointEventAction(cad::CadControl& view, short nEvtID, const QString& c
 bool Area_RectEventAction(cad::CadControl& view, short nEvtID, const QString&, double, short& nPoint,
                           short nButton, double dX, double dY, std::vector<double>& X,
                           std::vector<double>& Y) {
-  AreaEntryState& st = g_entry;
+  AreaEntryState& st = entry();
   bool result = false;
   if (nPoint == 0) {
     if (nEvtID == 1 && nButton == 1) {

@@ -7,7 +7,8 @@
 // The active command passes every view event it receives straight on, with
 // the arguments of its Eventaction. A command that starts a figure sets
 // nPoint to 0 and calls Area_InitInput first; it cancels on its own when it
-// sees event 999. Only one figure is entered at a time (one state for all).
+// sees event 999. Only one figure is entered at a time: one entry state, held
+// by the program context, serves them all.
 #include <QString>
 
 #include <cstdint>
@@ -18,10 +19,6 @@ class CadControl;
 }
 
 namespace qdmx {
-
-// Set when F8 arrives before any point was entered; the take-off engine reads
-// it to step back to its previous stage and clears it.
-extern bool gbAreaInputBack;
 
 // One finished piece of the figure.
 struct EntrySegment {
@@ -85,8 +82,12 @@ struct AreaEntryState {
   double rectX = 0, rectY = 0;          // the rectangle's first corner
   std::vector<int> marks;               // marker numbers on markView
   cad::CadControl* markView = nullptr;
+  // Set when F8 arrives before any point was entered; the take-off engine
+  // reads it to step back to its previous stage and clears it.
+  bool gbAreaInputBack = false;
 };
-const AreaEntryState& Area_GetEntryState();
+// The entry state of the program context.
+AreaEntryState& Area_GetEntryState();
 
 
 }  // namespace qdmx

@@ -15,7 +15,11 @@ namespace {
 
 using cad::ElmType;
 
-double g_planRect[4] = {0, 0, 0, 0};
+// The plan view's area kept while the development view is shown.
+struct PlanViewRect {
+  double d[4] = {0, 0, 0, 0};
+};
+double* planRect() { return ctx().part<PlanViewRect>().d; }
 
 bool isLineOrArc(int type) {
   return type == static_cast<int>(ElmType::Line) || type == static_cast<int>(ElmType::Arc);
@@ -291,12 +295,12 @@ bool Area_GetRoomPlanPoint(VertViewIf*, const QString& cGroup, double dX, double
 }
 
 bool Area_SetPlanViewRect(const double dRect[4]) {
-  for (int i = 0; i < 4; ++i) g_planRect[i] = dRect[i];
+  for (int i = 0; i < 4; ++i) planRect()[i] = dRect[i];
   return true;
 }
 
 bool Area_GetPlanViewRect(double dRect[4]) {
-  for (int i = 0; i < 4; ++i) dRect[i] = g_planRect[i];
+  for (int i = 0; i < 4; ++i) dRect[i] = planRect()[i];
   return true;
 }
 

@@ -21,7 +21,11 @@ namespace {
 
 using cad::ElmType;
 
-RoomEditDialogFn g_roomEdit;
+// The room dialog's replacement (tests), per program context.
+struct RoomEditLink {
+  RoomEditDialogFn fn;
+};
+RoomEditDialogFn& roomEdit() { return ctx().part<RoomEditLink>().fn; }
 
 
 constexpr int kType(ElmType t) { return static_cast<int>(t); }
@@ -60,7 +64,7 @@ QString secondPart(const QString& name) {
 
 }  // namespace
 
-void Com_SetRoomEditDialog(RoomEditDialogFn fn) { g_roomEdit = std::move(fn); }
+void Com_SetRoomEditDialog(RoomEditDialogFn fn) { roomEdit() = std::move(fn); }
 
 bool Com_GetPaintMode(VertViewIf*) {
   cad::CadControl* view = ctx().CBView;
@@ -224,8 +228,8 @@ bool Com_UpdateRoomString(int32_t nTextElm, int32_t nGroupElm, const QString& cG
         }
       }
       bool ok = true;
-      if (g_roomEdit)
-        ok = g_roomEdit(data, hasGather);
+      if (roomEdit())
+        ok = roomEdit()(data, hasGather);
       else
         Com_TraceError(QStringLiteral("Com_UpdateRoomString frmCmdRoomDataEdit IsNothing"));
       if (!ok) {

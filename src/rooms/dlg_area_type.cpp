@@ -7,13 +7,19 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include "core/cmd_manager.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 
 namespace {
-dlgAreaType* g_current = nullptr;
+// The newest open window, per program context.
+struct CurrentdlgAreaType {
+  QPointer<dlgAreaType> w;
+};
+QPointer<dlgAreaType>& currentWindow() { return ctx().part<CurrentdlgAreaType>().w; }
 }
 
 dlgAreaType::dlgAreaType(QWidget* parent) : dlgToolWindow(parent, Qt::Tool) {
@@ -58,14 +64,14 @@ dlgAreaType::dlgAreaType(QWidget* parent) : dlgToolWindow(parent, Qt::Tool) {
   auto* top = new QVBoxLayout(this);
   top->addWidget(frame);
   top->addWidget(hidden);
-  g_current = this;
+  currentWindow() = this;
 }
 
 dlgAreaType::~dlgAreaType() {
-  if (g_current == this) g_current = nullptr;
+  if (currentWindow() == this) currentWindow() = nullptr;
 }
 
-dlgAreaType* dlgAreaType::current() { return g_current; }
+dlgAreaType* dlgAreaType::current() { return currentWindow(); }
 
 void dlgAreaType::SetDisable() {
   for (QRadioButton* o : optArea_) o->setEnabled(false);

@@ -6,13 +6,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include "core/cmd_manager.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 
 namespace {
-dlgRoomType* g_current = nullptr;
+// The newest open window, per program context.
+struct CurrentdlgRoomType {
+  QPointer<dlgRoomType> w;
+};
+QPointer<dlgRoomType>& currentWindow() { return ctx().part<CurrentdlgRoomType>().w; }
 constexpr int kTwipsPerPixel = 15;
 }  // namespace
 
@@ -39,14 +45,14 @@ dlgRoomType::dlgRoomType(QWidget* parent) : dlgToolWindow(parent, Qt::Tool) {
           [] { Cmd_EventAction(3, QStringLiteral("_arc_ck_"), 0, 0, 0, 0, 0); });
   auto* top = new QVBoxLayout(this);
   top->addWidget(frame);
-  g_current = this;
+  currentWindow() = this;
 }
 
 dlgRoomType::~dlgRoomType() {
-  if (g_current == this) g_current = nullptr;
+  if (currentWindow() == this) currentWindow() = nullptr;
 }
 
-dlgRoomType* dlgRoomType::current() { return g_current; }
+dlgRoomType* dlgRoomType::current() { return currentWindow(); }
 
 void dlgRoomType::SetEnable() {
   for (QRadioButton* o : optRect_) o->setEnabled(true);

@@ -37,7 +37,8 @@ struct LastRoom {
   int16_t nFinClass = 0;
   double dWood = 0;
 };
-LastRoom g_last;
+// The last confirmed room's values, offered for the next one; kept by the program context.
+LastRoom& last() { return ctx().part<LastRoom>(); }
 
 const QString kCheckTitle = QStringLiteral("Check");
 
@@ -306,7 +307,7 @@ bool frmRoomData::setData(VertViewIf* Form, const RoomFormFields& f, short nKind
     for (const QString& line : IO_MasterLines()) {
       if (!isMasterRow(line, QLatin1Char('D'))) continue;
       const QString code = field(line, 1);
-      if (!code.isEmpty() && vbIsNumeric(code) && int(vbVal(code)) == g_last.nFinClass) {
+      if (!code.isEmpty() && vbIsNumeric(code) && int(vbVal(code)) == last().nFinClass) {
         cName = IO_MasterField(line, 2);
         found = true;
         break;
@@ -450,16 +451,15 @@ bool Tor_RoomNameCoord(const std::vector<double>& dX, const std::vector<double>&
 }
 
 void Tor_SetLastRoomData(int16_t nRoomNo, int16_t nFinClass, const QString& cStair, double dWood) {
-  g_last.nRoomNo = nRoomNo;
-  g_last.nFinClass = nFinClass;
-  g_last.cStair = (cStair == QLatin1String("GG") || cStair == QLatin1String("ZZ")) ? QString() : cStair;
-  g_last.dWood = dWood;
+  last().nRoomNo = nRoomNo;
+  last().nFinClass = nFinClass;
+  last().cStair = (cStair == QLatin1String("GG") || cStair == QLatin1String("ZZ")) ? QString() : cStair;
+  last().dWood = dWood;
 }
-void Tor_GetLastStair(QString& cStair) { cStair = g_last.cStair; }
-void Tor_GetLastWoods(double& dWood) { dWood = g_last.dWood; }
-int16_t Tor_GetLastRoomNo() { return g_last.nRoomNo; }
-int16_t Tor_GetLastFinClass() { return g_last.nFinClass; }
-void Tor_ResetLastRoomData() { g_last = LastRoom{}; }
+void Tor_GetLastStair(QString& cStair) { cStair = last().cStair; }
+void Tor_GetLastWoods(double& dWood) { dWood = last().dWood; }
+int16_t Tor_GetLastRoomNo() { return last().nRoomNo; }
+int16_t Tor_GetLastFinClass() { return last().nFinClass; }
 
 bool Tor_GetRoomNumber(VertViewIf* Form, int16_t& nRoomNo) {
   (void)Form;
@@ -483,7 +483,7 @@ bool Tor_GetRoomNumber(VertViewIf* Form, int16_t& nRoomNo) {
     }
   }
   if (!ok) return false;
-  int n = (nMax < g_last.nRoomNo) ? g_last.nRoomNo + 1 : nMax + 1;
+  int n = (nMax < last().nRoomNo) ? last().nRoomNo + 1 : nMax + 1;
   if (n > kRoomNoMax) n = kRoomNoMax;
   if (n < 1) n = 1;
   nRoomNo = static_cast<int16_t>(n);
@@ -494,7 +494,7 @@ bool Tor_GetFinClassStr(QString& cName) {
   for (const QString& line : IO_MasterLines()) {
     if (!isMasterRow(line, QLatin1Char('D'))) continue;
     const QString code = field(line, 1);
-    if (!code.isEmpty() && vbIsNumeric(code) && int(vbVal(code)) == g_last.nFinClass) {
+    if (!code.isEmpty() && vbIsNumeric(code) && int(vbVal(code)) == last().nFinClass) {
       cName = IO_MasterField(line, 2);
       return true;
     }

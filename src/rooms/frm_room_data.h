@@ -125,8 +125,6 @@ void Tor_GetLastStair(QString& cStair);
 void Tor_GetLastWoods(double& dWood);
 int16_t Tor_GetLastRoomNo();
 int16_t Tor_GetLastFinClass();
-// Back to the program-start values (number 0, empty floor, code 0, skirting 0).
-void Tor_ResetLastRoomData();
 
 // The next room number: one above the largest in the plan drawing, or above
 // the remembered one when that is larger; at most 9999. False when a room

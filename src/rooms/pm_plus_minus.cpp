@@ -38,12 +38,13 @@ struct PlusMinusState {
   std::vector<double> X, Y;
   std::vector<short> A;
 };
-PlusMinusState g_pm;
+// One plus/minus at a time, in the program context.
+PlusMinusState& pm() { return ctx().part<PlusMinusState>(); }
 
 cad::CadControl* plan() { return ctx().CBView; }
 
 bool entryEmpty() {
-  if (g_pm.bRect) return g_pm.nPoint == 0;
+  if (pm().bRect) return pm().nPoint == 0;
   const AreaEntryState& st = Area_GetEntryState();
   return st.tempX.empty() && st.segments.empty();
 }
@@ -55,7 +56,7 @@ void refocus() { Com_SetFocusView(); }
 int32_t outlineElementAt(cad::CadControl& view, double x, double y, bool bLast) {
   std::vector<int32_t> elms;
   short n = 0;
-  if (!Area_GetLineElm(view, g_pm.cGroup, elms, n)) return 0;
+  if (!Area_GetLineElm(view, pm().cGroup, elms, n)) return 0;
   int32_t found = 0;
   for (int i = 0; i < n; ++i) {
     if (!Area_IsPointOnElm(view, x, y, elms[i])) continue;
@@ -68,10 +69,10 @@ int32_t outlineElementAt(cad::CadControl& view, double x, double y, bool bLast) 
 // Hands one event to the entry in use; True when the figure is complete.
 bool toEntry(cad::CadControl& view, short nEvtID, const QString& cValue, double dValue, short nButton,
              double dX, double dY) {
-  const bool done = g_pm.bRect ? Area_RectEventAction(view, nEvtID, cValue, dValue, g_pm.nPoint,
-                                                      nButton, dX, dY, g_pm.X, g_pm.Y)
-                               : Area_PointEventAction(view, nEvtID, cValue, dValue, g_pm.nPoint,
-                                                       nButton, dX, dY, g_pm.X, g_pm.Y, g_pm.A);
+  const bool done = pm().bRect ? Area_RectEventAction(view, nEvtID, cValue, dValue, pm().nPoint,
+                                                      nButton, dX, dY, pm().X, pm().Y)
+                               : Area_PointEventAction(view, nEvtID, cValue, dValue, pm().nPoint,
+                                                       nButton, dX, dY, pm().X, pm().Y, pm().A);
   if (dlgRoomType* d = dlgRoomType::current()) {
     if (done)
       d->SetEnable();
@@ -91,8 +92,8 @@ bool applyFigure(VertViewIf* Form, short& nEvtID, QString& cValue, std::vector<i
   QString cFigure;
   double dA = 0, dL = 0;
   QString cLeng;
-  if (g_pm.bRect) {
-    std::vector<double> cx(g_pm.X.begin(), g_pm.X.begin() + 2), cy(g_pm.Y.begin(), g_pm.Y.begin() + 2);
+  if (pm().bRect) {
+    std::vector<double> cx(pm().X.begin(), pm().X.begin() + 2), cy(pm().Y.begin(), pm().Y.begin() + 2);
     if (!Com_ConvRectPoint(cx, cy, PX, PY)) {
       Com_TraceError(QStringLiteral("PM_Eventaction Com_ConvRectPoint FuncFail"));
       Beep();
@@ -101,14 +102,14 @@ bool applyFigure(VertViewIf* Form, short& nEvtID, QString& cValue, std::vector<i
     nPts = 5;
     if (!Area_FormulaRect(Form, cx, cy, dA, dL, cFigure, cLeng)) cFigure.clear();
   } else {
-    PX = g_pm.X;
-    PY = g_pm.Y;
-    nPts = g_pm.nPoint;
+    PX = pm().X;
+    PY = pm().Y;
+    nPts = pm().nPoint;
     Area_FormulaPoint(Form, PX, PY, static_cast<short>(nPts), dA, dL, cFigure, cLeng);
   }
 
   PM_OutlineChange change;
-  if (!PM_BuildPolyArea(view, g_pm.nMode, g_pm.cGroup, nPts, PX, PY, change)) {
+  if (!PM_BuildPolyArea(view, pm().nMode, pm().cGroup, nPts, PX, PY, change)) {
     Com_TraceError(QStringLiteral("PM_Eventaction PM_CreatePolyArea FuncFail"));
     nEvtID = 999;
     Tor_UnloadRoomTypeDialog();
@@ -120,7 +121,7 @@ bool applyFigure(VertViewIf* Form, short& nEvtID, QString& cValue, std::vector<i
     PM_DiscardPolyArea(view, change);
     nEvtID = 999;
     Tor_UnloadRoomTypeDialog();
-    cValue = g_pm.cGroup;
+    cValue = pm().cGroup;
     nElm.clear();
     nCount = 0;
     return true;
@@ -128,8 +129,8 @@ bool applyFigure(VertViewIf* Form, short& nEvtID, QString& cValue, std::vector<i
   if (cFigure.isEmpty()) return fail(QStringLiteral("Area_FormulaRect FuncFail"));
   if (!IO_SetLineElmData(view, change.nNew, n)) return fail(QStringLiteral("IO_SetLineElmData FuncFail"));
 
-  RoomData data = g_pm.data;
-  data.cFormulaArea = data.cFormulaArea + (g_pm.nMode == 1 ? QStringLiteral("+") : QStringLiteral("-")) + cFigure;
+  RoomData data = pm().data;
+  data.cFormulaArea = data.cFormulaArea + (pm().nMode == 1 ? QStringLiteral("+") : QStringLiteral("-")) + cFigure;
   double dArea = 0;
   if (!Calc_GetCalcValue(&view, data.cFormulaArea, 0, kCalcArea, dArea))
     return fail(QStringLiteral("Calc_GetCalcValue FuncFail"));
@@ -139,12 +140,12 @@ bool applyFigure(VertViewIf* Form, short& nEvtID, QString& cValue, std::vector<i
   Area_FormulaElm(Form, static_cast<short>(n), change.nNew, dOutArea, data.dRoomLength, cOutArea,
                   data.cFormulaLength);
   data.nElmNum = static_cast<int16_t>(n);
-  if (!IO_SetRoomData(view, g_pm.nGroupElm, data)) return fail(QStringLiteral("IO_SetRoomData FuncFail"));
+  if (!IO_SetRoomData(view, pm().nGroupElm, data)) return fail(QStringLiteral("IO_SetRoomData FuncFail"));
 
   PM_CommitPolyArea(view, change);
-  g_pm.data = data;
+  pm().data = data;
   Tor_UnloadRoomTypeDialog();
-  cValue = g_pm.cGroup;
+  cValue = pm().cGroup;
   nElm = change.nNew;
   nCount = n;
   return true;
@@ -153,19 +154,19 @@ bool applyFigure(VertViewIf* Form, short& nEvtID, QString& cValue, std::vector<i
 }  // namespace
 
 bool PM_Init() {
-  g_pm = PlusMinusState{};
+  pm() = PlusMinusState{};
   return true;
 }
 
 bool PM_Start(const RoomData& data, const QString& cGroupName, int32_t nGroupElm, short nMode) {
-  g_pm.data = data;
-  g_pm.cGroup = cGroupName;
-  g_pm.nGroupElm = nGroupElm;
-  g_pm.nMode = nMode;
-  g_pm.nInput = 1;
-  g_pm.bRect = true;
-  g_pm.nPoint = 0;
-  g_pm.nStartElm = 0;
+  pm().data = data;
+  pm().cGroup = cGroupName;
+  pm().nGroupElm = nGroupElm;
+  pm().nMode = nMode;
+  pm().nInput = 1;
+  pm().bRect = true;
+  pm().nPoint = 0;
+  pm().nStartElm = 0;
   Area_InitInput();
   Area_SetArcMode(0);
   const QString tail = QStringLiteral(
@@ -185,20 +186,20 @@ bool PM_Start(const RoomData& data, const QString& cGroupName, int32_t nGroupElm
 }
 
 bool PM_GetRoomData(RoomData& data) {
-  data = g_pm.data;
+  data = pm().data;
   return true;
 }
 
-short PM_GetInputState() { return g_pm.nInput; }
-bool PM_IsRectMethod() { return g_pm.bRect; }
+short PM_GetInputState() { return pm().nInput; }
+bool PM_IsRectMethod() { return pm().bRect; }
 
 bool PM_Eventaction(VertViewIf* Form, short& nEvtID, QString& cValue, double dValue,
                     short& nPoint, short nButton, double dX, double dY,
                     std::vector<int32_t>& nElm, int& nCount) {
   cad::CadControl* pv = plan();
-  if (!pv || g_pm.nInput != 1) return false;
+  if (!pv || pm().nInput != 1) return false;
   cad::CadControl& view = *pv;
-  const QString cGroup = g_pm.cGroup;
+  const QString cGroup = pm().cGroup;
 
   switch (nEvtID) {
     case 1: {
@@ -224,38 +225,38 @@ bool PM_Eventaction(VertViewIf* Form, short& nEvtID, QString& cValue, double dVa
           refocus();
           return false;
         }
-        g_pm.nStartElm = e;
+        pm().nStartElm = e;
       } else {
         const short in = Area_IsInArea(view, cGroup, dX, dY);
-        if (g_pm.nMode == 1 && in == 2) {
+        if (pm().nMode == 1 && in == 2) {
           MsgBox(QStringLiteral("増分時、部屋の領域内に点を打つことは出来ません。"));
           refocus();
           return false;
         }
-        if (g_pm.nMode != 1 && in == 0) {
+        if (pm().nMode != 1 && in == 0) {
           MsgBox(QStringLiteral("減分時、部屋の領域外に点を打つことは出来ません。"));
           refocus();
           return false;
         }
       }
-      g_pm.dLastX = dX;
-      g_pm.dLastY = dY;
+      pm().dLastX = dX;
+      pm().dLastY = dY;
       if (!toEntry(view, 1, QString(), dValue, 1, dX, dY)) return false;
       return applyFigure(Form, nEvtID, cValue, nElm, nCount);
     }
     case 3: {
       if (cValue == QLatin1String("d")) {
-        g_pm.bRect = nButton == 0;
-        g_pm.nPoint = 0;
+        pm().bRect = nButton == 0;
+        pm().nPoint = 0;
         Area_InitInput();
         return false;
       }
-      if (cValue != QLatin1String("\r") || g_pm.bRect) return false;
+      if (cValue != QLatin1String("\r") || pm().bRect) return false;
       if (entryEmpty()) {
         Beep();
         return false;
       }
-      const double ex = g_pm.dLastX, ey = g_pm.dLastY;
+      const double ex = pm().dLastX, ey = pm().dLastY;
       if (!Area_IsOnAreaLine(view, cGroup, ex, ey)) {
         MsgBox(QStringLiteral("部屋を増減する場合の終点は、部屋の線上を選択してください"));
         refocus();
@@ -268,10 +269,10 @@ bool PM_Eventaction(VertViewIf* Form, short& nEvtID, QString& cValue, double dVa
         return false;
       }
       // start and end on one wall: the closing line runs along it
-      if (endElm != g_pm.nStartElm) {
+      if (endElm != pm().nStartElm) {
         int n1 = 0, n2 = 0;
         std::vector<double> X1(10), Y1(10), X2(10), Y2(10);
-        if (!view.GetIntersectPoint(endElm, g_pm.nStartElm, n1, 10, X1, Y1, n2, 10, X2, Y2) ||
+        if (!view.GetIntersectPoint(endElm, pm().nStartElm, n1, 10, X1, Y1, n2, 10, X2, Y2) ||
             (n1 <= 0 && n2 <= 0)) {
           Beep();
           refocus();
@@ -281,7 +282,7 @@ bool PM_Eventaction(VertViewIf* Form, short& nEvtID, QString& cValue, double dVa
         const double qy = n1 > 0 ? Y1[0] : Y2[0];
         if (view.Get2PDist(qx, qy, ex, ey) >= 1) {
           toEntry(view, 1, QString(), 0, 1, qx, qy);
-          nPoint = g_pm.nPoint;
+          nPoint = pm().nPoint;
         }
       }
       if (!toEntry(view, 3, QStringLiteral("\r"), 0, 0, 0, 0)) return false;
@@ -289,7 +290,7 @@ bool PM_Eventaction(VertViewIf* Form, short& nEvtID, QString& cValue, double dVa
     }
     case 6:
       toEntry(view, 6, cValue, dValue, nButton, dX, dY);
-      if (entryEmpty()) g_pm.nStartElm = 0;
+      if (entryEmpty()) pm().nStartElm = 0;
       return false;
     case 999:
       Area_DrawTempPoint(view, 0);

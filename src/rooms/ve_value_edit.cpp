@@ -33,19 +33,19 @@ struct ValueEditState {
   int32_t nGroupElm = 0;
   bool bPending = false;
   int32_t nSelElm = 0;
-  std::vector<int32_t> nList;
-  int nCount = 0;
+  std::vector<int32_t> nList;  // the candidates of a pick with several hits
   // corrected lengths as they were before this visit wrote them
   std::vector<std::pair<int32_t, double>> before;
 };
-ValueEditState g_ve;
+// One value correction at a time, in the program context.
+ValueEditState& ve() { return ctx().part<ValueEditState>(); }
 
 cad::CadControl* plan() { return ctx().CBView; }
 
 void rememberLength(cad::CadControl& view, int32_t nElm) {
-  for (const auto& b : g_ve.before)
+  for (const auto& b : ve().before)
     if (b.first == nElm) return;
-  g_ve.before.emplace_back(nElm, view.GetElmUserAreaDouble(nElm, kOutlineCorrectedOffset));
+  ve().before.emplace_back(nElm, view.GetElmUserAreaDouble(nElm, kOutlineCorrectedOffset));
 }
 
 void writeLength(cad::CadControl& view, int32_t nElm, double dLen) {
@@ -122,22 +122,22 @@ bool editPicked(VertViewIf* Form, int32_t nElm) {
 }  // namespace
 
 bool VE_Start(const RoomData& data, const QString& cGroupName, int32_t nGroupElm, short) {
-  g_ve.data = data;
-  g_ve.saved = data;
-  g_ve.cGroup = cGroupName;
-  g_ve.nGroupElm = nGroupElm;
-  g_ve.before.clear();
+  ve().data = data;
+  ve().saved = data;
+  ve().cGroup = cGroupName;
+  ve().nGroupElm = nGroupElm;
+  ve().before.clear();
   Cmd_SetMessage(QStringLiteral("値の修正を行う部屋の線分を選択して下さい。Enter=終了"));
   return true;
 }
 
 bool VE_Reset() {
-  g_ve = ValueEditState{};
+  ve() = ValueEditState{};
   return true;
 }
 
 bool VE_GetRoomRecord(RoomData& data) {
-  data = g_ve.data;
+  data = ve().data;
   return true;
 }
 
@@ -162,7 +162,7 @@ bool VE_EditLineValue(VertViewIf* Form, int32_t nElm) {
   const QString oldLeng = text(dOld, VMP_SYSTEM_DEC_LENG_CALC);
   const QString newLeng = text(dNew, VMP_SYSTEM_DEC_LENG_CALC);
 
-  RoomData& d = g_ve.data;
+  RoomData& d = ve().data;
   if (replaceFirst(d.cFormulaArea, oldArea, newArea)) {
     double v = 0;
     if (Calc_GetCalcValue(&view, d.cFormulaArea, 0, kCalcArea, v))
@@ -230,8 +230,8 @@ bool VE_Eventaction(VertViewIf* Form, short& nEvtID, const QString& cValue, doub
   switch (nEvtID) {
     case 1: {
       if (nButton != 1) break;
-      if (g_ve.bPending) {
-        Sel_SelRotate(view, g_ve.nSelElm, g_ve.nList, g_ve.nCount);
+      if (ve().bPending) {
+        Sel_SelRotate(view, ve().nSelElm, ve().nList, static_cast<int>(ve().nList.size()));
         break;
       }
       view.PushAttr();
@@ -240,7 +240,7 @@ bool VE_Eventaction(VertViewIf* Form, short& nEvtID, const QString& cValue, doub
       std::vector<int32_t> list;
       int count = 0;
       bool bWindow = false;
-      const bool ok = Sel_SelRoomLine(view, g_ve.cGroup, dX, dY, list, count, bWindow);
+      const bool ok = Sel_SelRoomLine(view, ve().cGroup, dX, dY, list, count, bWindow);
       view.PopAttr();
       if (bWindow) view.ResetRubber();  // no window pick here
       if (count == 1) {
@@ -252,12 +252,11 @@ bool VE_Eventaction(VertViewIf* Form, short& nEvtID, const QString& cValue, doub
         editPicked(Form, list[0]);
       } else if (count > 1) {
         const std::vector<int32_t> sel = view.SelectElements().numbers();
-        g_ve.nList = sel;
-        g_ve.nCount = static_cast<int>(sel.size());
-        g_ve.nSelElm = sel.empty() ? 0 : sel.front();
+        ve().nList = sel;
+        ve().nSelElm = sel.empty() ? 0 : sel.front();
         view.ClearSelect();
-        Sel_SelMulti(view, g_ve.nSelElm, g_ve.nList, g_ve.nCount);
-        g_ve.bPending = true;
+        Sel_SelMulti(view, ve().nSelElm, ve().nList, static_cast<int>(ve().nList.size()));
+        ve().bPending = true;
       } else {
         view.ClearSelect();
       }
@@ -265,23 +264,23 @@ bool VE_Eventaction(VertViewIf* Form, short& nEvtID, const QString& cValue, doub
     }
     case 3:
       if (cValue != QLatin1String("\r")) break;
-      if (g_ve.bPending) {
-        g_ve.bPending = false;
-        if (!Sel_SelEnter(view, g_ve.nSelElm, g_ve.nList, g_ve.nCount)) {
+      if (ve().bPending) {
+        ve().bPending = false;
+        if (!Sel_SelEnter(view, ve().nSelElm, ve().nList, static_cast<int>(ve().nList.size()))) {
           Com_TraceError(QStringLiteral("VE_Eventaction Sel_SelEnter FuncFail"));
           nEvtID = 999;
           result = true;
           break;
         }
-        editPicked(Form, g_ve.nSelElm);
+        editPicked(Form, ve().nSelElm);
       } else {
         result = true;
       }
       break;
     case 6:
-      if (g_ve.bPending) {
-        Sel_SelEnter(view, 0, g_ve.nList, g_ve.nCount);
-        g_ve.bPending = false;
+      if (ve().bPending) {
+        Sel_SelEnter(view, 0, ve().nList, static_cast<int>(ve().nList.size()));
+        ve().bPending = false;
       } else {
         Beep();
       }
@@ -296,10 +295,10 @@ bool VE_Eventaction(VertViewIf* Form, short& nEvtID, const QString& cValue, doub
     view.ClearSelect();
     if (nEvtID == 999) {
       // the visit is taken back whole: formulas and the lengths written
-      g_ve.data = g_ve.saved;
-      for (auto it = g_ve.before.rbegin(); it != g_ve.before.rend(); ++it)
+      ve().data = ve().saved;
+      for (auto it = ve().before.rbegin(); it != ve().before.rend(); ++it)
         view.SetElmUserAreaDouble(it->first, kOutlineCorrectedOffset, it->second);
-      g_ve.before.clear();
+      ve().before.clear();
     }
   }
   return result;

@@ -5,15 +5,21 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QPointer>
 
 #include "core/cmd_manager.h"
 #include "core/sel_select.h"
 #include "takeoff/gather_engine.h"
+#include "core/program_context.h"
 
 namespace qdmx {
 
 namespace {
-dlgLengthRefMode* g_current = nullptr;
+// The newest open window, per program context.
+struct CurrentdlgLengthRefMode {
+  QPointer<dlgLengthRefMode> w;
+};
+QPointer<dlgLengthRefMode>& currentWindow() { return ctx().part<CurrentdlgLengthRefMode>().w; }
 
 QRadioButton* radio(const QString& caption, const char* name, QWidget* parent) {
   auto* r = new QRadioButton(caption, parent);
@@ -73,14 +79,14 @@ dlgLengthRefMode::dlgLengthRefMode(QWidget* parent) : QDialog(parent, Qt::Tool) 
   QRadioButton* mains[4] = {OptSketchLine, OptRoomLine, OptGatherLine, optOffset};
   for (int i = 0; i < 4; ++i) connect(mains[i], &QRadioButton::clicked, this, [this, i] { mainClicked(i); });
   enableSubOptions();
-  g_current = this;
+  currentWindow() = this;
 }
 
 dlgLengthRefMode::~dlgLengthRefMode() {
-  if (g_current == this) g_current = nullptr;
+  if (currentWindow() == this) currentWindow() = nullptr;
 }
 
-dlgLengthRefMode* dlgLengthRefMode::current() { return g_current; }
+dlgLengthRefMode* dlgLengthRefMode::current() { return currentWindow(); }
 
 void dlgLengthRefMode::enableSubOptions() {
   const bool b = OptRoomLine->isChecked(), g = OptGatherLine->isChecked(), o = optOffset->isChecked();

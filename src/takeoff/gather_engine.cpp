@@ -70,10 +70,7 @@ GatherState::~GatherState() {
 
 GatherState& Gather_State() { return ctx().part<GatherState>(); }
 
-GatherHooks& Gather_Hooks() {
-  static GatherHooks hooks;
-  return hooks;
-}
+GatherHooks& Gather_Hooks() { return ctx().part<GatherHooks>(); }
 
 // ---- helpers shared by the routines ----------------------------------------------
 
@@ -473,8 +470,8 @@ bool measure(VertViewIf* Form, short& nEvtID, const QString& cValue, double dVal
     releaseItem(s);
     return true;
   }
-  if (nEvtID == 6 && gbAreaInputBack) {
-    gbAreaInputBack = false;
+  if (nEvtID == 6 && Area_GetEntryState().gbAreaInputBack) {
+    Area_GetEntryState().gbAreaInputBack = false;
     s.nState = kGatherChooseFinish;
     s.view = s.nElvMode == 1 ? ctx().CB : ctx().CBView;
     Cmd_SetMessage(kPromptSetting);
@@ -493,7 +490,7 @@ bool measure(VertViewIf* Form, short& nEvtID, const QString& cValue, double dVal
 bool Gather_EventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue, int /*nValue*/,
                         short nButton, double dX, double dY) {
   GatherState& s = Gather_State();
-  gbAreaInputBack = false;
+  Area_GetEntryState().gbAreaInputBack = false;
   bool result = false;
   switch (s.nState) {
     case kGatherPickRoom:

@@ -31,7 +31,6 @@ class RoomLineTest : public ::testing::Test {
     leng_ = line(QStringLiteral("_R1_L1"), "Leng", 0, 200, 1000, 200);
     area_ = line(QStringLiteral("_R1_A1"), "Area", 0, 300, 1000, 300);
   }
-  void TearDown() override { Sel_SetRefSelectOptionQuery(nullptr); }
   int32_t line(const QString& group, const char* layer, double x1, double y1, double x2,
                double y2) {
     Com_SetLayer(view_, QString::fromLatin1(layer));

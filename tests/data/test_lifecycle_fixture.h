@@ -30,8 +30,6 @@ class LifecycleEnv {
     QDir(data_.path()).mkpath(QStringLiteral("工事A"));
     context->CBView = &plan;
     context->CB = &elevation;
-    IO_SetMenuState(0);
-    Com_ScaleState() = ScaleState{};
   }
 
   // The data folder of construction 工事A, with its trailing "/".

@@ -24,12 +24,6 @@ class PlanTest : public ::testing::Test {
     SystemArea(plan).setScale(1.0);  // hatch scales follow the drawing scale
     Com_InitLayer(plan);
     Com_SetLayer(plan, QStringLiteral("Room"));
-    Area_InitInput();
-    gbAreaInputBack = false;
-  }
-  void TearDown() override {
-    Area_DrawTempPoint(plan, 0);
-    Area_InitInput();
   }
 
   // One event of a point sequence; returns its result.

@@ -153,7 +153,7 @@ TEST_F(EntryTest, ArcThroughPointsInARowIsRefused) {
 
 TEST_F(EntryTest, StepBack) {
   point(6);
-  EXPECT_TRUE(gbAreaInputBack);
+  EXPECT_TRUE(Area_GetEntryState().gbAreaInputBack);
   click(0, 0);
   click(1000, 0);
   click(1000, 1000);

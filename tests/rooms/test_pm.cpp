@@ -19,10 +19,6 @@ class PlusMinusTest : public RoomTest {
     ASSERT_TRUE(Com_GetGroupElm(plan, group, groupElm));
     before = outline(group);
   }
-  void TearDown() override {
-    PM_Init();
-    RoomTest::TearDown();
-  }
 
   void start(short mode) {
     PM_Init();

@@ -138,7 +138,6 @@ TEST_F(RoomDefTest, NameTypedWithTabsAndBeyondItsRoomIsKeptStorable) {
 }
 
 TEST_F(RoomDefTest, TakeOffStartsOnTheStoredRoomAndEscEndsTheCommand) {
-  const RoomGatherLink real = Tor_GetRoomGatherLink();
   QString started;
   RoomData seen;
   int events = 0;
@@ -169,7 +168,6 @@ TEST_F(RoomDefTest, TakeOffStartsOnTheStoredRoomAndEscEndsTheCommand) {
   EXPECT_FALSE(cmd.Eventaction(nullptr, 1, QString(), 0, 0, 1, 500, 500));
   EXPECT_TRUE(cmd.Eventaction(nullptr, 999, QString(), 0, 0, 0, 0, 0));
   EXPECT_EQ(events, 2);
-  Tor_SetRoomGatherLink(real);
 }
 
 // ---- the dialog -----------------------------------------------------------------------

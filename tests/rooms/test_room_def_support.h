@@ -27,7 +27,6 @@ class RoomTest : public PlanTest {
     ctx().g_cDataFolder = QStringLiteral(QDMX_FIXTURES "/master/");
     plan.SetUserAreaDouble(VMP_SYSTEM_ROOMHEIGHT, 2400);
     plan.SetViewArea(-2000, -2000, 8000, 6000);
-    Tor_ResetLastRoomData();
   }
 
   // Runs a definition command through one figure; the dialog is answered OK

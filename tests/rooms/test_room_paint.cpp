@@ -11,10 +11,6 @@ namespace {
 
 class PaintTest : public PlanTest {
  protected:
-  void TearDown() override {
-    Com_SetRoomEditDialog(nullptr);
-    PlanTest::TearDown();
-  }
   // A rectangle room with its record; returns the group element.
   int32_t room(const QString& name, double x0, double y0, int32_t color) {
     plan.SetCurrentGroup(name);

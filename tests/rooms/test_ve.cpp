@@ -11,10 +11,6 @@ namespace {
 
 class ValueEditTest : public RoomTest {
  protected:
-  void TearDown() override {
-    VE_Reset();
-    RoomTest::TearDown();
-  }
   void start(const QString& g) {
     group = g;
     int32_t elm = 0;

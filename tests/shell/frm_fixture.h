@@ -74,19 +74,8 @@ class RecordingCommands {
   QHash<QString, CmdFactory> saved_;
 };
 
-// Restores the shell links after a test changed them.
-class LinksGuard {
- public:
-  LinksGuard() : saved_(shellLinks()) {}
-  ~LinksGuard() { shellLinks() = saved_; }
-
- private:
-  ShellLinks saved_;
-};
-
 struct MainWindowFixture : ::testing::Test {
-  ScopedProgramContext context;
-  LinksGuard links;
+  ScopedProgramContext context;  // with the shell links empty
   RecordingCommands commands;
   ScriptedUi ui;
   std::unique_ptr<frmMain> main = std::make_unique<frmMain>();

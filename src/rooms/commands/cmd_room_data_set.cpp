@@ -1,5 +1,6 @@
 #include "rooms/commands/cmd_room_data_set.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,8 +28,20 @@ namespace qdmx {
 
 namespace {
 
-RoomGatherLink g_gather{Gather_StartRoom, Gather_EventAction};
-QPointer<dlgRoomType> g_roomType;
+// What the room definition commands share, in the program context: the
+// take-off link and the method window.
+struct RoomSetShared {
+  RoomGatherLink gather{Gather_StartRoom, Gather_EventAction};
+  QPointer<dlgRoomType> roomType;
+  RoomSetShared() = default;
+  RoomSetShared(const RoomSetShared&) = delete;
+  RoomSetShared& operator=(const RoomSetShared&) = delete;
+  ~RoomSetShared() {
+    // A context that goes takes its window along (the application may be gone first).
+    if (QCoreApplication::instance() && roomType) roomType->deleteLater();
+  }
+};
+RoomSetShared& shared() { return ctx().part<RoomSetShared>(); }
 
 const QString kPromptStart = QStringLiteral("矩形/点列を選択して、領域を指定して下さい。");
 const QString kPromptMethod = QStringLiteral("矩形/点列を選択して、領域を指定してください。");
@@ -41,7 +54,7 @@ cad::CadControl* plan() { return ctx().CBView; }
 // Runs the take-off on the room until it waits for input or ends (nEvtID 999).
 bool runGather(VertViewIf* Form, const RoomData& data, const QString& cGroup, int32_t nGroupElm,
                short& nEvtID) {
-  return g_gather.Gather_StartRoom(Form, data, cGroup, nGroupElm, nEvtID);
+  return shared().gather.Gather_StartRoom(Form, data, cGroup, nGroupElm, nEvtID);
 }
 
 // A room confirmed after a follow-up gets the paint its first showing would
@@ -58,21 +71,21 @@ void paintIfMissing(VertViewIf* Form, const QString& cGroup) {
 
 }  // namespace
 
-void Tor_SetRoomGatherLink(const RoomGatherLink& link) { g_gather = link; }
-RoomGatherLink Tor_GetRoomGatherLink() { return g_gather; }
+void Tor_SetRoomGatherLink(const RoomGatherLink& link) { shared().gather = link; }
+RoomGatherLink Tor_GetRoomGatherLink() { return shared().gather; }
 
-bool Tor_RoomGatherAvailable() { return g_gather.Gather_StartRoom && g_gather.Gather_EventAction; }
+bool Tor_RoomGatherAvailable() { return shared().gather.Gather_StartRoom && shared().gather.Gather_EventAction; }
 
 void Tor_LoadRoomTypeDialog() {
   Tor_UnloadRoomTypeDialog();
   auto* owner = dynamic_cast<QWidget*>(ctx().frmMain);
-  g_roomType = new dlgRoomType(owner);
-  g_roomType->setAttribute(Qt::WA_DeleteOnClose, false);
+  shared().roomType = new dlgRoomType(owner);
+  shared().roomType->setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 void Tor_UnloadRoomTypeDialog() {
-  if (g_roomType) delete g_roomType.data();
-  g_roomType = nullptr;
+  if (shared().roomType) delete shared().roomType.data();
+  shared().roomType = nullptr;
 }
 
 // ---- the room dialog and what follows it ------------------------------------------
@@ -185,9 +198,9 @@ void clsCmdRoomDataSet::RoomSet_StartInput(VertViewIf* Form) {
   bRect_ = true;
   if (nStage_ == kStageInput) {
     Tor_LoadRoomTypeDialog();
-    if (g_roomType) {
-      g_roomType->setMethod(1);
-      g_roomType->show();
+    if (shared().roomType) {
+      shared().roomType->setMethod(1);
+      shared().roomType->show();
     }
     Eventaction(Form, 3, QStringLiteral("d"), 0, 0, 1, 0, 0);
   }
@@ -237,7 +250,7 @@ bool clsCmdRoomDataSet::inputEvent(VertViewIf* Form, short nEvtID, const QString
       if (st.tempX.size() == 1) {
         Cmd_SetMessage(kPromptArcMid);
       } else if (st.tempX.size() == 2) {
-        if (g_roomType) g_roomType->setArcEnabled(false);
+        if (shared().roomType) shared().roomType->setArcEnabled(false);
         Cmd_SetMessage(kPromptArcEnd);
       }
     }
@@ -245,7 +258,7 @@ bool clsCmdRoomDataSet::inputEvent(VertViewIf* Form, short nEvtID, const QString
 
   const int nTemp = bRect_ ? nPoint_ : static_cast<int>(st.tempX.size());
   if (nTemp == 1) {
-    if (g_roomType) g_roomType->SetDisable();
+    if (shared().roomType) shared().roomType->SetDisable();
   } else if (nTemp == 0 && nEvtID == 3 && cValue == QLatin1String("d")) {
     if (nButton != 0) {
       bRect_ = false;
@@ -253,9 +266,9 @@ bool clsCmdRoomDataSet::inputEvent(VertViewIf* Form, short nEvtID, const QString
     } else {
       bRect_ = true;
       Area_SetArcMode(0);
-      if (g_roomType) {
-        g_roomType->setArcChecked(false);
-        g_roomType->setArcEnabled(true);
+      if (shared().roomType) {
+        shared().roomType->setArcChecked(false);
+        shared().roomType->setArcEnabled(true);
       }
       Area_InitInput();
       Cmd_SetMessage(kPromptMethod);
@@ -385,7 +398,7 @@ bool clsCmdRoomDataSet::gatherEvent(VertViewIf* Form, short nEvtID, const QStrin
                                     double dValue, int nValue, short nButton, double dX, double dY) {
   if (!Tor_RoomGatherAvailable()) return true;
   short nEvt = nEvtID;
-  const bool r = g_gather.Gather_EventAction(Form, nEvt, cValue, dValue, nValue, nButton, dX, dY);
+  const bool r = shared().gather.Gather_EventAction(Form, nEvt, cValue, dValue, nValue, nButton, dX, dY);
   if (nEvt == 999) return true;
   if (!r) return false;
   Area_InitInput();
