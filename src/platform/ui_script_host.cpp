@@ -444,7 +444,7 @@ bool ScriptedUiHost::fillControl(QDialog* dialog, const QString& control, const 
 }
 
 QString ScriptedUiHost::fileDialog(const FileDialogRequest& req) {
-  static const char* kinds[] = {"open", "save", "folder", "open"};
+  static const char* const kinds[] = {"open", "save", "folder", "open"};
   const QString shown = QStringLiteral("file %1 %2").arg(QLatin1String(kinds[req.kind]), quote(req.title));
   if (files_.empty()) {
     record(shown + QStringLiteral(" -> cancel"));
