@@ -25,7 +25,6 @@ bool clsCmdPlusMinus::PlusMinus_Start() {
   Cmd_SetMessage(QStringLiteral("面積を加算・減算する領域を指定して下さい"));
   Cmd_SetMouseEvent(1);
   nList_.clear();
-  nCount_ = 0;
   nSelElm_ = 0;
   bPending_ = false;
   nState_ = 0;
@@ -71,14 +70,15 @@ bool clsCmdPlusMinus::eventStep(VertViewIf* Form, short nEvtID, const QString& c
     case 1: {
       if (nButton != 1) return false;
       if (bPending_) {
-        Sel_SelRotate(view, nSelElm_, nList_, nCount_);
+        Sel_SelRotate(view, nSelElm_, nList_, static_cast<int>(nList_.size()));
         return false;
       }
       view.PushAttr();
       Com_InitLayerState(view);
       Com_SetLayer(view, QStringLiteral("Room"));
       int32_t nElm = 0;
-      const bool pending = Sel_SelPoint(view, dX, dY, 0, nElm, nList_, nCount_, 1);
+      int nCount = static_cast<int>(nList_.size());
+      const bool pending = Sel_SelPoint(view, dX, dY, 0, nElm, nList_, nCount, 1);
       view.PopAttr();
       if (!pending && nElm < 1) {  // nothing hit: pick again
         Beep();
@@ -99,7 +99,7 @@ bool clsCmdPlusMinus::eventStep(VertViewIf* Form, short nEvtID, const QString& c
     }
     case 3:
       if (cValue == QLatin1String("\r") && bPending_) {
-        Sel_SelEnter(view, nSelElm_, nList_, nCount_);
+        Sel_SelEnter(view, nSelElm_, nList_, static_cast<int>(nList_.size()));
         bPending_ = false;
         return roomPicked(Form, nSelElm_);
       }
@@ -108,7 +108,7 @@ bool clsCmdPlusMinus::eventStep(VertViewIf* Form, short nEvtID, const QString& c
       Beep();
       return false;
     case 999:
-      if (bPending_) Sel_SelEnter(view, 0, nList_, nCount_);
+      if (bPending_) Sel_SelEnter(view, 0, nList_, static_cast<int>(nList_.size()));
       bPending_ = false;
       Cmd_SetMouseEvent(0);
       view.ClearSelect();

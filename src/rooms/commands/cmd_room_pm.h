@@ -33,8 +33,7 @@ class clsCmdPlusMinus : public clsCmd {
   short nState_ = 0;  // 0 pick a room, 1 adding, 2 subtracting
   bool bPending_ = false;
   int32_t nSelElm_ = 0;
-  std::vector<int32_t> nList_;
-  int nCount_ = 0;
+  std::vector<int32_t> nList_;  // the candidates of a pick with several hits
   QString cGroup_;
   int32_t nGroupElm_ = 0;
   RoomData data_;
