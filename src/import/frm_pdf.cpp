@@ -13,6 +13,7 @@
 #include "core/com_room_helpers.h"
 #include "core/com_view_helpers.h"
 #include "core/commands/wait_cursor.h"
+#include "core/frm_status.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace qdmx {
@@ -54,6 +56,18 @@ frmPDF::frmPDF(QWidget* parent) : QDialog(parent) {
   gcReadFile.clear();
   selectView(0);
   lib.PDFInitialize();
+  // A long read shows the progress window after a moment; its cancel stops
+  // the read, and what the views showed stays.
+  lib.setCancelCheck([this] {
+    if (!readClock.isValid() || readClock.elapsed() < 500) return false;
+    if (!frmStatus_Instance()) {
+      frmStatus_Load();
+      ownStatus = true;
+    }
+    short cancel = 0;
+    frmStatus_UpDateStatus(static_cast<short>(readPercent), cancel);
+    return cancel != 0;
+  });
   for (int i = 0; i < kViews; ++i) {
     cad::CadControl& v = CB(i);
     v.SetInitFlag204(false);
@@ -65,6 +79,7 @@ frmPDF::frmPDF(QWidget* parent) : QDialog(parent) {
 }
 
 frmPDF::~frmPDF() {
+  endRead();
   lib.PDFTerminate();
   PDFIO_FormSetting(false, this);
   // The widgets go before the controls they show.
@@ -217,10 +232,29 @@ void frmPDF::LoadPDFFile(const QString& cFileName) {
   readFile();
 }
 
+void frmPDF::beginRead() {
+  lib.resetStop();
+  readClock.start();
+  readPercent = 0;
+}
+
+void frmPDF::endRead() {
+  readClock.invalidate();
+  if (ownStatus) frmStatus_Unload();
+  ownStatus = false;
+}
+
+void frmPDF::tellPageFailure() {
+  // A page refused for its cost is told; a merely damaged one shows what could be read.
+  const QString why = lib.lastError();
+  if (!lib.lastWasCancel() && (why == kPdfTimeMessage || why == kPdfMemoryMessage)) MsgBox(why);
+}
+
 void frmPDF::readFile() {
   for (auto& v : views) v->Clear();
   nPageCount = 0;
   bStop = false;
+  bCancelled = false;
   const QString path = txtFileName->text();
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
     MsgBox(QStringLiteral("ファイルが見つかりません"));
@@ -229,11 +263,15 @@ void frmPDF::readFile() {
     return;
   }
   WaitCursor wait;
+  beginRead();
   QString why;
   if (!lib.PDFLoadFile(path, &why)) {
+    endRead();
     lblAllPg->setText(QStringLiteral("0"));
     gnLoad = 0;
-    MsgBox(why);
+    bCancelled = lib.lastWasCancel();
+    // the user who stopped the read knows why
+    if (!bCancelled) MsgBox(why);
     return;
   }
   nPageCount = lib.PDFGetPageCount();
@@ -243,7 +281,15 @@ void frmPDF::readFile() {
 
   for (int i = 0; i < kViews; ++i) viewWidgets[i]->setGeometry(viewRect(i));
   if (gnMode == 0) {
-    lib.PDFLoadPage(-1);
+    if (!lib.PDFLoadPage(-1)) {
+      if (lib.stopRequested()) {
+        endRead();
+        bCancelled = true;
+        gnLoad = 0;
+        return;
+      }
+      tellPageFailure();
+    }
     nFirstPage = 1;
   } else if (gnMode == 1) {
     nFirstPage = 1;
@@ -256,6 +302,7 @@ void frmPDF::readFile() {
     const double page = vbIsNumeric(t) ? vbVal(t) : 0;
     // Only an existing page: 0 or a page beyond the document is refused.
     if (page != std::floor(page) || page < 1 || page > nPageCount) {
+      endRead();
       Beep();
       Com_TraceError(QStringLiteral("frmPDF.readFile txtSelPage ArgFail"));
       gnLoad = 0;
@@ -268,7 +315,11 @@ void frmPDF::readFile() {
   gnLoad = 1;
   showPageLabel();
   enableButtons();
-  LoadPDFPages();
+  if (!LoadPDFPages()) {
+    bCancelled = true;
+    gnLoad = 0;
+  }
+  endRead();
   selectView(0);
 }
 
@@ -285,41 +336,78 @@ void frmPDF::enableButtons() {
 
 void frmPDF::onUpdate(int index) {
   const int step = gnMode == 2 ? 1 : 4;
+  const int before = nFirstPage;
   if (index == 1 && nFirstPage < nPageCount) nFirstPage += step;
   if (index == 0 && nFirstPage > 1) nFirstPage = std::max(1, nFirstPage - step);
+  beginRead();
+  // A stopped paging stays on the pages shown.
+  if (!LoadPDFPages()) nFirstPage = before;
+  endRead();
   enableButtons();
   showPageLabel();
-  LoadPDFPages();
 }
 
-void frmPDF::LoadPDFPages() {
+bool frmPDF::LoadPDFPages() {
   WaitCursor wait;
   const int handled = gnMode == 2 ? 1 : kViews;
-  for (int i = 0; i < handled && !bStop; ++i) fillView(i, nFirstPage + i);
+  // Every page is read before any view changes, so that a stop leaves them all as they were.
+  std::vector<std::unique_ptr<cad::CadDocument>> built(static_cast<size_t>(handled));
+  for (int i = 0; i < handled && !bStop; ++i) {
+    readPercent = 100 * i / handled;
+    if (!buildPage(i, nFirstPage + i, built[static_cast<size_t>(i)])) {
+      if (bStop || lib.stopRequested()) return bStop;
+    }
+  }
+  if (bStop) return true;
+  for (int i = 0; i < handled; ++i) {
+    cad::CadControl& v = CB(i);
+    const long page = nFirstPage + i;
+    viewWidgets[i]->setVisible(page <= nPageCount);
+    v.SetDrawLock(true);
+    if (built[static_cast<size_t>(i)]) {
+      v.Clear();
+      v.replaceContent(*built[static_cast<size_t>(i)]);
+    } else {
+      v.Clear();
+    }
+    v.SetDrawLock(false);
+    v.ZoomFit();
+  }
+  return true;
 }
 
-void frmPDF::fillView(int i, long page) {
+bool frmPDF::buildPage(int i, long page, std::unique_ptr<cad::CadDocument>& out) {
+  out.reset();
+  if (page < 1 || page > nPageCount) return true;
+  try {
+    return buildPageDocument(i, page, out);
+  } catch (const std::bad_alloc&) {
+    out.reset();
+    Com_TraceError(QStringLiteral("frmPDF.buildPage %1 MemoryFail").arg(page));
+    return false;
+  }
+}
+
+bool frmPDF::buildPageDocument(int i, long page, std::unique_ptr<cad::CadDocument>& out) {
   cad::CadControl& v = CB(i);
   double ax1 = 0, ay1 = 0, ax2 = 0, ay2 = 0, scale = 1;
   v.GetDrawArea(ax1, ay1, ax2, ay2, scale);
-  v.Clear();
-  v.SetDrawLock(true);
-  viewWidgets[i]->setVisible(page <= nPageCount);
   long count = 0;
-  if (page >= 1 && page <= nPageCount) {
-    if (gnMode != 0) lib.PDFLoadPage(page - 1);
-    if (lib.PDFSetCurrentPage(page - 1)) count = lib.PDFGetObjectCount();
+  if (gnMode != 0 && !lib.PDFLoadPage(page - 1)) {
+    tellPageFailure();
+    return false;
   }
+  if (lib.PDFSetCurrentPage(page - 1)) count = lib.PDFGetObjectCount();
   if (count > kHeavyCount && nPageCount == 1 &&
       MsgBox(kHeavyMessage, vbOKCancel | vbInformation) == vbCancel) {
     bStop = true;
     gnLoad = 0;
-    v.SetDrawLock(false);
-    return;
+    return false;
   }
   // The page is built in a document of its own and swapped into the view at
   // once: the view then indexes it in one pass instead of element by element.
-  cad::CadDocument d;
+  out = std::make_unique<cad::CadDocument>();
+  cad::CadDocument& d = *out;
   d.setUndoRecording(false);
   d.numberAfter(v);
   d.reserveElements(static_cast<size_t>(std::max(0L, count)));
@@ -341,9 +429,12 @@ void frmPDF::fillView(int i, long page) {
   d.SetLayerNameInfo(QStringLiteral("Read"), true, true, true);
   std::vector<int32_t> made(static_cast<size_t>(count), 0);
   std::vector<double> pts, X(50), Y(50);
-  const QString bmp = tempPath(QStringLiteral("_Tmp.bmp"));
-  const QString jpg = tempPath(QStringLiteral("_Tmp.jpg"));
+  QByteArray image;
   for (long j = 0; j < count; ++j) {
+    if ((j & 4095) == 4095 && lib.stopRequested()) {
+      out.reset();
+      return false;
+    }
     uint32_t color = 0;
     double w = 0;
     int32_t no = 0;
@@ -382,13 +473,11 @@ void frmPDF::fillView(int i, long page) {
         int kind = 0, pw = 0, ph = 0;
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (!lib.PDFGetImageObject(j, kind, pw, ph, x1, y1, x2, y2)) break;
-        QFile::remove(bmp);
-        QFile::remove(jpg);
         // A JPEG goes into the drawing as it is stored; it is smaller than
-        // the bitmap and loses nothing.
-        const QString file = kind == kPdfImageJpeg ? jpg : bmp;
-        if (lib.PDFSaveImageFile(j, file) && QFileInfo::exists(file)) no = d.AddBitmap(file, x1, y1, x2, y2);
-        QFile::remove(file);
+        // the bitmap and loses nothing. Others come decoded as a BMP.
+        if (lib.PDFImageBytes(j, image))
+          no = kind == kPdfImageJpeg ? d.AddBitmapData(image, QString(), 0, 0, x1, y1, x2, y2)
+                                     : d.AddBitmapData(image, QStringLiteral("bmp"), pw, ph, x1, y1, x2, y2);
         break;
       }
       case kPdfPaint: {
@@ -419,9 +508,7 @@ void frmPDF::fillView(int i, long page) {
     made[static_cast<size_t>(j)] = no;
   }
   d.PopAttr();
-  v.replaceContent(d);
-  v.SetDrawLock(false);
-  v.ZoomFit();
+  return true;
 }
 
 void frmPDF::onOK() {
@@ -486,8 +573,9 @@ bool PDFIO_ReadPageDrawing(const QString& cFileName, QString& cDrawingFile, QStr
   form.LoadPDFFile(cFileName);
   // A document that cannot be read offers no page either: the user hears
   // what to do instead. A missing file and a stop on a heavy page have been
-  // told already.
-  const bool unreadable = form.gnLoad == 0 && !form.stopped() && QFileInfo(cFileName).isFile();
+  // told already; a read the user stopped is not an error.
+  const bool unreadable =
+      form.gnLoad == 0 && !form.stopped() && !form.cancelled() && QFileInfo(cFileName).isFile();
   if (unreadable || (form.gnLoad != 0 && form.pageCount() == 0)) {
     MsgBox(kPdfNoPageMessage, vbExclamation);
     return false;

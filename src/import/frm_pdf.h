@@ -3,6 +3,7 @@
 // paging, three read modes; the chosen page is written as a drawing in the
 // program's own format for the file import to load as its underlay.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointF>
 #include <QString>
 
@@ -20,6 +21,7 @@ class QRadioButton;
 
 namespace qdmx::cad {
 class CadControl;
+class CadDocument;
 class CadView;
 }  // namespace qdmx::cad
 
@@ -51,8 +53,9 @@ class frmPDF : public QDialog {
 
   // Puts the path into the file box and reads it as "Read PDF File" does.
   void LoadPDFFile(const QString& cFileName);
-  // Fills the shown views from the first page on.
-  void LoadPDFPages();
+  // Fills the shown views from the first page on; false when the user
+  // stopped it (the views then show what they showed before).
+  bool LoadPDFPages();
 
   cad::CadControl& CB(int i);
   cad::CadView* CBView(int i) const;
@@ -63,6 +66,8 @@ class frmPDF : public QDialog {
   PdfLibrary& library() { return lib; }
   // The user stopped the reading of a heavy page (gnLoad is then 0 too).
   bool stopped() const { return bStop; }
+  // The user stopped the read from the progress window (gnLoad is then 0).
+  bool cancelled() const { return bCancelled; }
 
   // The page name of a page of a PDF path (a.PDF.pdf, page 1: a_1P).
   static QString PageName(const QString& cPdfPath, long nPage);
@@ -78,7 +83,13 @@ class frmPDF : public QDialog {
   void showPageLabel();
   void followMode();
   int checkedMode() const;
-  void fillView(int i, long page);
+  // The drawing of a page for view i in a document of its own (none for a
+  // page beyond the document); false when it could not be read or was stopped.
+  bool buildPage(int i, long page, std::unique_ptr<cad::CadDocument>& out);
+  bool buildPageDocument(int i, long page, std::unique_ptr<cad::CadDocument>& out);
+  void tellPageFailure();
+  void beginRead();
+  void endRead();
   void connectView(int i);
   void onOK();
   void onCancel();
@@ -103,6 +114,10 @@ class frmPDF : public QDialog {
   int nSelView = 0;
   QPointF rightDown;
   bool bStop = false;  // the user stopped a heavy page
+  bool bCancelled = false;  // the user stopped the read
+  QElapsedTimer readClock;  // runs while a read is under way
+  int readPercent = 0;
+  bool ownStatus = false;  // the progress window was shown by this reader
 };
 
 // The PDF branch of the base-drawing import: reads the document through a

@@ -2,12 +2,13 @@
 
 #include "platform/trace.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include <QImage>
 #include <QTransform>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #ifdef QDMX_HAVE_MUPDF
@@ -25,8 +26,16 @@ constexpr double kMmPerPoint = 25.4 / 72.0;
 // MuPDF error may jump over our frames, so the callbacks hold no object with
 // a destructor while they call MuPDF.
 struct Sink {
+  fz_context* ctx = nullptr;
   PdfPage* page = nullptr;
   fz_rect bound{};
+  // asked now and then whether to stop; a yes aborts the walk
+  fz_cookie* cookie = nullptr;
+  const std::function<bool()>* stop = nullptr;
+  unsigned ticks = 0;
+  // the image object the next strip may continue, and its placement (points, y down)
+  long stripObject = -1;
+  double stripRowH = 0, stripLeft = 0, stripWidth = 0, stripTop = 0, stripBottom = 0;
 
   // the path being walked
   fz_matrix ctm{};
@@ -50,6 +59,15 @@ struct Sink {
   }
   double mmX(double x) const { return (x - bound.x0) * kMmPerPoint; }
   double mmY(double y) const { return (bound.y1 - y) * kMmPerPoint; }
+
+  void tick() {
+    if ((++ticks & 1023) != 0 || !stop || !*stop || !cookie) return;
+    try {
+      if ((*stop)()) std::atomic_ref<int>(cookie->abort).store(1);
+    } catch (...) {
+      std::atomic_ref<int>(cookie->abort).store(1);
+    }
+  }
 
   void add(const PdfObject& o) {
     try {
@@ -166,6 +184,7 @@ void devFillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_m
                  fz_colorspace* cs, const float* color, float alpha, fz_color_params params) {
   Sink* s = sinkOf(dev);
   if (alpha <= 0) return;
+  s->tick();
   s->ctm = ctm;
   s->color = rgbOf(ctx, cs, color, params);
   s->width = 0;
@@ -183,6 +202,7 @@ void devStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const f
                    fz_color_params params) {
   Sink* s = sinkOf(dev);
   if (alpha <= 0) return;
+  s->tick();
   const uint32_t rgb = rgbOf(ctx, cs, color, params);
   const double w = (st ? st->linewidth : 1.0f) * fz_matrix_expansion(ctm) * kMmPerPoint;
   const bool sameAsFill = path == s->lastFillPath &&
@@ -218,38 +238,77 @@ void appendChar(QString& out, char32_t c) {
   out += one;
 }
 
+// The advance of a glyph in ems; 0 when the font cannot tell.
+float advanceOf(fz_context* ctx, fz_font* font, int gid, int wmode) {
+  volatile float adv = 0;
+  fz_try(ctx) { adv = fz_advance_glyph(ctx, font, gid, wmode); }
+  fz_catch(ctx) { adv = 0; }
+  return adv;
+}
+
+void addRun(Sink* s, const fz_text_span* span, const fz_text_item& first, fz_matrix ctm, uint32_t rgb,
+            const QString& chars) {
+  if (chars.isEmpty()) return;
+  fz_matrix trm = span->trm;
+  trm.e = first.x;
+  trm.f = first.y;
+  const fz_matrix m = fz_concat(trm, ctm);
+  PdfObject o;
+  o.kind = kPdfText;
+  o.color = rgb;
+  o.pt[0] = s->mmX(m.e);
+  o.pt[1] = s->mmY(m.f);
+  o.charWidth = std::hypot(m.a, m.b) * kMmPerPoint;
+  o.height = std::hypot(m.c, m.d) * kMmPerPoint;
+  o.angle = std::atan2(-m.b, m.a);  // y turns upwards
+  o.text = chars;
+  s->add(o);
+}
+
+// One span of MuPDF holds every glyph of one font and size, wherever the
+// content moved them: table cells, grid labels and room names set with Td
+// or TJ moves arrive in one span. A span is cut into runs where a glyph does
+// not follow the advance of the one before it: a gap of more than an em, a
+// step backwards, or a move across the line.
 void addText(fz_context* ctx, Sink* s, const fz_text* text, fz_matrix ctm, uint32_t rgb) {
+  constexpr float kGapEm = 1.0f, kBackEm = 0.05f, kAcrossEm = 0.5f;
   for (const fz_text_span* span = text->head; span; span = span->next) {
     if (span->len <= 0) continue;
-    int firstGlyph = -1;
+    fz_matrix lin = span->trm;
+    lin.e = lin.f = 0;
+    const float det = lin.a * lin.d - lin.b * lin.c;
+    const bool measurable = std::isfinite(det) && std::abs(det) > 1e-12f;
+    const fz_matrix inv = measurable ? fz_invert_matrix(lin) : fz_identity;
+    int runFirst = -1;
     QString chars;
+    fz_point prev{};
+    float prevAdv = 0;
     for (int i = 0; i < span->len; ++i) {
       const fz_text_item& it = span->items[i];
-      if (firstGlyph < 0 && it.gid >= 0) firstGlyph = i;
+      if (it.gid >= 0) {
+        if (runFirst >= 0 && measurable) {
+          const fz_point d = fz_transform_vector(fz_make_point(it.x - prev.x, it.y - prev.y), inv);
+          const float along = span->wmode ? -d.y : d.x, across = span->wmode ? d.x : d.y;
+          if (along - prevAdv > kGapEm || along < -kBackEm || std::abs(across) > kAcrossEm) {
+            addRun(s, span, span->items[runFirst], ctm, rgb, chars);
+            chars.clear();
+            runFirst = -1;
+          }
+        }
+        if (runFirst < 0) runFirst = i;
+        prev = fz_make_point(it.x, it.y);
+        prevAdv = measurable ? advanceOf(ctx, span->font, it.gid, span->wmode) : 0;
+      }
       if (it.ucs > 0) appendChar(chars, static_cast<char32_t>(it.ucs));
     }
-    if (firstGlyph < 0 || chars.isEmpty()) continue;
-    fz_matrix trm = span->trm;
-    trm.e = span->items[firstGlyph].x;
-    trm.f = span->items[firstGlyph].y;
-    const fz_matrix m = fz_concat(trm, ctm);
-    PdfObject o;
-    o.kind = kPdfText;
-    o.color = rgb;
-    o.pt[0] = s->mmX(m.e);
-    o.pt[1] = s->mmY(m.f);
-    o.charWidth = std::hypot(m.a, m.b) * kMmPerPoint;
-    o.height = std::hypot(m.c, m.d) * kMmPerPoint;
-    o.angle = std::atan2(-m.b, m.a);  // y turns upwards
-    o.text = chars;
-    s->add(o);
+    if (runFirst >= 0) addRun(s, span, span->items[runFirst], ctm, rgb, chars);
   }
-  (void)ctx;
 }
 
 void devFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
                  fz_colorspace* cs, const float* color, float alpha, fz_color_params params) {
   if (alpha <= 0) return;
+  sinkOf(dev)->tick();
   const uint32_t rgb = rgbOf(ctx, cs, color, params);
   try {
     addText(ctx, sinkOf(dev), text, ctm, rgb);
@@ -264,33 +323,7 @@ void devStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const f
   devFillText(ctx, dev, text, ctm, cs, color, alpha, params);
 }
 
-// The decoded picture of an image, upright as the page shows it.
-QImage pictureOf(const unsigned char* samples, int w, int h, int n, ptrdiff_t stride) {
-  QImage img(w, h, QImage::Format_RGB888);
-  if (img.isNull()) return img;
-  for (int y = 0; y < h; ++y) {
-    const unsigned char* src = samples + y * stride;
-    uchar* dst = img.scanLine(y);
-    for (int x = 0; x < w; ++x) {
-      dst[3 * x] = src[n * x];
-      dst[3 * x + 1] = src[n * x + 1];
-      dst[3 * x + 2] = src[n * x + 2];
-    }
-  }
-  return img;
-}
-
 bool upright(fz_matrix m) { return m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0; }
-
-// Turns and mirrors the picture as the placement does (pixel rows run down
-// the image's v direction, both in a y-down page).
-QImage orient(const QImage& img, fz_matrix m) {
-  if (upright(m)) return img;
-  const double na = std::hypot(m.a, m.b), nc = std::hypot(m.c, m.d);
-  if (na <= 0 || nc <= 0) return img;
-  const QTransform t(m.a / na, m.b / na, m.c / nc, m.d / nc, 0, 0);
-  return img.transformed(t);
-}
 
 bool plainJpeg(fz_context* ctx, fz_image* image, fz_matrix m) {
   fz_compressed_buffer* cb = fz_compressed_image_buffer(ctx, image);
@@ -298,34 +331,143 @@ bool plainJpeg(fz_context* ctx, fz_image* image, fz_matrix m) {
          (image->n == 1 || image->n == 3) && upright(m);
 }
 
+// Writers often cut a picture into strips of a few pixel rows, each its own
+// image placed right below the one before. Such a strip that continues the
+// image object just made (same columns, same row height, abutting) is added
+// to it, so the drawing gets one picture instead of thousands of slivers.
+bool joinStrip(Sink* s, fz_image* image, fz_matrix ctm) {
+  PdfPage& page = *s->page;
+  if (s->stripObject < 0 || s->stripObject + 1 != static_cast<long>(page.objects.size())) return false;
+  if (!upright(ctm) || plainJpeg(s->ctx, image, ctm)) return false;
+  PdfObject& o = page.objects[static_cast<size_t>(s->stripObject)];
+  if (o.kind != kPdfImage || image->w != o.pixelWidth || o.pixelHeight > (1 << 16)) return false;
+  const double rowH = ctm.d / image->h;
+  const double tol = 0.01 * s->stripRowH;
+  if (std::abs(rowH - s->stripRowH) > tol || std::abs(ctm.e - s->stripLeft) > tol ||
+      std::abs(ctm.a - s->stripWidth) > tol)
+    return false;
+  const double top = ctm.f, bottom = ctm.f + ctm.d;
+  const int step = std::abs(top - s->stripBottom) <= tol ? 1 : std::abs(bottom - s->stripTop) <= tol ? -1 : 0;
+  if (step == 0 || (o.imageCount > 1 && step != o.stripStep)) return false;
+  o.imageCount += 1;
+  o.stripStep = step;
+  o.pixelHeight += image->h;
+  if (step > 0) s->stripBottom = bottom;
+  else s->stripTop = top;
+  o.pt[1] = s->mmY(s->stripBottom);
+  o.pt[3] = s->mmY(s->stripTop);
+  o.pt[7] = s->stripBottom - s->stripTop;
+  page.images.emplace_back(fz_keep_image(s->ctx, image), [ctx = s->ctx](fz_image* p) { fz_drop_image(ctx, p); });
+  return true;
+}
+
 void devFillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha,
                   fz_color_params) {
   Sink* s = sinkOf(dev);
   if (alpha <= 0 || !image || image->w <= 0 || image->h <= 0) return;
-  const fz_rect r = fz_transform_rect(fz_unit_rect, ctm);
-  PdfObject o;
-  o.kind = kPdfImage;
-  o.pt[0] = s->mmX(r.x0);
-  o.pt[1] = s->mmY(r.y1);
-  o.pt[2] = s->mmX(r.x1);
-  o.pt[3] = s->mmY(r.y0);
-  o.pt[4] = ctm.a;
-  o.pt[5] = ctm.b;
-  o.pt[6] = ctm.c;
-  o.pt[7] = ctm.d;
-  o.imageKind = plainJpeg(ctx, image, ctm) ? kPdfImageJpeg : kPdfImageBmp;
-  const bool turned = std::abs(ctm.b) > std::abs(ctm.a);
-  o.pixelWidth = turned ? image->h : image->w;
-  o.pixelHeight = turned ? image->w : image->h;
+  s->tick();
   try {
+    if (joinStrip(s, image, ctm)) return;
+    const fz_rect r = fz_transform_rect(fz_unit_rect, ctm);
+    PdfObject o;
+    o.kind = kPdfImage;
+    o.pt[0] = s->mmX(r.x0);
+    o.pt[1] = s->mmY(r.y1);
+    o.pt[2] = s->mmX(r.x1);
+    o.pt[3] = s->mmY(r.y0);
+    o.pt[4] = ctm.a;
+    o.pt[5] = ctm.b;
+    o.pt[6] = ctm.c;
+    o.pt[7] = ctm.d;
+    o.imageKind = plainJpeg(ctx, image, ctm) ? kPdfImageJpeg : kPdfImageBmp;
+    const bool turned = std::abs(ctm.b) > std::abs(ctm.a);
+    o.pixelWidth = turned ? image->h : image->w;
+    o.pixelHeight = turned ? image->w : image->h;
     // Kept, not decoded: a page of scans costs its compressed size until an
-    // image is saved.
+    // image is taken.
     o.imageIndex = static_cast<int>(s->page->images.size());
     s->page->images.emplace_back(fz_keep_image(ctx, image), [ctx](fz_image* p) { fz_drop_image(ctx, p); });
     s->add(o);
+    s->stripObject = -1;
+    if (upright(ctm) && o.imageKind == kPdfImageBmp && !s->failed) {
+      s->stripObject = static_cast<long>(s->page->objects.size()) - 1;
+      s->stripRowH = ctm.d / image->h;
+      s->stripLeft = ctm.e;
+      s->stripWidth = ctm.a;
+      s->stripTop = ctm.f;
+      s->stripBottom = ctm.f + ctm.d;
+    }
   } catch (...) {
     s->failed = true;
   }
+}
+
+// Decoded RGB rows of one image (the samples of MuPDF's pixmap, converted
+// when they are not plain RGB already); false when it cannot be decoded.
+// Holds nothing with a destructor while MuPDF may throw.
+bool decodeRgb(fz_context* ctx, fz_image* image, fz_pixmap** out) {
+  fz_pixmap* volatile pix = nullptr;
+  fz_pixmap* volatile rgb = nullptr;
+  volatile int ok = 0;
+  fz_try(ctx) {
+    pix = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+    if (fz_pixmap_colorspace(ctx, pix) == fz_device_rgb(ctx) && fz_pixmap_alpha(ctx, pix) == 0 &&
+        fz_pixmap_components(ctx, pix) == 3) {
+      rgb = fz_keep_pixmap(ctx, pix);
+    } else {
+      rgb = fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr, fz_default_color_params, 0);
+    }
+    ok = 1;
+  }
+  fz_always(ctx) { fz_drop_pixmap(ctx, pix); }
+  fz_catch(ctx) { ok = 0; }
+  if (!ok) {
+    fz_drop_pixmap(ctx, rgb);
+    return false;
+  }
+  *out = rgb;
+  return true;
+}
+
+// A 24-bit BMP of w x h pixels whose rows come from row(y) as RGB triples.
+template <typename Row>
+QByteArray bmpOf(int w, int h, Row row) {
+  const qsizetype stride = (static_cast<qsizetype>(w) * 3 + 3) & ~qsizetype(3);
+  const qsizetype size = 54 + stride * h;
+  QByteArray out(size, '\0');
+  uchar* p = reinterpret_cast<uchar*>(out.data());
+  auto put32 = [](uchar* at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uchar>(v >> (8 * i));
+  };
+  p[0] = 'B';
+  p[1] = 'M';
+  put32(p + 2, static_cast<uint32_t>(size));
+  put32(p + 10, 54);
+  put32(p + 14, 40);
+  put32(p + 18, static_cast<uint32_t>(w));
+  put32(p + 22, static_cast<uint32_t>(h));
+  p[26] = 1;
+  p[28] = 24;
+  put32(p + 34, static_cast<uint32_t>(stride * h));
+  for (int y = 0; y < h; ++y) {
+    const uchar* src = row(y);
+    uchar* dst = p + 54 + stride * (h - 1 - y);  // bottom-up
+    for (int x = 0; x < w; ++x) {
+      dst[3 * x] = src[3 * x + 2];
+      dst[3 * x + 1] = src[3 * x + 1];
+      dst[3 * x + 2] = src[3 * x];
+    }
+  }
+  return out;
+}
+
+// Turns and mirrors the picture as the placement does (pixel rows run down
+// the image's v direction, both in a y-down page).
+QImage orient(const QImage& img, fz_matrix m) {
+  const double na = std::hypot(m.a, m.b), nc = std::hypot(m.c, m.d);
+  if (na <= 0 || nc <= 0) return img;
+  const QTransform t(m.a / na, m.b / na, m.c / nc, m.d / nc, 0, 0);
+  return img.transformed(t);
 }
 
 fz_device* newDevice(fz_context* ctx, Sink* sink) {
@@ -341,36 +483,112 @@ fz_device* newDevice(fz_context* ctx, Sink* sink) {
 
 }  // namespace
 
-bool pdfWalkPage(fz_context* ctx, pdf_document* doc, int index, PdfPage& page) {
+bool pdfWalkPage(fz_context* ctx, pdf_document* doc, int index, PdfPage& page, fz_cookie* cookie,
+                 const std::function<bool()>* stop) {
   if (!ctx || !doc) return false;
   Sink sink;
+  sink.ctx = ctx;
   sink.page = &page;
+  sink.cookie = cookie;
+  sink.stop = stop;
   fz_page* volatile fzpage = nullptr;
   fz_device* volatile dev = nullptr;
   volatile int ok = 0;
+  // Thousands of images go through the store; its sweep for dropped image
+  // keys runs once at the end instead of once per image.
+  fz_defer_reap_start(ctx);
   fz_try(ctx) {
     fzpage = fz_load_page(ctx, &doc->super, index);
     sink.bound = fz_bound_page(ctx, fzpage);
     dev = newDevice(ctx, &sink);
     // Annotations are part of what the page shows; form fields are not.
-    fz_run_page_contents(ctx, fzpage, dev, fz_identity, nullptr);
-    fz_run_page_annots(ctx, fzpage, dev, fz_identity, nullptr);
+    fz_run_page_contents(ctx, fzpage, dev, fz_identity, cookie);
+    if (!cookie || !cookie->abort) fz_run_page_annots(ctx, fzpage, dev, fz_identity, cookie);
     fz_close_device(ctx, dev);
     ok = 1;
   }
   fz_always(ctx) {
     fz_drop_device(ctx, dev);
     fz_drop_page(ctx, fzpage);
+    fz_defer_reap_end(ctx);
   }
   fz_catch(ctx) {
     // a broken content stream keeps what was read before the break
-    ok = fzpage != nullptr ? 2 : 0;
+    ok = fzpage != nullptr && fz_caught(ctx) != FZ_ERROR_MEMORY ? 2 : 0;
   }
   page.widthMm = (sink.bound.x1 - sink.bound.x0) * kMmPerPoint;
   page.heightMm = (sink.bound.y1 - sink.bound.y0) * kMmPerPoint;
   if (sink.failed) Com_TraceError(QStringLiteral("pdfWalkPage %1 MemoryFail").arg(index));
-  return ok != 0;
+  return ok != 0 && !sink.failed && !(cookie && cookie->abort);
 }
+
+namespace {
+
+// MuPDF's test of an inner node of the page tree, used when it looks a page up.
+bool innerNode(fz_context* ctx, pdf_obj* node) {
+  pdf_obj* type = pdf_dict_get(ctx, node, PDF_NAME(Type));
+  if (type) return pdf_name_eq(ctx, type, PDF_NAME(Pages));
+  return pdf_dict_get(ctx, node, PDF_NAME(Kids)) && !pdf_dict_get(ctx, node, PDF_NAME(MediaBox));
+}
+
+// Leaves under node, at most `room`; writes the count found into every inner
+// node whose /Count says otherwise, so that MuPDF's page lookup, which
+// trusts /Count, finds the pages that are really there. May throw (MuPDF).
+int countLeaves(fz_context* ctx, pdf_obj* node, int room, int depth) {
+  if (room <= 0 || depth > 64 || pdf_mark_obj(ctx, node)) return 0;
+  volatile int n = 0;
+  fz_try(ctx) {
+    pdf_obj* kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+    const int len = pdf_array_len(ctx, kids);
+    for (int i = 0; i < len && n < room; ++i) {
+      pdf_obj* kid = pdf_array_get(ctx, kids, i);
+      n = n + (innerNode(ctx, kid) ? countLeaves(ctx, kid, room - n, depth + 1) : 1);
+    }
+    if (pdf_dict_get_int(ctx, node, PDF_NAME(Count)) != n) pdf_dict_put_int(ctx, node, PDF_NAME(Count), n);
+  }
+  fz_always(ctx) { pdf_unmark_obj(ctx, node); }
+  fz_catch(ctx) { fz_rethrow(ctx); }
+  return n;
+}
+
+}  // namespace
+
+int pdfCountPages(fz_context* ctx, pdf_document* doc, int cap) {
+  pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+  if (!pdf_is_dict(ctx, root)) return 0;
+  return countLeaves(ctx, root, cap, 0);
+}
+
+namespace {
+
+// The bare walk visits every segment of every path and every glyph, and
+// does nothing with them.
+struct BareDevice {
+  fz_device super;
+  size_t visits = 0;
+};
+void bareSeg(fz_context*, void* arg, float, float) { ++*static_cast<size_t*>(arg); }
+void bareCurve(fz_context*, void* arg, float, float, float, float, float, float) { ++*static_cast<size_t*>(arg); }
+void bareClose(fz_context*, void* arg) { ++*static_cast<size_t*>(arg); }
+const fz_path_walker kBareWalker = {bareSeg, bareSeg, bareCurve, bareClose, nullptr, nullptr, nullptr, nullptr};
+void bareFill(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix, fz_colorspace*, const float*,
+              float, fz_color_params) {
+  fz_walk_path(ctx, path, &kBareWalker, &reinterpret_cast<BareDevice*>(dev)->visits);
+}
+void bareStroke(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state*, fz_matrix,
+                fz_colorspace*, const float*, float, fz_color_params) {
+  fz_walk_path(ctx, path, &kBareWalker, &reinterpret_cast<BareDevice*>(dev)->visits);
+}
+void bareText(fz_context*, fz_device* dev, const fz_text* text, fz_matrix, fz_colorspace*, const float*, float,
+              fz_color_params) {
+  for (const fz_text_span* span = text->head; span; span = span->next)
+    reinterpret_cast<BareDevice*>(dev)->visits += static_cast<size_t>(span->len);
+}
+void bareImage(fz_context*, fz_device* dev, fz_image*, fz_matrix, float, fz_color_params) {
+  ++reinterpret_cast<BareDevice*>(dev)->visits;
+}
+
+}  // namespace
 
 bool pdfBareWalk(fz_context* ctx, pdf_document* doc, int index) {
   if (!ctx || !doc) return false;
@@ -379,7 +597,12 @@ bool pdfBareWalk(fz_context* ctx, pdf_document* doc, int index) {
   volatile int ok = 0;
   fz_try(ctx) {
     fzpage = fz_load_page(ctx, &doc->super, index);
-    dev = fz_new_device_of_size(ctx, sizeof(fz_device));
+    BareDevice* bare = fz_new_derived_device(ctx, BareDevice);
+    bare->super.fill_path = bareFill;
+    bare->super.stroke_path = bareStroke;
+    bare->super.fill_text = bareText;
+    bare->super.fill_image = bareImage;
+    dev = &bare->super;
     fz_run_page(ctx, fzpage, dev, fz_identity, nullptr);
     fz_close_device(ctx, dev);
     ok = 1;
@@ -394,12 +617,16 @@ bool pdfBareWalk(fz_context* ctx, pdf_document* doc, int index) {
   return ok != 0;
 }
 
-bool pdfImageFile(fz_context* ctx, const PdfObject& o, fz_image* image, QByteArray& out) {
-  if (!ctx || !image) return false;
+bool pdfImageFile(fz_context* ctx, const PdfPage& page, const PdfObject& o, QByteArray& out) {
+  if (!ctx || o.imageIndex < 0 || o.imageCount < 1 ||
+      static_cast<size_t>(o.imageIndex) + static_cast<size_t>(o.imageCount) > page.images.size())
+    return false;
+  fz_image* first = page.images[static_cast<size_t>(o.imageIndex)].get();
+  if (!first) return false;
   const fz_matrix m = fz_make_matrix(static_cast<float>(o.pt[4]), static_cast<float>(o.pt[5]),
                                      static_cast<float>(o.pt[6]), static_cast<float>(o.pt[7]), 0, 0);
   if (o.imageKind == kPdfImageJpeg) {
-    fz_compressed_buffer* cb = fz_compressed_image_buffer(ctx, image);
+    fz_compressed_buffer* cb = fz_compressed_image_buffer(ctx, first);
     if (!cb || !cb->buffer) return false;
     unsigned char* data = nullptr;
     const size_t n = fz_buffer_storage(ctx, cb->buffer, &data);
@@ -407,34 +634,57 @@ bool pdfImageFile(fz_context* ctx, const PdfObject& o, fz_image* image, QByteArr
     out = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(n));
     return true;
   }
-  fz_pixmap* volatile pix = nullptr;
-  fz_pixmap* volatile rgb = nullptr;
-  volatile int ok = 0;
-  fz_try(ctx) {
-    pix = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
-    rgb = fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr, fz_default_color_params, 0);
-    ok = 1;
-  }
-  fz_catch(ctx) {
-    ok = 0;
-  }
-  bool written = false;
-  if (ok && rgb) {
-    try {
-      const QImage pic = orient(pictureOf(fz_pixmap_samples(ctx, rgb), fz_pixmap_width(ctx, rgb),
-                                          fz_pixmap_height(ctx, rgb), fz_pixmap_components(ctx, rgb),
-                                          fz_pixmap_stride(ctx, rgb)),
-                                m);
-      QBuffer buf(&out);
-      buf.open(QIODevice::WriteOnly);
-      written = !pic.isNull() && QImageWriter(&buf, "bmp").write(pic);
-    } catch (...) {
-      written = false;
+  // An image placed upright several times is decoded once.
+  const bool single = o.imageCount == 1 && upright(m);
+  if (single) {
+    auto hit = page.decoded.find(first);
+    if (hit != page.decoded.end()) {
+      out = hit->second;
+      return true;
     }
   }
-  fz_drop_pixmap(ctx, rgb);
-  fz_drop_pixmap(ctx, pix);
-  return written;
+  std::vector<fz_pixmap*> strips(static_cast<size_t>(o.imageCount), nullptr);
+  bool ok = true;
+  for (int k = 0; k < o.imageCount && ok; ++k) {
+    // strips laid upwards are stacked from the last one down
+    const int at = o.stripStep < 0 ? o.imageCount - 1 - k : k;
+    ok = decodeRgb(ctx, page.images[static_cast<size_t>(o.imageIndex + at)].get(), &strips[static_cast<size_t>(k)]);
+  }
+  int w = 0, h = 0;
+  if (ok) {
+    w = fz_pixmap_width(ctx, strips[0]);
+    for (fz_pixmap* p : strips) {
+      ok = ok && fz_pixmap_width(ctx, p) == w;
+      h += fz_pixmap_height(ctx, p);
+    }
+    ok = ok && w > 0 && h > 0;
+  }
+  if (ok) {
+    try {
+      size_t strip = 0;
+      int base = 0;
+      auto row = [&](int y) {
+        while (y - base >= fz_pixmap_height(ctx, strips[strip])) base += fz_pixmap_height(ctx, strips[strip++]);
+        fz_pixmap* p = strips[strip];
+        return static_cast<const uchar*>(fz_pixmap_samples(ctx, p)) + static_cast<ptrdiff_t>(y - base) * fz_pixmap_stride(ctx, p);
+      };
+      if (o.imageCount > 1 || upright(m)) {
+        out = bmpOf(w, h, row);
+      } else {
+        QImage img(w, h, QImage::Format_RGB888);
+        for (int y = 0; y < h && !img.isNull(); ++y) std::memcpy(img.scanLine(y), row(y), static_cast<size_t>(w) * 3);
+        const QImage turned = orient(img, m).convertToFormat(QImage::Format_RGB888);
+        out = turned.isNull() ? QByteArray()
+                              : bmpOf(turned.width(), turned.height(), [&](int y) { return turned.constScanLine(y); });
+      }
+      ok = !out.isEmpty();
+      if (ok && single) page.decoded.emplace(first, out);
+    } catch (...) {
+      ok = false;
+    }
+  }
+  for (fz_pixmap* p : strips) fz_drop_pixmap(ctx, p);
+  return ok;
 }
 
 }  // namespace qdmx
@@ -442,9 +692,10 @@ bool pdfImageFile(fz_context* ctx, const PdfObject& o, fz_image* image, QByteArr
 #else
 
 namespace qdmx {
-bool pdfWalkPage(fz_context*, pdf_document*, int, PdfPage&) { return false; }
+bool pdfWalkPage(fz_context*, pdf_document*, int, PdfPage&, fz_cookie*, const std::function<bool()>*) { return false; }
+int pdfCountPages(fz_context*, pdf_document*, int) { return 0; }
 bool pdfBareWalk(fz_context*, pdf_document*, int) { return false; }
-bool pdfImageFile(fz_context*, const PdfObject&, fz_image*, QByteArray&) { return false; }
+bool pdfImageFile(fz_context*, const PdfPage&, const PdfObject&, QByteArray&) { return false; }
 }  // namespace qdmx
 
 #endif

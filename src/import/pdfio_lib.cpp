@@ -6,6 +6,24 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#if defined(__unix__)
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #ifdef QDMX_HAVE_MUPDF
 extern "C" {
 #include <mupdf/fitz.h>
@@ -15,18 +33,224 @@ extern "C" {
 
 namespace qdmx {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+#ifdef QDMX_HAVE_MUPDF
+// MuPDF's allocations, counted against a limit. Each block carries its size
+// in front; a refusal makes MuPDF free what its store holds and then fail
+// with its memory error.
+struct MemoryBudget {
+  std::atomic<size_t> used{0};
+  std::atomic<size_t> limit{size_t(1536) << 20};
+  std::atomic<size_t> refusals{0};
+};
+constexpr size_t kHeader = 16;
+
+void* budgetMalloc(void* user, size_t size) {
+  auto* b = static_cast<MemoryBudget*>(user);
+  if (size > b->limit.load() || b->used.load() > b->limit.load() - size) {
+    ++b->refusals;
+    return nullptr;
+  }
+  auto* p = static_cast<unsigned char*>(std::malloc(size + kHeader));
+  if (!p) return nullptr;
+  std::memcpy(p, &size, sizeof size);
+  b->used += size;
+  return p + kHeader;
+}
+void budgetFree(void* user, void* ptr) {
+  if (!ptr) return;
+  auto* b = static_cast<MemoryBudget*>(user);
+  unsigned char* p = static_cast<unsigned char*>(ptr) - kHeader;
+  size_t size = 0;
+  std::memcpy(&size, p, sizeof size);
+  b->used -= size;
+  std::free(p);
+}
+void* budgetRealloc(void* user, void* old, size_t size) {
+  if (!old) return budgetMalloc(user, size);
+  if (size == 0) {
+    budgetFree(user, old);
+    return nullptr;
+  }
+  auto* b = static_cast<MemoryBudget*>(user);
+  unsigned char* p = static_cast<unsigned char*>(old) - kHeader;
+  size_t before = 0;
+  std::memcpy(&before, p, sizeof before);
+  if (size > before && (size - before > b->limit.load() || b->used.load() > b->limit.load() - (size - before))) {
+    ++b->refusals;
+    return nullptr;
+  }
+  auto* q = static_cast<unsigned char*>(std::realloc(p, size + kHeader));
+  if (!q) return nullptr;
+  std::memcpy(q, &size, sizeof size);
+  b->used += size;
+  b->used -= before;
+  return q + kHeader;
+}
+
+fz_context* newBudgetContext(MemoryBudget* budget, fz_alloc_context* alloc) {
+  *alloc = {budget, budgetMalloc, budgetRealloc, budgetFree};
+  return fz_new_context(alloc, nullptr, FZ_STORE_DEFAULT);
+}
+
+// How an opening went.
+enum OpenResult : int { kOpenOk = 0, kOpenLocked, kOpenBroken, kOpenMemory, kOpenTime, kOpenCancel };
+
+struct Opened {
+  fz_stream* stream = nullptr;
+  pdf_document* doc = nullptr;
+  int pages = 0;
+  bool repaired = false;
+};
+
+// Opens the document and counts its pages; on failure nothing is left open.
+// message receives MuPDF's reason.
+int openDocument(fz_context* ctx, const QByteArray& bytes, Opened& out, char (&message)[256]) {
+  fz_stream* volatile stream = nullptr;
+  pdf_document* volatile doc = nullptr;
+  volatile int result = kOpenBroken;
+  volatile int pages = 0;
+  volatile int repaired = 0;
+  message[0] = 0;
+  fz_try(ctx) {
+    stream = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                            static_cast<size_t>(bytes.size()));
+    doc = pdf_open_document_with_stream(ctx, stream);
+    if (pdf_needs_password(ctx, doc)) {
+      result = kOpenLocked;
+    } else {
+      pages = pdfCountPages(ctx, doc, PdfLibrary::kMaxPages);
+      repaired = pdf_was_repaired(ctx, doc);
+      result = kOpenOk;
+    }
+  }
+  fz_catch(ctx) {
+    result = fz_caught(ctx) == FZ_ERROR_MEMORY ? kOpenMemory : kOpenBroken;
+    std::snprintf(message, sizeof message, "%s", fz_caught_message(ctx));
+  }
+  if (result != kOpenOk) {
+    pdf_drop_document(ctx, doc);
+    fz_drop_stream(ctx, stream);
+    return result;
+  }
+  out.stream = stream;
+  out.doc = doc;
+  out.pages = pages;
+  out.repaired = repaired != 0;
+  return kOpenOk;
+}
+
+#if defined(__unix__)
+// Opens the document once in a child process with the same memory limit,
+// waiting at most `seconds` and asking `stop` meanwhile. The child only
+// tells how the opening went; the document is then opened here, which
+// takes the same course.
+int probeOpen(const QByteArray& bytes, size_t memory, double seconds, const std::function<bool()>& stop) {
+  int fds[2];
+  if (pipe(fds) != 0) return kOpenOk;  // no probe: open here as before
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return kOpenOk;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    MemoryBudget budget;
+    budget.limit = memory;
+    fz_alloc_context alloc;
+    int result = kOpenMemory;
+    if (fz_context* ctx = newBudgetContext(&budget, &alloc)) {
+      fz_set_warning_callback(ctx, [](void*, const char*) {}, nullptr);
+      fz_set_error_callback(ctx, [](void*, const char*) {}, nullptr);
+      Opened opened;
+      char message[256];
+      result = openDocument(ctx, bytes, opened, message);
+      // the child ends here: what it opened goes with it
+    }
+    const ssize_t n = write(fds[1], &result, sizeof result);
+    _exit(n == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+  }
+  close(fds[1]);
+  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  int result = -1;
+  while (result < 0) {
+    pollfd p{fds[0], POLLIN, 0};
+    const int r = poll(&p, 1, 50);
+    if (r > 0) {
+      int v = kOpenBroken;
+      const ssize_t n = read(fds[0], &v, sizeof v);
+      result = n == static_cast<ssize_t>(sizeof v) ? v : kOpenBroken;  // a child that died tells nothing
+    } else if (r < 0 && errno != EINTR) {
+      result = kOpenBroken;
+    } else if (Clock::now() >= deadline) {
+      result = kOpenTime;
+    } else if (stop && stop()) {
+      result = kOpenCancel;
+    }
+  }
+  close(fds[0]);
+  if (result == kOpenTime || result == kOpenCancel) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return result;
+}
+#endif
+#endif
+
+QString messageOf(int result) {
+#ifdef QDMX_HAVE_MUPDF
+  switch (result) {
+    case kOpenLocked: return kPdfLockedMessage;
+    case kOpenMemory: return kPdfMemoryMessage;
+    case kOpenTime: return kPdfTimeMessage;
+    case kOpenCancel: return kPdfCancelMessage;
+    default: return kPdfBrokenMessage;
+  }
+#else
+  (void)result;
+  return kPdfBrokenMessage;
+#endif
+}
+
+}  // namespace
+
 struct PdfLibrary::Impl {
 #ifdef QDMX_HAVE_MUPDF
   fz_context* ctx = nullptr;
   pdf_document* doc = nullptr;
   fz_stream* stream = nullptr;
+  MemoryBudget memory;
+  fz_alloc_context alloc{};
 #endif
   QByteArray bytes;  // the file, kept while the document is open
   std::vector<PdfPage> pages;
   long current = -1;
   bool repaired = false;
+  PdfBudget budget;
+  std::function<bool()> cancel;
+  Clock::time_point lastAsked{};
+  bool stopped = false;  // the cancel check said yes
+  QString error;
+  bool cancelled = false;
+
+  // Page images are dropped with the store's sweep held until the end.
+  void dropPages(std::vector<PdfPage>& p) {
+#ifdef QDMX_HAVE_MUPDF
+    if (ctx) fz_defer_reap_start(ctx);
+    p.clear();
+    if (ctx) fz_defer_reap_end(ctx);
+#else
+    p.clear();
+#endif
+  }
 
   void closeDocument() {
+    dropPages(pages);
 #ifdef QDMX_HAVE_MUPDF
     if (ctx) {
       pdf_drop_document(ctx, doc);
@@ -36,7 +260,6 @@ struct PdfLibrary::Impl {
     stream = nullptr;
 #endif
     bytes.clear();
-    pages.clear();
     current = -1;
     repaired = false;
   }
@@ -49,7 +272,8 @@ PdfLibrary::~PdfLibrary() { PDFTerminate(); }
 bool PdfLibrary::PDFInitialize() {
 #ifdef QDMX_HAVE_MUPDF
   if (d->ctx) return true;
-  d->ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  d->memory.limit = d->budget.memoryBytes;
+  d->ctx = newBudgetContext(&d->memory, &d->alloc);
   if (!d->ctx) {
     Com_TraceError(QStringLiteral("PDFInitialize fz_new_context FuncFail"));
     return false;
@@ -75,15 +299,56 @@ void PdfLibrary::PDFTerminate() {
 #endif
 }
 
+void PdfLibrary::setBudget(const PdfBudget& budget) {
+  d->budget = budget;
+#ifdef QDMX_HAVE_MUPDF
+  d->memory.limit = budget.memoryBytes;
+#endif
+}
+
+const PdfBudget& PdfLibrary::budget() const { return d->budget; }
+
+void PdfLibrary::setCancelCheck(std::function<bool()> check) { d->cancel = std::move(check); }
+
+bool PdfLibrary::stopRequested() {
+  if (d->stopped) return true;
+  if (!d->cancel) return false;
+  const auto now = Clock::now();
+  if (now - d->lastAsked < std::chrono::milliseconds(100)) return false;
+  d->lastAsked = now;
+  d->stopped = d->cancel();
+  return d->stopped;
+}
+
+void PdfLibrary::resetStop() {
+  d->stopped = false;
+  d->lastAsked = {};
+}
+
+QString PdfLibrary::lastError() const { return d->error; }
+
+bool PdfLibrary::lastWasCancel() const { return d->cancelled; }
+
 bool PdfLibrary::PDFLoadFile(const QString& path, QString* error) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     d->closeDocument();
-    if (error) *error = QStringLiteral("ファイルが見つかりません");
+    d->error = QStringLiteral("ファイルが見つかりません");
+    d->cancelled = false;
+    if (error) *error = d->error;
     Com_TraceError(QStringLiteral("PDFLoadFile %1 NotFound").arg(path));
     return false;
   }
-  const QByteArray bytes = f.readAll();
+  QByteArray bytes;
+  try {
+    bytes = f.readAll();
+  } catch (const std::bad_alloc&) {
+    d->closeDocument();
+    d->error = kPdfMemoryMessage;
+    d->cancelled = false;
+    if (error) *error = d->error;
+    return false;
+  }
   f.close();
   if (!PDFLoadBytes(bytes, error)) {
     Com_TraceError(QStringLiteral("PDFLoadFile %1 FuncFail").arg(path));
@@ -94,43 +359,49 @@ bool PdfLibrary::PDFLoadFile(const QString& path, QString* error) {
 
 bool PdfLibrary::PDFLoadBytes(const QByteArray& bytes, QString* error) {
   d->closeDocument();
+  d->stopped = false;
+  d->cancelled = false;
+  d->error.clear();
   auto fail = [&](const QString& why) {
+    d->error = why;
     if (error) *error = why;
     d->closeDocument();
     return false;
   };
 #ifdef QDMX_HAVE_MUPDF
-  if (!d->ctx && !PDFInitialize()) return fail(QStringLiteral("PDF library unavailable"));
-  if (bytes.isEmpty()) return fail(QStringLiteral("empty file"));
-  d->bytes = bytes;
-
-  fz_context* ctx = d->ctx;
-  volatile int ok = 0;
-  volatile int locked = 0;
-  volatile int pageCount = 0;
-  char message[256] = {0};
-  fz_try(ctx) {
-    d->stream = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(d->bytes.constData()),
-                               static_cast<size_t>(d->bytes.size()));
-    d->doc = pdf_open_document_with_stream(ctx, d->stream);
-    if (pdf_needs_password(ctx, d->doc)) {
-      locked = 1;
-    } else {
-      pageCount = pdf_count_pages(ctx, d->doc);
-      d->repaired = pdf_was_repaired(ctx, d->doc) != 0;
-      ok = 1;
+  if (!d->ctx && !PDFInitialize()) return fail(kPdfBrokenMessage);
+  if (bytes.isEmpty()) return fail(kPdfBrokenMessage);
+  try {
+#if defined(__unix__)
+    if (d->budget.openSeconds > 0) {
+      const int probed = probeOpen(bytes, d->budget.memoryBytes, d->budget.openSeconds,
+                                   [this] { return stopRequested(); });
+      if (probed != kOpenOk) {
+        d->cancelled = probed == kOpenCancel;
+        Com_TraceError(QStringLiteral("PDFLoadBytes probe %1 FuncFail").arg(probed));
+        return fail(messageOf(probed));
+      }
     }
+#endif
+    d->bytes = bytes;
+    Opened opened;
+    char message[256];
+    const int result = openDocument(d->ctx, d->bytes, opened, message);
+    if (result != kOpenOk) {
+      if (message[0]) Com_TraceError(QStringLiteral("PDFLoadBytes %1 FuncFail").arg(QString::fromUtf8(message)));
+      return fail(messageOf(result));
+    }
+    d->stream = opened.stream;
+    d->doc = opened.doc;
+    d->repaired = opened.repaired;
+    d->pages.resize(static_cast<size_t>(opened.pages));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return fail(kPdfMemoryMessage);
   }
-  fz_catch(ctx) {
-    snprintf(message, sizeof message, "%s", fz_caught_message(ctx));
-  }
-  if (locked) return fail(QStringLiteral("encrypted document"));
-  if (!ok) return fail(QString::fromUtf8(message));
-  d->pages.assign(static_cast<size_t>(pageCount < 0 ? 0 : pageCount), PdfPage{});
-  return true;
 #else
   (void)bytes;
-  return fail(QStringLiteral("PDF library unavailable"));
+  return fail(kPdfBrokenMessage);
 #endif
 }
 
@@ -139,8 +410,8 @@ long PdfLibrary::PDFGetPageCount() const { return static_cast<long>(d->pages.siz
 bool PdfLibrary::PDFLoadPage(long index) {
   if (index == -1) {
     bool all = true;
-    for (long i = 0; i < PDFGetPageCount(); ++i) all = PDFLoadPage(i) && all;
-    return all && PDFGetPageCount() > 0;
+    for (long i = 0; i < PDFGetPageCount() && !d->stopped; ++i) all = PDFLoadPage(i) && all;
+    return all && PDFGetPageCount() > 0 && !d->stopped;
   }
   if (index < 0 || index >= PDFGetPageCount()) {
     Com_TraceError(QStringLiteral("PDFLoadPage %1 ArgFail").arg(index));
@@ -148,14 +419,55 @@ bool PdfLibrary::PDFLoadPage(long index) {
   }
   PdfPage& page = d->pages[static_cast<size_t>(index)];
   if (page.loaded) return true;
+  d->cancelled = false;
 #ifdef QDMX_HAVE_MUPDF
-  PdfPage fresh;
-  if (!pdfWalkPage(d->ctx, d->doc, static_cast<int>(index), fresh)) {
+  std::vector<PdfPage> fresh(1);
+  fz_cookie cookie{};
+  // A watch of the page's time: past the budget it aborts MuPDF's walk,
+  // wherever MuPDF is, through the cookie.
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false, late = false;
+  std::thread watch;
+  if (d->budget.pageSeconds > 0) {
+    watch = std::thread([&] {
+      std::unique_lock<std::mutex> lock(m);
+      if (!cv.wait_for(lock, std::chrono::duration<double>(d->budget.pageSeconds), [&] { return done; })) {
+        late = true;
+        std::atomic_ref<int>(cookie.abort).store(1);
+      }
+    });
+  }
+  const std::function<bool()> stop = [this] { return stopRequested(); };
+  const size_t refusedBefore = d->memory.refusals.load();
+  bool ok = false;
+  bool noMemory = false;
+  try {
+    ok = pdfWalkPage(d->ctx, d->doc, static_cast<int>(index), fresh[0], &cookie, &stop);
+  } catch (const std::bad_alloc&) {
+    noMemory = true;
+  }
+  if (watch.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      done = true;
+    }
+    cv.notify_one();
+    watch.join();
+  }
+  if (!ok) {
+    d->cancelled = d->stopped && !late;
+    d->error = late ? kPdfTimeMessage
+               : d->stopped ? kPdfCancelMessage
+               : noMemory || d->memory.refusals.load() != refusedBefore ? kPdfMemoryMessage
+                                                                         : kPdfBrokenMessage;
     Com_TraceError(QStringLiteral("PDFLoadPage %1 FuncFail").arg(index));
+    d->dropPages(fresh);
     return false;
   }
-  fresh.loaded = true;
-  page = std::move(fresh);
+  fresh[0].loaded = true;
+  std::swap(page, fresh[0]);
+  d->dropPages(fresh);
   return true;
 #else
   return false;
@@ -278,9 +590,13 @@ long PdfLibrary::PDFGetImageObject(long index, int& kind, int& pixelWidth, int& 
 bool PdfLibrary::PDFImageBytes(long index, QByteArray& out) const {
   const PdfObject* o = object(index, kPdfImage);
   const PdfPage* p = currentPage();
-  if (!o || !p || o->imageIndex < 0 || o->imageIndex >= static_cast<int>(p->images.size())) return false;
+  if (!o || !p || o->imageIndex < 0) return false;
 #ifdef QDMX_HAVE_MUPDF
-  return pdfImageFile(d->ctx, *o, p->images[static_cast<size_t>(o->imageIndex)].get(), out);
+  try {
+    return pdfImageFile(d->ctx, *p, *o, out);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 #else
   (void)out;
   return false;

@@ -13,7 +13,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct fz_image;
@@ -49,6 +51,8 @@ struct PdfObject {
   QString text;
   int imageKind = 0;       // kPdfImageBmp or kPdfImageJpeg
   int imageIndex = -1;     // into the page's image store
+  int imageCount = 1;      // image: strips imageIndex .. + imageCount - 1, stacked as one picture
+  int stripStep = 1;       // 1 the strips run down the page, -1 up
   int pixelWidth = 0, pixelHeight = 0;
   long first = 0;          // paint: index of the first bounding object
   long count = 0;          // paint: number of bounding objects
@@ -59,13 +63,35 @@ struct PdfObject {
 struct PdfPage {
   double widthMm = 0, heightMm = 0;
   std::vector<PdfObject> objects;
-  // The page's images, decoded only when one is saved.
+  // The page's images, decoded only when one is taken.
   std::vector<std::shared_ptr<fz_image>> images;
+  // The files of images taken already, by image.
+  mutable std::unordered_map<const fz_image*, QByteArray> decoded;
   bool loaded = false;
 };
 
+// What reading a document may cost before it is refused.
+struct PdfBudget {
+  double openSeconds = 3;      // opening: the cross-reference table and the page tree
+  double pageSeconds = 60;     // reading one page's content
+  size_t memoryBytes = size_t(1536) << 20;  // the PDF library's own memory
+};
+
+// Messages of a refused document.
+inline const QString kPdfTimeMessage =
+    QStringLiteral("PDFの読み込みに時間がかかりすぎるため、読み込みを中止しました。");
+inline const QString kPdfMemoryMessage =
+    QStringLiteral("PDFの読み込みに必要なメモリが大きすぎるため、読み込みを中止しました。");
+inline const QString kPdfBrokenMessage = QStringLiteral("PDFファイルを読み込めませんでした。");
+inline const QString kPdfLockedMessage =
+    QStringLiteral("パスワードで保護されたPDFは読み込めません。");
+inline const QString kPdfCancelMessage = QStringLiteral("PDFの読み込みを中止しました。");
+
 class PdfLibrary {
  public:
+  // More pages than this are not counted (the rest of the document is left out).
+  static constexpr int kMaxPages = 10000;
+
   PdfLibrary();
   ~PdfLibrary();
   PdfLibrary(const PdfLibrary&) = delete;
@@ -112,9 +138,27 @@ class PdfLibrary {
   bool isOpen() const;
   // True when the document's cross-reference table had to be rebuilt.
   bool wasRepaired() const;
-  // MuPDF's own walk of a page with a device that does nothing (for the
-  // benchmark that compares our walk against it); false on failure.
+  // MuPDF's own walk of a page with a device that visits every segment and
+  // does nothing with it (for the benchmark); false on failure.
   bool bareWalk(long index);
+
+  // Opening runs in a child process that is stopped at the budget, so that
+  // a crafted cross-reference table cannot hold the program; reading a page
+  // is stopped by MuPDF's cookie. Memory is counted in both.
+  void setBudget(const PdfBudget& budget);
+  const PdfBudget& budget() const;
+  // Asked about ten times a second while a document opens or a page is
+  // read (and by stopRequested); true stops the work.
+  void setCancelCheck(std::function<bool()> check);
+  // The cancel check, at most every tenth of a second; remembers a yes
+  // until resetStop or the next document.
+  bool stopRequested();
+  void resetStop();
+  // Why the last open or page read failed (a message for the user), empty
+  // after a success.
+  QString lastError() const;
+  // True when the last failure was the user's stop.
+  bool lastWasCancel() const;
 
  private:
   struct Impl;

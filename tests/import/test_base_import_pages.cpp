@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "import/frm_image_select.h"
 #include "import/frm_pdf.h"
 #include "import/pdf_fixtures.h"
+#include "import/raw_pdf.h"
 #include "import/tiff_fixture.h"
 #include "platform/temp_files.h"
 #include "core/com_view_helpers.h"
@@ -199,6 +201,45 @@ TEST(BaseImportPages, PdfWithoutAReadablePageGetsTheWarning) {
   // the drawing keeps what it had
   EXPECT_EQ(env.plan.elementCount(), 1);
   EXPECT_EQ(SystemArea(env.plan).constructionName(), name);
+}
+
+// Crafted documents end quickly with their message and leave the drawing
+// as it was.
+TEST(BaseImportPages, HostilePdfsAreRefusedQuicklyAndLeaveTheDrawing) {
+  LifecycleEnv env;
+  IO_InitFileLoad(0);
+  env.plan.AddLine(0, 0, 10, 10);
+  const QString name = SystemArea(env.plan).constructionName();
+  const QByteArray head = "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                          "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+  const QByteArray wideXref =
+      head + "3 0 obj\n" + test::pdfStream("/Type /XRef /Size 4 /W [2147483647 2 2] /Root 1 0 R", QByteArray(40, '\x01')) +
+      "\nendobj\nstartxref\n" + QByteArray::number(head.size()) + "\n%%EOF\n";
+  struct Case {
+    const char* file;
+    QByteArray bytes;
+    bool reason;  // a message of why before the warning of no page
+  } cases[] = {
+      {"count.pdf", test::onePagePdf("0 0 m 9 9 l S", {}, "<< /Type /Pages /Kids [] /Count 2147483647 >>"), false},
+      {"xref.pdf", wideXref, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = env.folder() + QString::fromLatin1(c.file);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    test::ScriptedUi ui;
+    if (c.reason) ui.queueAnswer(vbOK);
+    ui.queueAnswer(vbOK, kPdfNoPageMessage);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(IO_ImportFile(path));
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(env.plan.elementCount(), 1);
+    EXPECT_EQ(SystemArea(env.plan).constructionName(), name);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "cad/view/cad_control.h"
 #include "cad/view/cad_view.h"
 #include "import/pdf_fixtures.h"
+#include "import/raw_pdf.h"
 #include "platform/ini_file.h"
 #include "platform/temp_files.h"
 #include "core/program_context.h"
@@ -406,6 +407,62 @@ TEST_F(FrmPdfTest, ViewMouseSelectsPansAndDoubleClickTakesThePage) {
   ASSERT_TRUE(back.LoadFile(f.gcReadFile));
   EXPECT_EQ(ofType(back, cad::ElmType::Line).size(), 3u);
   QFile::remove(f.gcReadFile);
+}
+
+// Two glyphs of one span set far apart arrive as two strings, each at its
+// own first glyph, in drawing units (millimetres of the page).
+TEST_F(FrmPdfTest, GlyphsSetApartBecomeSeparateStrings) {
+  test::ScriptedUi ui;
+  const QString path = files.filePath("ab.pdf");
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(test::onePagePdf("BT /F1 12 Tf 100 100 Td (A) Tj 300 0 Td (B) Tj ET"));
+  out.close();
+  frmPDF f;
+  f.LoadPDFFile(path);
+  ASSERT_EQ(f.gnLoad, 1);
+  cad::CadControl& v = f.CB(0);
+  const auto strings = ofType(v, cad::ElmType::String);
+  ASSERT_EQ(strings.size(), 2u);
+  const double mm = 25.4 / 72;
+  const struct {
+    QString text;
+    double x;
+  } want[] = {{"A", 100 * mm}, {"B", 400 * mm}};
+  for (size_t k = 0; k < 2; ++k) {
+    int n = 0;
+    std::vector<double> X, Y;
+    QString text;
+    ASSERT_TRUE(v.DrawElement(strings[k]).GetTextStringData(n, 2, X, Y, text));
+    EXPECT_EQ(text, want[k].text);
+    EXPECT_NEAR(X[0], want[k].x, 0.05);
+    EXPECT_NEAR(Y[0], 100 * mm, 0.05);
+  }
+}
+
+// Stopped from the progress window while paging on, the views keep the
+// pages they showed and the reader stays on them.
+TEST_F(FrmPdfTest, StoppedPagingLeavesTheViewsAsTheyWere) {
+  test::ScriptedUi ui;
+  frmPDF f;
+  chooseMode(f, 1);  // pages are read as the user pages on
+  f.LoadPDFFile(pdf("p.pdf", {lines(1), lines(2), lines(3), lines(4), lines(3000)}));
+  ASSERT_EQ(f.gnLoad, 1);
+  std::vector<size_t> before;
+  for (int i = 0; i < 4; ++i) before.push_back(ofType(f.CB(i), cad::ElmType::Line).size());
+  f.library().setCancelCheck([] { return true; });
+  f.findChild<QPushButton*>("cmdUpdate(1)")->click();
+  EXPECT_EQ(f.firstPage(), 1);
+  EXPECT_EQ(f.findChild<QLabel*>("txtPage")->text(), "1/5");
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(ofType(f.CB(i), cad::ElmType::Line).size(), before[static_cast<size_t>(i)]) << i;
+    EXPECT_FALSE(f.CBView(i)->isHidden()) << i;
+  }
+  // without the stop the page comes
+  f.library().setCancelCheck({});
+  f.findChild<QPushButton*>("cmdUpdate(1)")->click();
+  EXPECT_EQ(f.firstPage(), 5);
+  EXPECT_EQ(ofType(f.CB(0), cad::ElmType::Line).size(), 3000u);
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include "cad/document/cad_document.h"
 #include "import/pdf_fixtures.h"
 #include "import/pdfio_helpers.h"
+#include "import/raw_pdf.h"
 
 namespace qdmx {
 namespace {
@@ -31,6 +35,13 @@ class PdfLibraryTest : public ::testing::Test {
     ASSERT_TRUE(lib.PDFLoadFile(path, &err)) << err.toStdString();
     ASSERT_TRUE(lib.PDFLoadPage(page));
     ASSERT_TRUE(lib.PDFSetCurrentPage(page));
+  }
+  QString save(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
   }
   std::vector<long> ofKind(int kind) {
     std::vector<long> out;
@@ -238,6 +249,196 @@ TEST_F(PdfLibraryTest, UnreadableAndEncryptedDocumentsAreRefused) {
     EXPECT_EQ(lib.PDFGetPageCount(), 0);
     EXPECT_FALSE(lib.PDFLoadPage(0));
   }
+}
+
+constexpr double kMmPerPt = 25.4 / 72;
+
+// One span of MuPDF holds every glyph of a font and size; the strings are
+// cut where a glyph does not follow its predecessor's advance.
+TEST_F(PdfLibraryTest, TextSpansAreCutWhereGlyphsDoNotFollowEachOther) {
+  struct Case {
+    const char* name;
+    QByteArray content;
+    std::vector<QString> texts;
+    std::vector<double> xPt, yPt;  // first glyph of each string
+    double angle = 0;
+  } cases[] = {
+      {"moved on", "BT /F1 12 Tf 100 100 Td (A) Tj 300 0 Td (B) Tj ET", {"A", "B"}, {100, 400}, {100, 100}},
+      {"one word", "BT /F1 12 Tf 100 100 Td (AB) Tj ET", {"AB"}, {100}, {100}},
+      {"kerned", "BT /F1 12 Tf 100 100 Td [(A) 120 (B)] TJ ET", {"AB"}, {100}, {100}},
+      {"table cells", "BT /F1 12 Tf 100 100 Td [(A) -2000 (B)] TJ ET", {"A", "B"}, {100, 100 + 12 * (0.667 + 2)}, {100, 100}},
+      {"next line", "BT /F1 12 Tf 100 100 Td (A) Tj 0 -14 Td (B) Tj ET", {"A", "B"}, {100, 100}, {100, 86}},
+      {"backwards", "BT /F1 12 Tf 100 100 Td (A) Tj -50 0 Td (B) Tj ET", {"A", "B"}, {100, 50}, {100, 100}},
+      {"turned", "BT /F1 12 Tf 0 1 -1 0 200 100 Tm (A) Tj 300 0 Td (B) Tj ET", {"A", "B"}, {200, 200}, {100, 400},
+       M_PI / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openPage(save("t.pdf", test::onePagePdf(c.content)), 0);
+    const auto texts = ofKind(kPdfText);
+    ASSERT_EQ(texts.size(), c.texts.size());
+    for (size_t k = 0; k < texts.size(); ++k) {
+      uint32_t color;
+      double x, y, h, w, angle;
+      QString text;
+      ASSERT_TRUE(lib.PDFGetTextObject(texts[k], color, x, y, h, w, angle, text));
+      EXPECT_EQ(text, c.texts[k]);
+      EXPECT_NEAR(x, c.xPt[k] * kMmPerPt, 0.05) << k;
+      EXPECT_NEAR(y, c.yPt[k] * kMmPerPt, 0.05) << k;
+      EXPECT_NEAR(h, 12 * kMmPerPt, 0.01);
+      EXPECT_NEAR(angle, c.angle, 1e-6);
+    }
+  }
+}
+
+// The page count written in the file is not trusted: the pages are those
+// the tree holds, and a lie in /Count allocates nothing.
+TEST_F(PdfLibraryTest, PageCountIsWhatThePageTreeHolds) {
+  const QByteArray content = "0 0 m 100 100 l S";
+  struct Case {
+    const char* name;
+    QByteArray pages;
+    long count;
+  } cases[] = {
+      {"huge count", "<< /Type /Pages /Kids [3 0 R] /Count 2147483647 >>", 1},
+      {"negative count", "<< /Type /Pages /Kids [3 0 R] /Count -5 >>", 1},
+      {"empty tree with a huge count", "<< /Type /Pages /Kids [] /Count 2147483647 >>", 0},
+      {"page listed twice", "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 1 >>", 2},
+      {"tree holding itself", "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 99 >>", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QElapsedTimer t;
+    t.start();
+    QString why;
+    ASSERT_TRUE(lib.PDFLoadFile(save("c.pdf", test::onePagePdf(content, {}, c.pages)), &why)) << why.toStdString();
+    EXPECT_EQ(lib.PDFGetPageCount(), c.count);
+    for (long p = 0; p < c.count; ++p) {
+      ASSERT_TRUE(lib.PDFLoadPage(p));
+      ASSERT_TRUE(lib.PDFSetCurrentPage(p));
+      EXPECT_EQ(ofKind(kPdfLine).size(), 1u);
+    }
+    EXPECT_LT(t.elapsed(), 5000);
+  }
+}
+
+// An xref stream whose first field is two gigabytes wide keeps MuPDF
+// reading for a long time: the opening is stopped at its budget with a
+// message, and the user's stop ends it sooner.
+TEST_F(PdfLibraryTest, CraftedCrossReferenceIsRefusedWithinTheBudget) {
+  const QByteArray head = "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                          "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+  const QByteArray xref = "3 0 obj\n" + test::pdfStream("/Type /XRef /Size 4 /W [2147483647 2 2] /Root 1 0 R",
+                                                          QByteArray(40, '\x01')) + "\nendobj\n";
+  const QByteArray bytes = head + xref + "startxref\n" + QByteArray::number(head.size()) + "\n%%EOF\n";
+  const QString path = save("w.pdf", bytes);
+  QElapsedTimer t;
+  t.start();
+  QString why;
+  EXPECT_FALSE(lib.PDFLoadFile(path, &why));
+  EXPECT_LT(t.elapsed(), 5000);
+  if (t.elapsed() > 1000) {
+    EXPECT_EQ(why, kPdfTimeMessage);  // refused for its time, not broken at once
+  }
+  EXPECT_FALSE(why.isEmpty());
+  EXPECT_EQ(lib.PDFGetPageCount(), 0);
+  EXPECT_FALSE(lib.lastWasCancel());
+
+  // stopped by the user
+  int asked = 0;
+  lib.setCancelCheck([&] { return ++asked >= 2; });
+  t.restart();
+  EXPECT_FALSE(lib.PDFLoadFile(path, &why));
+  if (asked >= 2) {
+    EXPECT_TRUE(lib.lastWasCancel());
+    EXPECT_EQ(why, kPdfCancelMessage);
+  }
+  EXPECT_LT(t.elapsed(), 5000);
+  lib.setCancelCheck({});
+  // and a good document opens again afterwards
+  openPage(save("ok.pdf", test::onePagePdf("0 0 m 10 10 l S")), 0);
+}
+
+// Reading a page stops at the memory budget, at the time budget and at the
+// user's stop; the document stays open and the page can be asked again.
+TEST_F(PdfLibraryTest, PageReadStopsAtItsBudgetsAndOnCancel) {
+  QByteArray content = "0 0 m\n";
+  for (int i = 0; i < 400000; ++i) content += QByteArray::number(i % 600) + " " + QByteArray::number(i % 400) + " l\n";
+  content += "S\n";
+  for (int i = 0; i < 5000; ++i) content += "0 0 m 10 " + QByteArray::number(i % 400) + " l S\n";
+  const QString path = save("big.pdf", test::onePagePdf(content));
+
+  PdfBudget small = lib.budget();
+  small.memoryBytes = size_t(3) << 20;
+  lib.setBudget(small);
+  ASSERT_TRUE(lib.PDFLoadFile(path));
+  EXPECT_FALSE(lib.PDFLoadPage(0));
+  EXPECT_EQ(lib.lastError(), kPdfMemoryMessage);
+
+  lib.setBudget(PdfBudget{});
+  int asked = 0;
+  lib.setCancelCheck([&] { return ++asked > 0; });
+  EXPECT_FALSE(lib.PDFLoadPage(0));
+  EXPECT_TRUE(lib.lastWasCancel());
+  EXPECT_GT(asked, 0);
+
+  lib.setCancelCheck({});
+  ASSERT_TRUE(lib.PDFLoadFile(path));  // a new document forgets the stop
+  ASSERT_TRUE(lib.PDFLoadPage(0));
+  ASSERT_TRUE(lib.PDFSetCurrentPage(0));
+  EXPECT_EQ(ofKind(kPdfLine).size(), 400000u + 5000u - 1);  // (the first segment of the big path is a point)
+}
+
+// Strips of a picture placed one under the other come as one image; a
+// picture placed twice is decoded once and both places get its pixels.
+TEST_F(PdfLibraryTest, AbuttingImageStripsBecomeOnePicture) {
+  QByteArray resources = "/XObject <<";
+  std::vector<QByteArray> strips;
+  for (int k = 0; k < 4; ++k) {
+    QByteArray px;
+    for (int x = 0; x < 9; ++x) {
+      px += static_cast<char>(40 * k);  // red tells the strip
+      px += '\0';
+      px += static_cast<char>(255);
+    }
+    strips.push_back(test::pdfStream("/Type /XObject /Subtype /Image /Width 9 /Height 1 /ColorSpace /DeviceRGB "
+                                     "/BitsPerComponent 8",
+                                     px));
+    resources += " /S" + QByteArray::number(k) + " " + QByteArray::number(6 + k) + " 0 R";
+  }
+  resources += " >>";
+  // four rows of 9 x 1 pixels, 90 x 10 points each, from the top down; then
+  // the first strip alone elsewhere, after a line
+  QByteArray content;
+  for (int k = 0; k < 4; ++k)
+    content += "q 90 0 0 10 100 " + QByteArray::number(300 - 10 * k) + " cm /S" + QByteArray::number(k) + " Do Q\n";
+  content += "0 0 m 5 5 l S q 90 0 0 10 300 100 cm /S0 Do Q\n";
+  std::vector<QByteArray> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 400] /Contents 4 0 R /Resources << " + resources + " >> >>",
+      test::pdfStream({}, content), "<< >>"};
+  objects.insert(objects.end(), strips.begin(), strips.end());
+  openPage(save("strips.pdf", test::rawPdf(objects)), 0);
+  const auto images = ofKind(kPdfImage);
+  ASSERT_EQ(images.size(), 2u);
+  int kind, w, h;
+  double x1, y1, x2, y2;
+  ASSERT_TRUE(lib.PDFGetImageObject(images[0], kind, w, h, x1, y1, x2, y2));
+  EXPECT_EQ(kind, kPdfImageBmp);
+  EXPECT_EQ(w, 9);
+  EXPECT_EQ(h, 4);
+  EXPECT_NEAR(x1, 100 * kMmPerPt, kTol);
+  EXPECT_NEAR(y1, 270 * kMmPerPt, kTol);
+  EXPECT_NEAR(x2, 190 * kMmPerPt, kTol);
+  EXPECT_NEAR(y2, 310 * kMmPerPt, kTol);
+  QByteArray joined, alone;
+  ASSERT_TRUE(lib.PDFImageBytes(images[0], joined));
+  const QImage pic = QImage::fromData(joined, "bmp");
+  ASSERT_EQ(pic.size(), QSize(9, 4));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(qRed(pic.pixel(4, k)), 40 * k) << k;  // the top strip first
+  EXPECT_EQ(qGreen(pic.pixel(0, 0)), 0);
+  ASSERT_TRUE(lib.PDFImageBytes(images[1], alone));
+  EXPECT_EQ(QImage::fromData(alone, "bmp").size(), QSize(9, 1));
 }
 
 TEST(PdfHelpers, BezierPointsRunFromFirstToLastControlPoint) {

@@ -69,6 +69,10 @@ public:
                       const QString& text);
     // The image is read into the drawing; the file may be deleted afterwards.
     int32_t AddBitmap(const QString& file, double x1, double y1, double x2, double y2);
+    // The same from the image file's bytes; a reader that made them itself
+    // gives their format and size, otherwise (0) they are read from the bytes.
+    int32_t AddBitmapData(const QByteArray& data, const QString& format, int pixelWidth, int pixelHeight,
+                          double x1, double y1, double x2, double y2);
     int32_t AddPart(const QString& name, double x, double y, double angle, double param,
                     double scale, bool flag);
     bool LoadPartFile(const QString& path);

@@ -122,22 +122,33 @@ int32_t CadDocument::AddLenDim(int kind, int na, const std::vector<double>& Xa, 
 }
 
 int32_t CadDocument::AddBitmap(const QString& file, double x1, double y1, double x2, double y2) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return AddBitmapData(f.readAll(), QString(), 0, 0, x1, y1, x2, y2);
+}
+
+int32_t CadDocument::AddBitmapData(const QByteArray& data, const QString& format, int pixelWidth,
+                                   int pixelHeight, double x1, double y1, double x2, double y2) {
     if (!finite({x1, y1, x2, y2})) return 0;
     const double w = std::abs(x2 - x1), h = std::abs(y2 - y1);
     if (w <= tol::kMinLength || h <= tol::kMinLength) return 0;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
+    if (data.isEmpty()) return 0;
     BitmapGeom g;
-    g.data = f.readAll();
-    if (g.data.isEmpty()) return 0;
-    QBuffer buf(&g.data);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf);
-    const QSize size = reader.size();
-    g.format = QString::fromLatin1(reader.format());
-    if (!reader.canRead() || !size.isValid() || size.isEmpty()) return 0;
-    g.pixelWidth = size.width();
-    g.pixelHeight = size.height();
+    g.data = data;
+    if (pixelWidth > 0 && pixelHeight > 0 && !format.isEmpty()) {
+        g.format = format;
+        g.pixelWidth = pixelWidth;
+        g.pixelHeight = pixelHeight;
+    } else {
+        QBuffer buf(&g.data);
+        buf.open(QIODevice::ReadOnly);
+        QImageReader reader(&buf);
+        const QSize size = reader.size();
+        g.format = QString::fromLatin1(reader.format());
+        if (!reader.canRead() || !size.isValid() || size.isEmpty()) return 0;
+        g.pixelWidth = size.width();
+        g.pixelHeight = size.height();
+    }
     g.ox = std::min(x1, x2);
     g.oy = std::min(y1, y2);
     g.ux = w;
