@@ -8,6 +8,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// A target's own mutator, when it has one, makes every other mutation.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+    __attribute__((weak));
 
 int main(int argc, char** argv) {
   std::vector<std::vector<uint8_t>> inputs;
@@ -31,10 +34,18 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < base; ++i) {
     for (int m = 0; m < 200 && !inputs[i].empty(); ++m) {
       std::vector<uint8_t> v = inputs[i];
-      int kind = rng() % 3;
-      if (kind == 0) v[rng() % v.size()] = static_cast<uint8_t>(rng());
-      else if (kind == 1) v.resize(rng() % v.size());
-      else v.insert(v.begin() + rng() % v.size(), static_cast<uint8_t>(rng()));
+      int kind = rng() % (LLVMFuzzerCustomMutator ? 4 : 3);
+      if (kind == 3) {
+        const size_t room = v.size() + 64;
+        v.resize(room);
+        v.resize(LLVMFuzzerCustomMutator(v.data(), room - 64, room, static_cast<unsigned>(rng())));
+      } else if (kind == 0) {
+        v[rng() % v.size()] = static_cast<uint8_t>(rng());
+      } else if (kind == 1) {
+        v.resize(rng() % v.size());
+      } else {
+        v.insert(v.begin() + rng() % v.size(), static_cast<uint8_t>(rng()));
+      }
       LLVMFuzzerTestOneInput(v.data(), v.size());
     }
   }
