@@ -13,6 +13,7 @@
 #include "platform/safe_write.h"
 
 #include <QFile>
+#include <new>
 #include <QVariant>
 #include <QtEndian>
 
@@ -1242,17 +1243,22 @@ bool CadDocument::LoadFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot open: %1").arg(f.errorString()));
     if (f.size() > kMaxFileBytes) return fail(QStringLiteral("the file is too large for a drawing"));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return fail(QStringLiteral("cannot read: %1").arg(f.errorString()));
-    f.close();
+    try {
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError) return fail(QStringLiteral("cannot read: %1").arg(f.errorString()));
+        f.close();
 
-    CadDocument fresh;
-    fresh.setUndoRecording(false);  // the swap drops the history anyway
-    fresh.numberAfter(*this);
-    QString error;
-    if (!native::readDrawing(bytes, fresh, error, nullptr, [this](int p) { reportProgress(p * 9 / 10); }))
-        return fail(error);
-    replaceContent(fresh);
+        CadDocument fresh;
+        fresh.setUndoRecording(false);  // the swap drops the history anyway
+        fresh.numberAfter(*this);
+        QString error;
+        if (!native::readDrawing(bytes, fresh, error, nullptr, [this](int p) { reportProgress(p * 9 / 10); }))
+            return fail(error);
+        replaceContent(fresh);
+    } catch (const std::bad_alloc&) {
+        // the drawing is untouched until the swap
+        return fail(QStringLiteral("not enough memory to read the file"));
+    }
     reportProgress(100);
     native::setLastFileError(*this, QString());
     return true;

@@ -10,6 +10,8 @@
 #include "cad/io/jww_io.h"
 #include "cad/io/sxf_io.h"
 
+#include <new>
+
 namespace qdmx::cad {
 
 namespace {
@@ -18,7 +20,14 @@ template <typename Fn>
 bool runFileCall(CadControl& ctl, QString* error, Fn&& fn) {
     QString why;
     ctl.reportProgress(0);
-    const bool ok = fn(&why);
+    bool ok = false;
+    try {
+        ok = fn(&why);
+    } catch (const std::bad_alloc&) {
+        // a file too large for the memory left is refused, not a crash
+        ok = false;
+        why = QStringLiteral("not enough memory to read the file");
+    }
     if (ok) {
         why.clear();
     } else if (why.isEmpty()) {
