@@ -164,6 +164,34 @@ int main(int argc, char** argv) {
     }
   }
   const double planBare = bareWalk(plan, 3);
+  // Where the time goes: opening with and without the child's trial open,
+  // and our walk into objects.
+  for (const bool probe : {false, true}) {
+    const double open = bestOf(3, [&] {
+      qdmx::PdfLibrary lib;
+      qdmx::PdfBudget b;
+      if (!probe) b.openSeconds = 0;
+      lib.setBudget(b);
+      lib.PDFInitialize();
+      if (!lib.PDFLoadFile(plan)) std::printf("ERROR open\n");
+    });
+    std::printf("TIME pdf_plan_page_open%s %.4f s\n", probe ? "_with_trial" : "", open);
+  }
+  {
+    qdmx::PdfLibrary lib;
+    lib.PDFInitialize();
+    lib.PDFLoadFile(plan);
+    const double walk = bestOf(1, [&] { lib.PDFLoadPage(0); });
+    lib.PDFSetCurrentPage(0);
+    long n = 0;
+    const double images = bestOf(1, [&] {
+      QByteArray out;
+      for (long i = 0; i < lib.PDFGetObjectCount(); ++i)
+        if (lib.PDFGetObjectType(i) == qdmx::kPdfImage && lib.PDFImageBytes(i, out)) ++n;
+    });
+    std::printf("TIME pdf_plan_page_our_walk %.4f s (%ld objects)\n", walk, lib.PDFGetObjectCount());
+    std::printf("TIME pdf_plan_page_images %.4f s (%ld images)\n", images, n);
+  }
   int planElements = 0, planBitmaps = 0, planStrings = 0;
   {
     qdmx::frmPDF form;
