@@ -21,6 +21,7 @@ namespace qdmx {
 namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72.0;
+constexpr qsizetype kKeptImageBytes = 64 * 1024;
 
 // MuPDF calls back into C++ from C: nothing may throw through it, and a
 // MuPDF error may jump over our frames, so the callbacks hold no object with
@@ -634,7 +635,7 @@ bool pdfImageFile(fz_context* ctx, const PdfPage& page, const PdfObject& o, QByt
     out = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(n));
     return true;
   }
-  // An image placed upright several times is decoded once.
+  // A small image placed upright several times (a symbol) is decoded once.
   const bool single = o.imageCount == 1 && upright(m);
   if (single) {
     auto hit = page.decoded.find(first);
@@ -678,7 +679,8 @@ bool pdfImageFile(fz_context* ctx, const PdfPage& page, const PdfObject& o, QByt
                               : bmpOf(turned.width(), turned.height(), [&](int y) { return turned.constScanLine(y); });
       }
       ok = !out.isEmpty();
-      if (ok && single) page.decoded.emplace(first, out);
+      // only small pictures are kept: a scan is taken once and not held twice
+      if (ok && single && out.size() <= kKeptImageBytes) page.decoded.emplace(first, out);
     } catch (...) {
       ok = false;
     }

@@ -65,7 +65,7 @@ struct PdfPage {
   std::vector<PdfObject> objects;
   // The page's images, decoded only when one is taken.
   std::vector<std::shared_ptr<fz_image>> images;
-  // The files of images taken already, by image.
+  // The files of small images taken already, by image.
   mutable std::unordered_map<const fz_image*, QByteArray> decoded;
   bool loaded = false;
 };
