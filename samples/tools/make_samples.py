@@ -225,46 +225,55 @@ def master():
 
 
 # ---- the floor plan -------------------------------------------------------------------
-# A 12 m by 8 m office: an office room on the left, a meeting room and a
-# toilet on the right, walls 150 mm thick, doors as gaps with swing arcs.
+# A 7 m by 6 m office floor, walls 150 mm thick, doors as gaps with swing
+# arcs. The rooms' inner faces are where the sample project's rooms lie
+# (the driver's --make-sample): 居間 (0,0)-(4000,3000) and 廊下
+# (4000,0)-(7000,1000), open to each other; 事務室 above and 倉庫 beside the
+# hall are left for the user to define.
 
-PLAN_W, PLAN_H, WALL = 12000, 8000, 150
+PLAN_W, PLAN_H, WALL = 7000, 6000, 150
 
 
 def plan_geometry():
     """Lines (x1, y1, x2, y2), arcs (cx, cy, r, start, end) and texts (x, y, height, text) in mm."""
     lines, arcs, texts = [], [], []
+    half = WALL / 2
 
-    def wall_h(x1, x2, y):  # a horizontal wall centred on y
-        lines.append((x1, y - WALL / 2, x2, y - WALL / 2))
-        lines.append((x1, y + WALL / 2, x2, y + WALL / 2))
+    def wall_h(x1, x2, face, above):  # a horizontal wall with one face on y = face
+        y = face + half if above else face - half
+        lines.append((x1, y - half, x2, y - half))
+        lines.append((x1, y + half, x2, y + half))
 
-    def wall_v(x, y1, y2):
-        lines.append((x - WALL / 2, y1, x - WALL / 2, y2))
-        lines.append((x + WALL / 2, y1, x + WALL / 2, y2))
+    def wall_v(face, y1, y2, right):  # a vertical wall with one face on x = face
+        x = face + half if right else face - half
+        lines.append((x - half, y1, x - half, y2))
+        lines.append((x + half, y1, x + half, y2))
 
-    # Outer walls, with the entrance door (900) in the bottom wall at x 3000.
-    wall_h(0, 3000, 0)
-    wall_h(3900, PLAN_W, 0)
-    wall_h(0, PLAN_W, PLAN_H)
-    wall_v(0, 0, PLAN_H)
-    wall_v(PLAN_W, 0, PLAN_H)
-    arcs.append((3000, WALL / 2, 900, 0, 90))
-    # The partition at x 7000, with a door (800) to the meeting room at y 5000.
-    wall_v(7000, 0, 5000)
-    wall_v(7000, 5800, PLAN_H)
-    arcs.append((7000 + WALL / 2, 5000, 800, 0, 90))
-    # The toilet: the wall at y 3000 between x 7000 and 12000, door at x 9000.
-    wall_h(7000, 9000, 3000)
-    wall_h(9800, PLAN_W, 3000)
-    arcs.append((9000, 3000 - WALL / 2, 800, 270, 360))
+    # Outer walls, the entrance door (900) in the hall's bottom wall at x 5000.
+    wall_h(-WALL, 5000, 0, False)
+    wall_h(5900, PLAN_W + WALL, 0, False)
+    arcs.append((5000, -half, 900, 0, 90))
+    wall_h(-WALL, PLAN_W + WALL, PLAN_H, True)
+    wall_v(0, -WALL, PLAN_H + WALL, False)
+    wall_v(PLAN_W, -WALL, PLAN_H + WALL, True)
+    # The wall above 居間 and 倉庫, with the door (800) to 事務室 at x 2000.
+    wall_h(0, 2000, 3000, True)
+    wall_h(2800, PLAN_W, 3000, True)
+    arcs.append((2000, 3000 + half, 800, 0, 90))
+    # The hall's top wall, with the door (800) to 倉庫 at x 5500.
+    wall_h(4000, 5500, 1000, True)
+    wall_h(6300, PLAN_W, 1000, True)
+    arcs.append((5500, 1000 + half, 800, 0, 90))
+    # Between 居間 and 倉庫.
+    wall_v(4000, 1000 + WALL, 3000, True)
     # Windows in the top wall: a third line in the wall.
-    for x in (1500, 4500, 8500):
-        lines.append((x, PLAN_H, x + 1800, PLAN_H))
-    texts += [(2500, 4000, 300, "事務室"), (8800, 5500, 300, "会議室"), (9000, 1300, 300, "便所")]
+    for x in (1000, 4000):
+        lines.append((x, PLAN_H + half, x + 1800, PLAN_H + half))
+    texts += [(300, 2500, 300, "居間"), (4300, 500, 300, "廊下"),
+              (300, 5500, 300, "事務室"), (4450, 2500, 300, "倉庫")]
     # A dimension along the bottom for the scale correction.
     lines += [(0, -1000, PLAN_W, -1000), (0, -1200, 0, -800), (PLAN_W, -1200, PLAN_W, -800)]
-    texts.append((PLAN_W / 2 - 600, -900, 250, "12000"))
+    texts.append((PLAN_W / 2 - 400, -900, 250, "7000"))
     return lines, arcs, texts
 
 

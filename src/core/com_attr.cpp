@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cmath>
+
 #include "cad/view/cad_control.h"
 #include "platform/paths.h"
 #include "platform/trace.h"
@@ -75,6 +77,18 @@ void setHatch(cad::CadControl& view, int nameAt, int angleAt, int densityAt) {
 
 }  // namespace
 
+double Com_TextSize(const cad::CadControl& view, double units) {
+  const cad::CadControl* plan = ctx().CBView ? ctx().CBView : &view;
+  double s = plan->GetUserAreaDouble(VMP_SYSTEM_SCALE);
+  if (!(s >= 1e-5) || !std::isfinite(s)) s = 0.01;
+  return units * kTextUnitPaperMm / s;
+}
+
+void Com_SetTextSize(cad::CadControl& view, double heightUnits, double widthUnits) {
+  view.SetTextHeightD(Com_TextSize(view, heightUnits));
+  view.SetTextWidthD(Com_TextSize(view, widthUnits));
+}
+
 bool Com_SetElmAttr(cad::CadControl& view, short nCategory) {
   cad::CadControl& s = settings(view);
   const bool elev = s.GetUserAreaInt(VMP_SYSTEM_MODE) != 0;
@@ -93,8 +107,7 @@ bool Com_SetElmAttr(cad::CadControl& view, short nCategory) {
     view.SetTextFrameColor(r.color);
     view.SetTextFrameType(room ? 4 : 0);
     view.SetTextFont(s.GetUserAreaStr(kFontOffset));
-    view.SetTextHeight(room ? 80 : 50);
-    view.SetTextWidth(50);
+    Com_SetTextSize(view, room ? 80 : 50, 50);
     view.SetTextPosition(4);
   }
   view.SetTextAngle(0);

@@ -32,4 +32,14 @@ bool Com_SetElmAttr(cad::CadControl& view, short nCategory);
 // below is not set: the view gets no hatch pattern.
 bool Com_SetHatchAttr(cad::CadControl& view, short nCategory);
 
+// Text sizes the program gives (room names 80 by 50, formula texts 25, ...)
+// are in twentieths of a paper millimetre at the drawing's scale
+// (VMP_SYSTEM_SCALE of the plan drawing; 1:100 while it is unset). The text
+// is stored at that true size, so the view, printing and every writer show
+// it alike, and a later change of scale leaves it as placed.
+inline constexpr double kTextUnitPaperMm = 0.05;
+double Com_TextSize(const cad::CadControl& view, double units);
+// TextHeight and TextWidth of the view from sizes in those units.
+void Com_SetTextSize(cad::CadControl& view, double heightUnits, double widthUnits);
+
 }  // namespace qdmx

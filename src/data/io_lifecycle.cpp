@@ -100,16 +100,17 @@ bool IO_ReadCmdLine(const QString& commandLine) {
   if (commandLine.isEmpty() || parts.size() < 2 || parts[0].isEmpty() || parts[1].isEmpty())
     return false;
   const QString fileWord = toNativeSlashes(parts[1]);
-  // The drawing part names a file of the data folder, nothing else.
-  if (!isSafeBaseName(fileWord)) {
-    Com_TraceError(QStringLiteral("IO_ReadCmdLine cFileName ArgFail"));
-    return false;
-  }
   const QString folder = IO_NormaliseDataFolder(parts[0]);
   const QString constName = IO_ConstNameOf(folder);
   // The host named the data folder: the master and a new drawing of the
   // new-drawing command that follows a refused drawing are found there.
   c.g_cDataFolder = folder;
+  // The drawing part names a file of the data folder, nothing else.
+  if (!isSafeBaseName(fileWord)) {
+    MsgBox(QStringLiteral("図面名称に使用できない文字が含まれています。"), vbExclamation);
+    Com_TraceError(QStringLiteral("IO_ReadCmdLine cFileName ArgFail"));
+    return false;
+  }
 
   SystemArea area(*plan);
   const QString stored = area.constructionName();

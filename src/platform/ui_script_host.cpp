@@ -1,7 +1,13 @@
 #include "platform/ui_script_host.h"
 
+#include "platform/safe_write.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QBuffer>
+#include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QTableView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,6 +92,7 @@ DialogScript& DialogScript::press(const QString& button) {
 
 QString DialogScript::describe() const {
   QStringList parts{name_};
+  if (!shot_.isEmpty()) parts << QStringLiteral("shot=") + shot_;
   for (const Step& s : steps_) {
     for (const auto& f : s.fills) parts << f.first + u'=' + quote(f.second);
     parts << QStringLiteral("press") << (s.press.isEmpty() ? QStringLiteral("?") : s.press);
@@ -109,6 +116,10 @@ std::optional<DialogScript> DialogScript::parse(const QStringList& words, QStrin
       pending = false;
       continue;
     }
+    if (w.startsWith(QLatin1String("shot="))) {
+      script.shot(w.mid(5));
+      continue;
+    }
     const qsizetype eq = w.indexOf(u'=');
     if (eq <= 0) return bad(QStringLiteral("dialog %1: expected CONTROL=VALUE or press, got %2").arg(script.name(), w));
     script.set(w.left(eq), w.mid(eq + 1));
@@ -117,6 +128,57 @@ std::optional<DialogScript> DialogScript::parse(const QStringList& words, QStrin
   if (script.steps().empty()) return bad(QStringLiteral("dialog %1: no press").arg(script.name()));
   if (pending) return bad(QStringLiteral("dialog %1: fills after the last press").arg(script.name()));
   return script;
+}
+
+// ------------------------------------------------------------------- pictures
+
+QStringList widgetFitProblems(const QWidget* window) {
+  QStringList out;
+  if (!window) return out;
+  const QRect inside = window->rect();
+  for (const QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window) || w->isWindow() || w->width() <= 0 || w->height() <= 0) continue;
+    if (w->objectName().startsWith(QLatin1String("qt_"))) continue;  // the views' own parts
+    bool scrolled = false;  // inside a scrolling view, which shows its own part of it
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+      if (qobject_cast<const QAbstractScrollArea*>(p)) scrolled = true;
+    if (scrolled) continue;
+    if (!w->objectName().isEmpty()) {
+      const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+      if (!inside.contains(r))
+        out << QStringLiteral("%1 reaches beyond the window (%2,%3 %4x%5 in %6x%7)")
+                   .arg(w->objectName())
+                   .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                   .arg(inside.width()).arg(inside.height());
+    }
+    const auto* table = qobject_cast<const QTableView*>(w);
+    if (!table) continue;
+    const QHeaderView* head = table->horizontalHeader();
+    const int view = table->viewport()->width();
+    for (int c = 0; c < head->count(); ++c) {
+      if (head->isSectionHidden(c) || head->sectionSize(c) == 0) continue;
+      const int right = head->sectionViewportPosition(c) + head->sectionSize(c);
+      if (right > view)
+        out << QStringLiteral("%1: column %2 ends at %3, beyond the visible %4")
+                   .arg(table->objectName()).arg(c).arg(right).arg(view);
+    }
+  }
+  return out;
+}
+
+bool saveWidgetShot(QWidget* window, const QString& path, QString* error) {
+  if (!window) {
+    if (error) *error = QStringLiteral("no window");
+    return false;
+  }
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  if (!window->grab().save(&buf, "PNG")) {
+    if (error) *error = QStringLiteral("the picture was not made");
+    return false;
+  }
+  return safeWriteFile(path, png, error);
 }
 
 // -------------------------------------------------------------- ScriptedUiHost
@@ -248,6 +310,12 @@ int ScriptedUiHost::execDialog(QDialog* dialog) {
   dialog->show();
   dialog->activateWindow();
   settle();
+
+  if (!script.shotPath().isEmpty()) {
+    QString error;
+    if (!saveWidgetShot(dialog, script.shotPath(), &error)) fail(QStringLiteral("dialog %1 shot: %2").arg(name, error));
+    for (const QString& p : widgetFitProblems(dialog)) fail(QStringLiteral("dialog %1: %2").arg(name, p));
+  }
 
   runSteps(dialog, script, finished, result);
 

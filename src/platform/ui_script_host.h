@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace qdmx {
 
 // How one modal dialog is worked: steps of control fills, each ended by a
@@ -38,18 +40,34 @@ class DialogScript {
   // Ends the current step by clicking the button.
   DialogScript& press(const QString& button);
 
+  // A picture of the dialog as shown, before any fill, and a check that every
+  // grid column and control lies inside it (see widgetFitProblems).
+  DialogScript& shot(const QString& path) {
+    shot_ = path;
+    return *this;
+  }
+  const QString& shotPath() const { return shot_; }
+
   const QString& name() const { return name_; }
   const std::vector<Step>& steps() const { return steps_; }
   QString describe() const;
 
-  // Reads the driver's form: NAME CONTROL=VALUE ... press BUTTON [CONTROL=VALUE ... press BUTTON]...
+  // Reads the driver's form: NAME [shot=PATH] CONTROL=VALUE ... press BUTTON [CONTROL=VALUE ... press BUTTON]...
   static std::optional<DialogScript> parse(const QStringList& words, QString* error = nullptr);
 
  private:
   QString name_;
+  QString shot_;
   std::vector<Step> steps_;
   bool open_ = false;  // last step still takes fills
 };
+
+// What the user could not see of a shown window at its present size: grid
+// columns that reach beyond their grid's visible area and shown controls
+// that reach beyond the window. One readable line each; empty when all fits.
+QStringList widgetFitProblems(const QWidget* window);
+// The window as the screen shows it, as a PNG file (written safely).
+bool saveWidgetShot(QWidget* window, const QString& path, QString* error);
 
 struct MsgBoxRecord {
   QString title;

@@ -1,5 +1,7 @@
 #include "platform/ui_seam.h"
 
+#include <QCoreApplication>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
@@ -131,6 +133,9 @@ QtUiHost& qtHost() {
 
 UiHost* g_host = nullptr;
 
+// Kept on the application object, which lives as long as the boxes can show.
+constexpr const char* kAppTitleProperty = "qdmxMsgBoxAppTitle";
+
 }  // namespace
 
 UiHost& uiHost() { return g_host ? *g_host : qtHost(); }
@@ -141,10 +146,19 @@ UiHost* setUiHost(UiHost* host) {
   return previous;
 }
 
+void SetMsgBoxAppTitle(const QString& title) {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->setProperty(kAppTitleProperty, title);
+}
+
+QString MsgBoxAppTitle() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app ? app->property(kAppTitleProperty).toString() : QString();
+}
+
 int MsgBox(const QString& text, int flags, const QString& title) {
   MsgBoxRequest req;
   req.text = text;
-  req.title = title;
+  req.title = title.isEmpty() ? MsgBoxAppTitle() : title;
   req.flags = flags;
   return uiHost().msgBox(req);
 }

@@ -78,7 +78,13 @@ UiHost& uiHost();
 // Installs a host (nullptr: back to the Qt host); returns the previous one.
 UiHost* setUiHost(UiHost* host);
 
-// Convenience calls in the form the program's code uses.
+// The title of message boxes that bring none of their own: the program's
+// name ("QDMX31", "QDMX32"), set once at start-up. Empty until then.
+void SetMsgBoxAppTitle(const QString& title);
+QString MsgBoxAppTitle();
+
+// Convenience calls in the form the program's code uses. A box without a
+// title of its own carries MsgBoxAppTitle().
 int MsgBox(const QString& text, int flags = vbOKOnly, const QString& title = QString());
 int ShowModal(QDialog* dialog);
 QString GetOpenFileName(const QString& title, const QString& directory, const QString& filter,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cad/view/cad_control.h"
+#include "cad/view/hatch_patterns.h"
 #include "data/io_records.h"
 #include "platform/paths.h"
 #include "platform/trace.h"
@@ -176,11 +177,16 @@ bool Area_DrawPointHatch(cad::CadControl& view, const std::vector<double>& dX,
 void Area_ApplyHatchSetting(cad::CadControl& view, int32_t nHatch) {
   QString name;
   double angle = 0, scale = 0;
-  view.GetHatchInfo(appFilePath(QStringLiteral("Hatch.ini")), name, angle, scale);
+  const QString file = appFilePath(QStringLiteral("Hatch.ini"));
+  view.GetHatchInfo(file, name, angle, scale);
   if (name.compare(QStringLiteral("なし"), Qt::CaseInsensitive) == 0) {
     view.SetVisible(nHatch, false);
     view.ReDraw();
+    return;
   }
+  // The view draws the boundary alone for a pattern the file lacks; say why.
+  if (!name.isEmpty() && !cad::HatchPatternFile::load(file)->find(name))
+    Com_TraceError(QStringLiteral("Area_ApplyHatchSetting %1 NotInHatchFile").arg(name));
 }
 
 bool Area_SortStartPoint(std::vector<double>&, std::vector<double>&, short) { return true; }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
@@ -207,10 +208,34 @@ void frmMain::buildToolBar() {
                                 picToolBar);
     b->setFixedSize(twipsToPx(row.widthTwips), twipsToPx(kButtonHeightTwips));
     b->setVisible(row.shown);
+    buttonShown_.insert(row.index, row.shown);
     const int index = row.index;
     connect(b, &QAbstractButton::clicked, this, [this, index] { cmdButton_Click(index); });
     buttons_.insert(row.index, b);
   }
+
+  cmdOverflow = new QToolButton(picToolBar);
+  cmdOverflow->setObjectName(QStringLiteral("cmdOverflow"));
+  cmdOverflow->setText(QStringLiteral("»"));
+  cmdOverflow->setFocusPolicy(Qt::NoFocus);
+  cmdOverflow->setPopupMode(QToolButton::InstantPopup);
+  cmdOverflow->setFixedSize(twipsToPx(300), twipsToPx(kButtonHeightTwips));
+  auto* more = new QMenu(cmdOverflow);
+  more->setObjectName(QStringLiteral("mnuOverflow"));
+  cmdOverflow->setMenu(more);
+  cmdOverflow->hide();
+  connect(more, &QMenu::aboutToShow, this, [this, more] {
+    more->clear();
+    for (int index : overflowed_) {
+      CommandButton* b = buttons_.value(index);
+      if (!b || !buttonShown_.value(index)) continue;
+      QPixmap swatch(12, 12);
+      swatch.fill(b->backColor());
+      QAction* a = more->addAction(QIcon(swatch), b->text());
+      a->setEnabled(b->isEnabled());
+      connect(a, &QAction::triggered, this, [this, index] { cmdButton_Click(index); });
+    }
+  });
 
   txtMsg = new QLineEdit(QStringLiteral("コマンドを選択して下さい。"), picToolBar);
   txtMsg->setObjectName(QStringLiteral("txtMsg"));
@@ -233,14 +258,36 @@ void frmMain::layoutToolBar() {
   // Buttons of one colour stand together; a small gap between colours.
   int x = twipsToPx(60);
   const int top = twipsToPx(30);
+  const int right = width() - twipsToPx(60);
   QColor last;
+  std::vector<std::pair<CommandButton*, int>> placed;
   for (const ButtonRow& row : kButtons) {
     CommandButton* b = buttons_.value(row.index);
     if (row.index == 0 || row.index == 13) continue;  // never shown by design
     if (last.isValid() && b->backColor() != last) x += 6;
-    b->move(x, top);
+    placed.emplace_back(b, x);
     x += b->width() + 1;
     last = b->backColor();
+  }
+  // A window too narrow for them all: the buttons from the first that does
+  // not fit on go into the overflow menu at the end of the row.
+  overflowed_.clear();
+  const int limit = x - 1 > right ? right - cmdOverflow->width() - 2 : right;
+  for (const auto& [b, bx] : placed) {
+    const bool fits = overflowed_.isEmpty() && bx + b->width() <= limit;
+    b->move(bx, top);
+    b->setVisible(buttonShown_.value(b->index()) && fits);
+    if (!fits) {
+      overflowed_ << b->index();
+      x = std::min(x, bx);
+    }
+  }
+  const bool more = std::any_of(overflowed_.begin(), overflowed_.end(),
+                                [this](int index) { return buttonShown_.value(index); });
+  cmdOverflow->setVisible(more);
+  if (more) {
+    cmdOverflow->move(x, top);
+    x += cmdOverflow->width() + 1;
   }
   buttons_.value(0)->move(buttons_.value(1)->pos());
   buttons_.value(13)->move(x + 6, top);
@@ -438,7 +485,10 @@ void frmMain::setUndoMenuEnabled(bool enabled) {
 }
 
 void frmMain::setToolButtonVisible(int index, bool visible) {
-  if (CommandButton* b = buttons_.value(index)) b->setVisible(visible);
+  if (!buttons_.contains(index)) return;
+  buttonShown_.insert(index, visible);
+  if (index == 0 || index == 13) buttons_.value(index)->setVisible(visible);
+  else layoutToolBar();
 }
 
 void frmMain::setModeLabel(const QString& text) {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <QToolButton>
 
 #include <functional>
 
@@ -88,6 +89,8 @@ class frmMain : public QMainWindow, public MainWindowIf {
   QLineEdit* txtMsg = nullptr;
   QLabel* Label1 = nullptr;
   QWidget* picToolBar = nullptr;
+  // The buttons that do not fit a narrow window, in their order, as a menu.
+  QToolButton* cmdOverflow = nullptr;
   QStatusBar* sbStatusBar = nullptr;
 
  protected:
@@ -112,6 +115,8 @@ class frmMain : public QMainWindow, public MainWindowIf {
 
   frmVertView* vertView_ = nullptr;
   QHash<int, CommandButton*> buttons_;
+  QHash<int, bool> buttonShown_;  // as the drawing's state wants, fitting or not
+  QList<int> overflowed_;         // the buttons in the overflow menu, in order
   QHash<QString, QAction*> items_;
   QLabel* panels_[3] = {nullptr, nullptr, nullptr};
   int panelTwips_[3] = {0, 700, 3000};

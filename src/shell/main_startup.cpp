@@ -22,6 +22,7 @@ namespace qdmx {
 
 
 std::unique_ptr<frmMain> Main(const QStringList& words) {
+  SetMsgBoxAppTitle(QString::fromLatin1(kProgramName));
   if (!tryAcquire(QString::fromLatin1(kProgramName))) {
     MsgBox(QStringLiteral("このアプリケーションを多重起動する事は出来ません"), vbOKOnly);
     return nullptr;

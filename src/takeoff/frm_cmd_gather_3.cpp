@@ -157,6 +157,8 @@ void frmCmdGather_3::setData(const QString& cPotionCode, const QString& cFinishC
     vaSpread->setColWidth(k + 1, widths[k]);
   }
   vaSpread->setColWidth(0, 0);
+  // 材料 and 規格 take what the other columns leave, so all five show.
+  vaSpread->setFillColumns(3, 4, widths[2] / (widths[2] + widths[3]), 8);
   vaSpread->setGridLocked(true);
   vaSpread->setSelectionMode(QAbstractItemView::NoSelection);
 

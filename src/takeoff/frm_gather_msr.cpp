@@ -185,16 +185,9 @@ void frmGatherMsr::resizeEvent(QResizeEvent* e) {
   shareColumns();
 }
 
-// Columns 1, 2 and 5 keep their widths; 材料 and 規格 share the rest.
-void frmGatherMsr::shareColumns() {
-  const int unit = spGather->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-  if (unit <= 0) return;
-  const double fixed = spGather->colWidth(1) + spGather->colWidth(2) + spGather->colWidth(5);
-  const double rest = static_cast<double>(spGather->viewport()->width()) / unit - fixed;
-  if (rest <= 2) return;
-  spGather->setColWidth(3, rest * 0.51546);
-  spGather->setColWidth(4, rest * 0.48453);
-}
+// Columns 1, 2 and 5 keep their widths; 材料 and 規格 share the rest of the
+// grid's width, as it grows with the dialog.
+void frmGatherMsr::shareColumns() { spGather->setFillColumns(3, 4, 0.51546, 8); }
 
 void frmGatherMsr::showWallControls(bool on) {
   for (QWidget* w : {static_cast<QWidget*>(fraWallHeigh), static_cast<QWidget*>(lblWallHeigh),

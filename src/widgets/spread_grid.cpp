@@ -171,6 +171,36 @@ void SpreadGrid::setColWidth(int col, double units) {
   setColumnWidth(col - 1, px);
 }
 
+void SpreadGrid::setFillColumns(int a, int b, double shareA, double minUnits) {
+  fillA_ = a;
+  fillB_ = b;
+  fillShare_ = std::clamp(shareA, 0.0, 1.0);
+  fillMin_ = minUnits;
+  fillColumns();
+}
+
+void SpreadGrid::fillColumns() {
+  if (fillA_ < 1 || fillB_ < 1 || fillA_ > columnCount() || fillB_ > columnCount()) return;
+  int others = 0;
+  for (int c = 1; c <= columnCount(); ++c)
+    if (c != fillA_ && c != fillB_ && !isColumnHidden(c - 1)) others += columnWidth(c - 1);
+  const int minPx = int(std::lround(fillMin_ * charWidth())) + 6;
+  const int rest = std::max(2 * minPx, viewport()->width() - others);
+  const int a = std::max(minPx, int(rest * fillShare_));
+  setColumnWidth(fillA_ - 1, a);
+  setColumnWidth(fillB_ - 1, std::max(minPx, rest - a));
+}
+
+void SpreadGrid::resizeEvent(QResizeEvent* e) {
+  QTableWidget::resizeEvent(e);
+  fillColumns();
+}
+
+void SpreadGrid::showEvent(QShowEvent* e) {
+  QTableWidget::showEvent(e);
+  fillColumns();
+}
+
 double SpreadGrid::colWidth(int col) const {
   const int px = col == 0 ? (verticalHeader()->isVisible() ? verticalHeader()->width() : 0)
                           : (col <= columnCount() ? columnWidth(col - 1) : 0);

@@ -33,6 +33,12 @@ class SpreadGrid : public QTableWidget {
   double colWidth(int col) const;
   void setColHidden(int col, bool hidden);
   bool isColHidden(int col) const;
+  // Columns a and b share what the other shown columns leave of the visible
+  // width, a taking the part shareA (0..1), each at least minUnits wide;
+  // kept so whenever the grid changes size. 0 for a stops it.
+  void setFillColumns(int a, int b, double shareA, double minUnits = 6);
+  // Applies that share now (the program calls it after setting widths).
+  void fillColumns();
 
   // --- content ---
   // Row 0 / column 0 address the headers. While a cell is being edited its
@@ -102,6 +108,8 @@ class SpreadGrid : public QTableWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
@@ -132,6 +140,8 @@ class SpreadGrid : public QTableWidget {
   int editCol_ = 0;
   int editRow_ = 0;
   bool keepEditing_ = false;
+  int fillA_ = 0, fillB_ = 0;
+  double fillShare_ = 0.5, fillMin_ = 6;
 };
 
 }  // namespace qdmx

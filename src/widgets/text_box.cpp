@@ -4,6 +4,7 @@
 #include <QValidator>
 
 #include "platform/cp932.h"
+#include "platform/ui_seam.h"
 
 namespace qdmx {
 
@@ -13,7 +14,10 @@ class TextBoxValidator : public QValidator {
  public:
   explicit TextBoxValidator(TextBox* box) : QValidator(box), box_(box) {}
   State validate(QString& input, int& pos) const override {
+    // A character the stored text cannot hold is refused where it is typed.
+    const bool refused = box_->cp932Only() && !isCp932Encodable(cp932PreMap(input));
     input = box_->filtered(input, &pos);
+    if (refused) Beep();
     return Acceptable;
   }
 

@@ -54,8 +54,9 @@ TEST_F(ComAttrTest, RoomAndFittingTexts) {
   ASSERT_TRUE(Com_SetElmAttr(elev_, kPartRoom));
   EXPECT_EQ(elev_.TextColor(), 5);
   EXPECT_EQ(elev_.TextFrameType(), 4);
-  EXPECT_EQ(elev_.TextHeight(), 80);
-  EXPECT_EQ(elev_.TextWidth(), 50);
+  // 80 and 50 twentieths of a paper millimetre at 1:100: 4 and 2.5 mm on paper.
+  EXPECT_DOUBLE_EQ(elev_.TextHeightD(), 400);
+  EXPECT_DOUBLE_EQ(elev_.TextWidthD(), 250);
   EXPECT_EQ(elev_.TextPosition(), 4);
   EXPECT_EQ(elev_.TextFont(), QStringLiteral("ＭＳ ゴシック"));
   EXPECT_EQ(elev_.TextAngle(), 0);
@@ -63,8 +64,28 @@ TEST_F(ComAttrTest, RoomAndFittingTexts) {
   EXPECT_EQ(elev_.LineColor(), 14);
   EXPECT_EQ(elev_.TextColor(), 14);
   EXPECT_EQ(elev_.TextFrameType(), 0);
-  EXPECT_EQ(elev_.TextHeight(), 50);
+  EXPECT_DOUBLE_EQ(elev_.TextHeightD(), 250);
   EXPECT_EQ(elev_.LineType(), 322);
+}
+
+TEST_F(ComAttrTest, TextSizesFollowTheDrawingScale) {
+  struct Case {
+    double scale, units, mm;
+  } cases[] = {
+      {0.01, 80, 400},   // a room name at 1:100
+      {0.02, 80, 200},   // at 1:50
+      {0.01, 25, 125},   // a formula text
+      {0, 80, 400},      // no scale yet: as at 1:100
+      {1e-9, 80, 400},
+  };
+  for (const Case& c : cases) {
+    plan_.SetUserAreaDouble(VMP_SYSTEM_SCALE, c.scale);
+    EXPECT_DOUBLE_EQ(Com_TextSize(elev_, c.units), c.mm) << c.scale << " " << c.units;
+  }
+  plan_.SetUserAreaDouble(VMP_SYSTEM_SCALE, 0.005);  // 1:200
+  Com_SetTextSize(elev_, 150, 100);
+  EXPECT_DOUBLE_EQ(elev_.TextHeightD(), 1500);
+  EXPECT_DOUBLE_EQ(elev_.TextWidthD(), 1000);
 }
 
 TEST_F(ComAttrTest, AreaHatchFromTheDrawingScale) {

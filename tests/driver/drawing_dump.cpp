@@ -95,7 +95,8 @@ QJsonObject geometry(const Geometry& g) {
                   {"origin", QJsonArray{v.ox, v.oy}}, {"u", QJsonArray{v.ux, v.uy}},
                   {"v", QJsonArray{v.vx, v.vy}}, {"bytes", static_cast<int>(v.data.size())}};
         else if constexpr (std::is_same_v<T, HatchGeom>)
-          return {{"loops", loops(v.loops)}, {"ref", QJsonArray{v.refX, v.refY}}};
+          return {{"loops", loops(v.loops)}, {"ref", QJsonArray{v.refX, v.refY}},
+                  {"pattern", v.setting.name}, {"angle", v.setting.angle}, {"scale", v.setting.scale}};
         else if constexpr (std::is_same_v<T, GroupGeom>) return {{"name", v.name}};
         else if constexpr (std::is_same_v<T, PaintGeom>)
           return {{"loops", loops(v.loops)}, {"rgb", static_cast<qint64>(v.rgb)}};

@@ -7,33 +7,57 @@
 #include "cad/io/dxf_io.h"
 #include "data/io_records.h"
 #include "platform/safe_write.h"
+#include "cad/view/cad_control.h"
+#include "core/com_attr.h"
 #include "core/com_precision.h"
 #include "core/com_view_helpers.h"
+#include "core/program_context.h"
+#include "data/io_settings.h"
+#include "rooms/area_draw.h"
 
 namespace qdmx::driver {
 
 namespace {
 
-constexpr int kLayerRoom = 100;
-constexpr int kLayerArea = 101;
-
-// A rectangular room outline on layer "Room", numbered along the outline.
-bool addRoom(cad::CadDocument& doc, const QString& group, double x, double y, double w, double h,
+// A rectangular room outline on layer "Room", numbered along the outline,
+// with its name centred as the room definition writes it.
+bool addRoom(cad::CadControl& doc, const QString& group, double x, double y, double w, double h,
              RoomData room) {
-  doc.SetLayerNoInfo(kLayerRoom, QStringLiteral("Room"), true, true, true);
+  doc.PushAttr();
+  Com_SetLayer(doc, QStringLiteral("Room"));
+  Com_SetElmAttr(doc, kPartRoom);
   doc.SetCurrentGroup(group);
   const double xs[5] = {x, x + w, x + w, x, x};
   const double ys[5] = {y, y, y + h, y + h, y};
   std::vector<int32_t> lines;
   for (int i = 0; i < 4; ++i) {
     const int32_t e = doc.AddLine(xs[i], ys[i], xs[i + 1], ys[i + 1]);
-    if (e == 0) return false;
+    if (e == 0) return doc.PopAttr(), false;
     lines.push_back(e);
   }
+  const std::vector<double> tx{x + w / 2}, ty{y + h / 2};
+  const bool named = doc.AddString(1, tx, ty, room.cRoomName) != 0;
   doc.SetCurrentGroup(QString());
-  if (!IO_SetLineElmData(doc, lines, 4)) return false;
+  doc.PopAttr();
+  if (!named || !IO_SetLineElmData(doc, lines, 4)) return false;
   room.nElmNum = 4;
   return IO_SetRoomData(doc, doc.groupElementNo(group), room);
+}
+
+// A take-off item drawn as the take-off draws a range rectangle: outline and
+// hatch in the part category's attributes, on layer "Area".
+bool addAreaItem(cad::CadControl& doc, const QString& group, short category, double x, double y,
+                 double w, double h, const GatherData& item) {
+  doc.PushAttr();
+  Com_SetLayer(doc, QStringLiteral("Area"));
+  doc.SetCurrentGroup(group);
+  std::vector<double> X{x, x + w}, Y{y, y + h};
+  std::vector<int32_t> lines, hatch;
+  std::vector<short> counts;
+  const bool drawn = Area_DrawRectHatch(doc, X, Y, 1, category, lines, counts, hatch) && hatch[0] > 0;
+  doc.SetCurrentGroup(QString());
+  doc.PopAttr();
+  return drawn && IO_SetGatherData(doc, doc.groupElementNo(group), item);
 }
 
 }  // namespace
@@ -53,20 +77,28 @@ bool makeSampleProject(const QString& dataFolder, const QString& masterSource, Q
     if (!safeWriteFile(masterPath, master, error)) return false;
   }
 
-  cad::CadDocument doc;
+  // The drawing as the program sets one up: the settings of the program
+  // folder's System.Ini, scale 1:100, the layer table.
+  ScopedProgramContext scope;
+  cad::CadControl doc;
+  ctx().CBView = &doc;
+  if (!IO_ReadIniFile(doc)) {
+    *error = QStringLiteral("cannot read System.Ini of the program folder");
+    return false;
+  }
   Com_InitLayer(doc);
   // The folder's floor plan, when it has one, becomes the underlay.
   const QString plan = QDir(dataFolder).filePath(QStringLiteral("plan.dxf"));
   if (QFile::exists(plan)) {
     cad::SetDXFImportLayer(doc, {QStringLiteral("*")}, {QStringLiteral("Read")});
     if (!cad::LoadDXFFile(doc, plan, error)) return false;
+    cad::ClearDXFImportLayer(doc);
     doc.SetLayerNoInfo(0, QStringLiteral("Read"), false, true, false);
   }
-  doc.SetUserAreaInt(2744, 0);         // an area of the current layout
-  doc.SetUserAreaDouble(1432, 100.0);  // scale 1:100
-  doc.SetUserAreaInt(1704, 0);         // plan drawing
-  for (short key : {VMP_SYSTEM_DEC_AREA, VMP_SYSTEM_DEC_AREA_CALC, VMP_SYSTEM_DEC_LENG, VMP_SYSTEM_DEC_LENG_CALC})
-    doc.SetUserAreaInt(key, 2);
+  doc.SetUserAreaInt(2744, 0);               // an area of the current layout
+  doc.SetUserAreaDouble(VMP_SYSTEM_SCALE, 0.01);  // 1:100
+  doc.SetUserAreaInt(VMP_SYSTEM_MODE, 0);    // plan drawing
+  doc.SetUserAreaDouble(VMP_SYSTEM_ROOMHEIGHT, 2400);  // floor height: a new room's ceiling
   doc.SetUserAreaStr(1576, QStringLiteral("sample"));
 
   RoomData living;
@@ -77,11 +109,14 @@ bool makeSampleProject(const QString& dataFolder, const QString& masterSource, Q
   living.dFloorArea = 12.0;
   living.dRoomLength = 14.0;
   living.dCeilingHeight = 2400;
+  living.dWoodsHeight = 60;
   living.cFormulaArea = QStringLiteral("4.00*3.00");
   living.cFormulaLength = QStringLiteral("(4.00+3.00)*2");
+  // The hall has no skirting height yet (a skirting take-off then takes 100).
   RoomData hall = living;
   hall.nRoomNo = 2;
   hall.cRoomName = QStringLiteral("廊下");
+  hall.dWoodsHeight = 0;
   hall.dFloorArea = 3.0;
   hall.dRoomLength = 8.0;
   hall.cFormulaArea = QStringLiteral("3.00*1.00");
@@ -92,25 +127,20 @@ bool makeSampleProject(const QString& dataFolder, const QString& masterSource, Q
     return false;
   }
 
-  // A floor item of the living room, its outline on layer "Area".
-  doc.SetLayerNoInfo(kLayerArea, QStringLiteral("Area"), true, true, true);
-  doc.SetCurrentGroup(QStringLiteral("_R1_A1"));
-  std::vector<double> X{0, 4000, 4000, 0, 0}, Y{0, 0, 3000, 3000, 0};
-  doc.AddPoly(5, X, Y);
-  doc.SetCurrentGroup(QString());
+  // The living room's floor, a finish of the master.
   GatherData item;
   item.nDetailNum = 1;
   item.cPartsCode = QStringLiteral("01");
-  item.cFinishCode = QStringLiteral("001");
+  item.cFinishCode = QStringLiteral("0101");
+  item.bRect = 1;
   item.dArea = 12.0;
   item.cAreaFormula = QStringLiteral("4.00*3.00");
   item.cMemo = QStringLiteral("床");
-  if (!IO_SetGatherData(doc, doc.groupElementNo(QStringLiteral("_R1_A1")), item)) {
+  if (!addAreaItem(doc, QStringLiteral("_R1_A1"), kPartFloor, 0, 0, 4000, 3000, item)) {
     *error = QStringLiteral("cannot store the take-off item");
     return false;
   }
-  doc.SetLayerNoInfo(kLayerRoom, QStringLiteral("Room"), false, true, false);
-  doc.SetLayerNoInfo(kLayerArea, QStringLiteral("Area"), false, true, false);
+  for (const char* layer : {"Room", "Area"}) doc.SetLayerNameInfo(QString::fromLatin1(layer), false, true, false);
   if (!doc.SaveFile(QDir(dataFolder).filePath(QStringLiteral("sample.VMP")))) {
     *error = QStringLiteral("cannot save sample.VMP");
     return false;

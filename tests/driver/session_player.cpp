@@ -17,6 +17,7 @@
 #include "cad/view/cad_control.h"
 #include "drawing_dump.h"
 #include "platform/safe_write.h"
+#include "platform/ui_script_host.h"
 #include "core/cmd_command.h"
 #include "core/cmd_manager.h"
 #include "shell/frm_main.h"
@@ -498,14 +499,34 @@ bool SessionPlayer::run(const QStringList& w) {
   }
   if (op == u"check") return check(w);
   if (op == u"shot") {
-    // shot PATH: the main window as a PNG picture, for looking at the layout.
+    // shot PATH [WINDOW]: the main window, or the shown tool window of that
+    // object name, as a PNG picture; a tool window must show all it holds.
     if (w.size() < 2) return fail(QStringLiteral("shot: a path expected"));
-    QByteArray png;
-    QBuffer buf(&png);
-    buf.open(QIODevice::WriteOnly);
-    main_->grab().save(&buf, "PNG");
+    QWidget* target = main_.get();
+    if (w.size() > 2) {
+      target = nullptr;
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == w[2] && t->isVisible()) target = t;
+      if (!target) return fail(QStringLiteral("shot: no shown window %1").arg(w[2]));
+    }
     QString error;
-    if (!safeWriteFile(w[1], png, &error)) return fail(QStringLiteral("shot: ") + error);
+    if (!saveWidgetShot(target, w[1], &error)) return fail(QStringLiteral("shot: ") + error);
+    if (target != main_.get()) {
+      const QStringList problems = widgetFitProblems(target);
+      for (const QString& p : problems) fail(QStringLiteral("shot %1: %2").arg(w[2], p));
+      return problems.isEmpty();
+    }
+    return true;
+  }
+  if (op == u"resize") {
+    // resize WIDTH HEIGHT: the main window at that size, as the user drags it.
+    bool okW = false, okH = false;
+    const int width = w.value(1).toInt(&okW), height = w.value(2).toInt(&okH);
+    if (!okW || !okH || width <= 0 || height <= 0) return fail(QStringLiteral("resize: a width and a height expected"));
+    main_->resize(width, height);
+    QCoreApplication::processEvents();
+    if (main_->width() != width)
+      return fail(QStringLiteral("resize: the main window is %1 wide").arg(main_->width()));
     return true;
   }
   return fail(QStringLiteral("unknown line: ") + op);

@@ -4,6 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -130,6 +133,45 @@ TEST(UiSeam, MessageBoxIsAnsweredFromTheQueueAndRecorded) {
                           R"(msgbox "" "行1\n\"行2\"" [OK] -> OK)",
                           "beep",
                       }));
+}
+
+TEST(UiSeam, BoxesWithoutATitleCarryTheProgramsName) {
+  test::ScriptedUi ui;
+  ui.queueAnswer(vbOK);
+  ui.queueAnswer(vbOK);
+  SetMsgBoxAppTitle("QDMX31");
+  MsgBox("選択した部屋の壁仕上げを設定して下さい");
+  MsgBox("計算式を再設定して下さい", vbOKOnly, "Chkeck");
+  SetMsgBoxAppTitle(QString());
+  ASSERT_EQ(ui.messageBoxes().size(), 2);
+  EXPECT_EQ(ui.messageBoxes()[0].title, "QDMX31");
+  EXPECT_EQ(ui.messageBoxes()[1].title, "Chkeck") << "a title of its own stays";
+}
+
+TEST(UiSeam, DialogShotPicturesTheDialogBeforeItIsFilledAndTellsWhatDoesNotFit) {
+  const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("qdmx_dialog_shot_%1.png").arg(QCoreApplication::applicationPid()));
+  test::ScriptedUi ui;
+  QStringList failures;
+  ui.setFailureHandler([&](const QString& why) { failures << why; });
+  ui.queueDialog(*DialogScript::parse({"dlgSample", "shot=" + path, "txtName=居間", "press", "cmdOK"}));
+  SampleDialog dlg;
+  dlg.resize(400, 600);
+  dlg.grid->setColumnWidth(2, 900);  // the last column runs beyond the grid
+  EXPECT_EQ(ShowModal(&dlg), QDialog::Accepted);
+  const QImage shot(path);
+  QFile::remove(path);
+  EXPECT_FALSE(shot.isNull());
+  EXPECT_GE(shot.width(), 400);
+  ASSERT_EQ(failures.size(), 1) << failures.join("\n").toStdString();
+  EXPECT_TRUE(failures[0].contains("grdItems: column 2")) << failures[0].toStdString();
+
+  dlg.grid->setColumnWidth(2, 20);
+  dlg.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(widgetFitProblems(&dlg).isEmpty()) << widgetFitProblems(&dlg).join("\n").toStdString();
+  dlg.name->setGeometry(350, 10, 200, 20);  // a control cut off at the right
+  EXPECT_EQ(widgetFitProblems(&dlg).size(), 1);
+  dlg.hide();
 }
 
 TEST(UiSeam, DialogIsFilledByObjectNamesAndItsOwnCheckRuns) {

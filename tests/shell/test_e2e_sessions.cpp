@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -198,10 +199,10 @@ TEST_F(E2eSession, OfficeRoomAndItemsReachTheHostFileAndSurviveReopening) {
   EXPECT_EQ(members(dump, QStringLiteral("_R2_P1"), QStringLiteral("Part")).size(), 4);
 
   // The host's file: rooms in layer order, each with its items by key; the
-  // sample's own item keeps its formula although its finish is not in the master.
+  // sample's own floor item keeps its formula.
   const QByteArray expected =
-      QByteArray("H\t0\t1F\t1\t") + cp932Bytes(QStringLiteral("居間")) + "\t\t1\t4000\t3000\t2400\t0\r\n" +
-      "D\t01\t001\t\t\t4.00*3.00\t" + cp932Bytes(QStringLiteral("床")) + "\r\n" +
+      QByteArray("H\t0\t1F\t1\t") + cp932Bytes(QStringLiteral("居間")) + "\t\t1\t4000\t3000\t2400\t60\r\n" +
+      "D\t01\t0101\t\t\t4.00*3.00\t" + cp932Bytes(QStringLiteral("床")) + "\r\n" +
       "H\t0\t1F\t2\t" + cp932Bytes(QStringLiteral("廊下")) + "\t\t1\t3000\t1000\t2400\t0\r\n" +
       "D\t06\t0601\t\t\t4\t\r\n" +
       "H\t3\t1F\t101\t\x8e\x96\x96\xb1\x8e\xba\t\t1\t3600\t2700\t2400\t60\r\n" +
@@ -408,7 +409,7 @@ TEST_F(E2eSession, CopyForTheSecondFloorHasItsOwnTakeoffFile) {
   makeSample(true);
   play(kFixtureSessions + QStringLiteral("e2e_copy_floor.txt"));
   const QByteArray expected = QByteArray("H\t0\t2F\t1\t") + cp932Bytes(QStringLiteral("居間")) +
-                              "\t\t1\t4000\t3000\t2400\t0\r\nD\t01\t001\t\t\t4.00*3.00\t" +
+                              "\t\t1\t4000\t3000\t2400\t60\r\nD\t01\t0101\t\t\t4.00*3.00\t" +
                               cp932Bytes(QStringLiteral("床")) + "\r\nH\t0\t2F\t2\t" +
                               cp932Bytes(QStringLiteral("廊下")) + "\t\t1\t3000\t1000\t2400\t0\r\n";
   EXPECT_EQ(readBytes(QDir(data_).filePath(QStringLiteral("ZABData二階.dat"))), expected);
@@ -555,6 +556,144 @@ TEST_F(E2eSession, StartWithADrawingLoadsEveryRecord) {
   EXPECT_EQ(record(dump, QStringLiteral("_R1_A1"), "GatherData").value(QStringLiteral("cAreaFormula")).toString(),
             QStringLiteral("4.00*3.00"));
   EXPECT_EQ(dump.value(QStringLiteral("records")).toObject().size(), 3);
+
+// The box of the pixels in which two pictures of one size differ.
+QRect changedBox(const QImage& a, const QImage& b) {
+  QRect box;
+  if (a.size() != b.size()) return box;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// Distance from (x, y) to the segment of a dumped Line.
+double toLine(const QJsonObject& g, double x, double y) {
+  const double x1 = g.value(QStringLiteral("x1")).toDouble(), y1 = g.value(QStringLiteral("y1")).toDouble();
+  const double x2 = g.value(QStringLiteral("x2")).toDouble(), y2 = g.value(QStringLiteral("y2")).toDouble();
+  const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
+  const double t = len2 > 0 ? std::clamp(((x - x1) * dx + (y - y1) * dy) / len2, 0.0, 1.0) : 0;
+  return std::hypot(x - (x1 + t * dx), y - (y1 + t * dy));
+}
+
+TEST_F(E2eSession, TheSampleRoomsLieOnTheWallsOfTheSamplePlan) {
+  ASSERT_TRUE(QDir().mkpath(data_));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QDMX_SOURCE_DIR "/samples/data/plan.dxf"), QDir(data_).filePath(QStringLiteral("plan.dxf"))));
+  makeSample(true);
+  play(kFixtureSessions + QStringLiteral("e2e_reopen_dump.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("reopened.json")));
+  QList<QJsonObject> walls;
+  for (const QJsonValue& v : dump.value(QStringLiteral("elements")).toArray())
+    if (v.toObject().value(QStringLiteral("type")).toString() == QStringLiteral("Line") &&
+        v.toObject().value(QStringLiteral("group")).toString().isEmpty())
+      walls << v.toObject().value(QStringLiteral("geometry")).toObject();
+  ASSERT_GT(walls.size(), 20);
+  for (const QString& room : {QStringLiteral("_R1"), QStringLiteral("_R2")}) {
+    const QList<QJsonObject> outline = members(dump, room, QStringLiteral("Line"));
+    ASSERT_EQ(outline.size(), 4) << room.toStdString();
+    for (const QJsonObject& e : outline) {
+      const QJsonObject g = e.value(QStringLiteral("geometry")).toObject();
+      for (const char* end : {"1", "2"}) {
+        const double x = g.value(QStringLiteral("x") + QLatin1String(end)).toDouble();
+        const double y = g.value(QStringLiteral("y") + QLatin1String(end)).toDouble();
+        double nearest = 1e300;
+        for (const QJsonObject& w : walls) nearest = std::min(nearest, toLine(w, x, y));
+        EXPECT_LE(nearest, 1.0) << room.toStdString() << " corner " << x << "," << y;
+      }
+    }
+    // Its name in the middle, in the room colour.
+    const QList<QJsonObject> name = members(dump, room, QStringLiteral("String"));
+    ASSERT_EQ(name.size(), 1) << room.toStdString();
+    EXPECT_EQ(name[0].value(QStringLiteral("colour")).toInt(), 5);
+  }
+  // The floor item drawn with its hatch.
+  const QList<QJsonObject> hatch = members(dump, QStringLiteral("_R1_A1"), QStringLiteral("Hatch"));
+  ASSERT_EQ(hatch.size(), 1);
+  EXPECT_EQ(hatch[0].value(QStringLiteral("geometry")).toObject().value(QStringLiteral("pattern")).toString(), QStringLiteral("格子"));
+  EXPECT_EQ(members(dump, QStringLiteral("_R1_A1"), QStringLiteral("Line")).size(), 4);
+}
+
+TEST_F(E2eSession, PlanShowsTheNewRoomsNameAndItsTakeOffAndTheDialogsShowAllTheyHold) {
+  ASSERT_TRUE(QDir().mkpath(data_));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QDMX_SOURCE_DIR "/samples/data/plan.dxf"), QDir(data_).filePath(QStringLiteral("plan.dxf"))));
+  makeSample(true);
+  // A dialog or tool window that cuts off a grid column or a control fails the session.
+  play(kFixtureSessions + QStringLiteral("e2e_plan_shots.txt"));
+
+  // The room's name: centred, in the room colour, at least as tall as the
+  // underlay's own room labels (both are drawn at the one zoom-fit scale).
+  const QJsonObject room = readJson(file(QStringLiteral("room.json")));
+  const QList<QJsonObject> name = members(room, QStringLiteral("_R3"), QStringLiteral("String"));
+  ASSERT_EQ(name.size(), 1);
+  const QJsonObject text = name[0].value(QStringLiteral("geometry")).toObject();
+  EXPECT_EQ(text.value(QStringLiteral("points")).toArray(), QJsonArray({QJsonArray({1800, 4500})}));
+  EXPECT_EQ(name[0].value(QStringLiteral("colour")).toInt(), 5);
+  double labels = 0;
+  for (const QJsonValue& v : room.value(QStringLiteral("elements")).toArray()) {
+    const QJsonObject e = v.toObject();
+    if (e.value(QStringLiteral("group")).toString().isEmpty() && e.value(QStringLiteral("type")).toString() == QStringLiteral("String"))
+      labels = std::max(labels, e.value(QStringLiteral("geometry")).toObject().value(QStringLiteral("height")).toDouble());
+  }
+  ASSERT_GT(labels, 0) << "the underlay's room labels";
+  EXPECT_GE(text.value(QStringLiteral("height")).toDouble(), labels);
+
+  // The floor: a hatch of a pattern HATCH.INI holds, and the plan changed
+  // inside the room.
+  const QJsonObject floor = readJson(file(QStringLiteral("floor.json")));
+  const QString group = itemGroup(floor, QStringLiteral("_R3_A"));
+  ASSERT_FALSE(group.isEmpty());
+  const QList<QJsonObject> hatch = members(floor, group, QStringLiteral("Hatch"));
+  ASSERT_EQ(hatch.size(), 1);
+  EXPECT_TRUE(hatch[0].value(QStringLiteral("visible")).toBool());
+  const QString pattern = hatch[0].value(QStringLiteral("geometry")).toObject().value(QStringLiteral("pattern")).toString();
+  const QByteArray ini = readBytes(QStringLiteral(QDMX_SOURCE_DIR "/samples/program/HATCH.INI"));
+  EXPECT_FALSE(pattern.isEmpty());
+  EXPECT_TRUE(ini.contains("[" + cp932Bytes(pattern) + "]")) << pattern.toStdString();
+
+  const QImage before(file(QStringLiteral("before.png"))), withRoom(file(QStringLiteral("room.png"))),
+      withFloor(file(QStringLiteral("floor.png")));
+  ASSERT_FALSE(before.isNull());
+  const QRect roomBox = changedBox(before, withRoom);
+  ASSERT_TRUE(roomBox.isValid()) << "the new room shows";
+  const QRect floorBox = changedBox(withRoom, withFloor);
+  ASSERT_TRUE(floorBox.isValid()) << "the floor take-off shows";
+  EXPECT_TRUE(roomBox.adjusted(-3, -3, 3, 3).contains(floorBox))
+      << "room " << roomBox.x() << "," << roomBox.y() << " " << roomBox.width() << "x" << roomBox.height() << ", floor "
+      << floorBox.x() << "," << floorBox.y() << " " << floorBox.width() << "x" << floorBox.height();
+
+  for (const char* shot : {"room_type.png", "room_dialog.png", "gather_dialog.png", "result_dialog.png", "main_1024.png"})
+    EXPECT_FALSE(QImage(file(QString::fromLatin1(shot))).isNull()) << shot;
+  EXPECT_EQ(QImage(file(QStringLiteral("main_1024.png"))).width(), 1024);
+}
+
+TEST_F(E2eSession, WithRoomPaintOnTheTakeOffShowsThePaintInsteadOfTheHatch) {
+  // A program folder whose settings show room paints.
+  const QString program = file(QStringLiteral("program"));
+  ASSERT_TRUE(QDir().mkpath(program));
+  for (const QString& name : QDir(QStringLiteral(QDMX_SOURCE_DIR "/samples/program")).entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QDMX_SOURCE_DIR "/samples/program/") + name, QDir(program).filePath(name)));
+  QByteArray ini = readBytes(QDir(program).filePath(QStringLiteral("System.Ini")));
+  ASSERT_TRUE(ini.contains("\r\n99=0\r\n"));
+  ini.replace("\r\n99=0\r\n", "\r\n99=1\r\n");
+  QFile out(QDir(program).filePath(QStringLiteral("System.Ini")));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  out.write(ini);
+  out.close();
+  const DriverRun made = runDriver({QStringLiteral("--program"), program, QStringLiteral("--make-sample"), data_});
+  ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+  const DriverRun r = runDriver({QStringLiteral("--program"), program, QStringLiteral("--work"), work_,
+                                 kFixtureSessions + QStringLiteral("e2e_paint_takeoff.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+
+  const QJsonObject dump = readJson(file(QStringLiteral("paint.json")));
+  const QString group = itemGroup(dump, QStringLiteral("_R2_A"));
+  ASSERT_FALSE(group.isEmpty());
+  const QList<QJsonObject> hatch = members(dump, group, QStringLiteral("Hatch"));
+  ASSERT_EQ(hatch.size(), 1);
+  EXPECT_FALSE(hatch[0].value(QStringLiteral("visible")).toBool());
+  const QList<QJsonObject> paint = members(dump, QStringLiteral("_R2"), QStringLiteral("Paint"));
+  ASSERT_EQ(paint.size(), 1);
+  EXPECT_TRUE(paint[0].value(QStringLiteral("visible")).toBool());
 }
 
 }  // namespace

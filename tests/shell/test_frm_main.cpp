@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
@@ -293,6 +294,48 @@ TEST_F(Main_, ToolbarFollowsTheDrawingMode) {
   // The drawing window's caption, the open drawing, is read in panel 1.
   main->VertView()->setWindowTitle(QStringLiteral("C:\\DATA\\sample.VMP"));
   EXPECT_EQ(main->panelText(1), QStringLiteral("C:\\DATA\\sample.VMP"));
+}
+
+// A window too narrow for the row: the buttons from the first that does not
+// fit on wait, in order and in their colours, in the overflow menu at its end.
+TEST_F(Main_, ToolbarOverflowsIntoAMenuAtTheEndOfTheRow) {
+  main->show();
+  main->resize(1024, 700);
+  QApplication::processEvents();
+  EXPECT_FALSE(main->cmdOverflow->isVisibleTo(main.get())) << "every button fits at 1024 pixels";
+  EXPECT_TRUE(main->cmdButton(17)->isVisibleTo(main.get()));
+
+  main->resize(700, 600);
+  QApplication::processEvents();
+  ASSERT_TRUE(main->cmdOverflow->isVisibleTo(main.get()));
+  const QRect ext(main->cmdOverflow->mapTo(main.get(), QPoint()), main->cmdOverflow->size());
+  EXPECT_LE(ext.right(), main->width());
+  QMenu* more = main->cmdOverflow->menu();
+  ASSERT_NE(more, nullptr);
+  QMetaObject::invokeMethod(more, "aboutToShow");
+  QStringList captions;
+  for (QAction* a : more->actions()) captions << a->text();
+  const QStringList tail{QStringLiteral("展開画面表示"), QStringLiteral("全表示"), QStringLiteral("拡大"),
+                         QStringLiteral("縮小")};
+  ASSERT_GE(captions.size(), tail.size()) << captions.join(u',').toStdString();
+  EXPECT_EQ(captions.mid(captions.size() - tail.size()), tail);
+  for (int i : {100, 15, 16, 17}) EXPECT_FALSE(main->cmdButton(i)->isVisibleTo(main.get())) << i;
+  EXPECT_TRUE(main->cmdButton(18)->isVisibleTo(main.get()));
+  // The menu runs the button's command.
+  Cmd_CancelAll();
+  commands.take();
+  more->actions().last()->trigger();
+  EXPECT_EQ(commands.take(), QStringList{"exec clsCmdZoomOut"});
+  Cmd_CancelAll();
+  // A button the drawing's state hides stays out of the menu too.
+  main->setToolButtonVisible(17, false);
+  QMetaObject::invokeMethod(more, "aboutToShow");
+  EXPECT_NE(more->actions().last()->text(), QStringLiteral("縮小"));
+  main->setToolButtonVisible(17, true);
+  main->resize(1024, 700);
+  QApplication::processEvents();
+  EXPECT_TRUE(main->cmdButton(17)->isVisibleTo(main.get()));
+  EXPECT_FALSE(main->cmdOverflow->isVisibleTo(main.get()));
 }
 
 // Captions are broken between two-character compounds or at a blank, each

@@ -79,10 +79,18 @@ TEST(TextBox, RefusesTabsLineBreaksAndCharactersCp932Lacks) {
   box.insert("a\tb\r\nc");
   EXPECT_EQ(box.text(), "abc");
 
+  test::ScriptedUi ui;
   TextBox jis;
   jis.setCp932Only(true);
+  commitText(&jis, QString::fromUtf8("1〜2①㎡"));
+  EXPECT_EQ(ui.beepCount(), 0) << "mapped and CP932 characters are taken as they are";
+  jis.clear();
   commitText(&jis, QString::fromUtf8("1〜2①😀㎡"));
   EXPECT_EQ(jis.text(), QString::fromUtf8("1～2①㎡"));
+  EXPECT_EQ(ui.beepCount(), 1) << "the refused character beeps";
+  typeKeys(&jis, QString::fromUtf8("ʬ"));
+  EXPECT_EQ(jis.text(), QString::fromUtf8("1～2①㎡"));
+  EXPECT_EQ(ui.beepCount(), 2);
 }
 
 TEST(TextBox, WholeTextIsSelectedWhenTheFocusArrives) {

@@ -432,11 +432,24 @@ void Renderer::drawText(QPainter& p, Pt anchor, const QString& text, const TextA
 
 void Renderer::drawHatch(QPainter& p, const HatchGeom& h, const Style& s) {
     const ViewXf& xf = opt_.xf;
-    if (h.setting.scale <= 0) return;
     auto& file = hatchFiles_[h.setting.patternFile];
     if (!file) file = HatchPatternFile::loadForDrawing(h.setting.patternFile);
     const HatchPattern* pat = file->find(h.setting.name);
-    if (!pat || pat->families.empty()) return;
+    if (pat && pat->families.empty()) return;  // a pattern of no lines ("なし")
+    if (!pat || h.setting.scale <= 0) {
+        // A pattern the file lacks, or no usable scale: the boundary still shows
+        // where the figure is.
+        QPen pen = penFor(s);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        for (const Loop& l : h.loops) {
+            QPolygonF poly = mapPts(xf, loopPoints(l));
+            if (poly.size() < 2) continue;
+            poly << poly.front();
+            drawPolyline(p, poly);
+        }
+        return;
+    }
     QPainterPath clip;
     clip.setFillRule(Qt::OddEvenFill);
     std::vector<Pt> all;
