@@ -69,6 +69,10 @@ class frmMain : public QMainWindow, public MainWindowIf {
   QAction* menuItem(const QString& name) const;
   // The toolbar button of an index (nullptr for none).
   CommandButton* cmdButton(int index) const;
+  // Whether the drawing's state shows the button, and whether it then waits
+  // in the overflow menu because the window is too narrow for the row.
+  bool toolButtonShown(int index) const { return buttonShown_.value(index); }
+  bool toolButtonOverflowed(int index) const { return overflowed_.contains(index) && toolButtonShown(index); }
   void setToolButtonCaption(int index, const QString& caption);
   // Clicks the button / runs the menu item as the user would.
   void cmdButton_Click(int index);

@@ -45,18 +45,25 @@ TEST(Lifecycle, CommandLineWithoutAUsableDrawingOpensNothing) {
   env.makeDrawing(QStringLiteral("x.VMP"), env.folder() + QStringLiteral("sub/"));
   ScriptedUi ui;
   IO_InitFileLoad(0);
-  const QString cases[] = {
-      QString(),                                      // nothing
-      env.folder(),                                   // one word
-      env.folder() + QStringLiteral(" 図面9.VMP"),    // missing file
-      env.folder() + QStringLiteral(" sub/x.VMP"),    // not a plain name
-      env.folder() + QStringLiteral(" ..\\工事A\\図面1.VMP"),
-      env.folder() + QStringLiteral("  図面1.VMP"),   // two blanks: empty drawing part
+  struct Case {
+    QString line;
+    bool refusedName;  // the user is told the name cannot be a drawing's
+  } cases[] = {
+      {QString(), false},                                      // nothing
+      {env.folder(), false},                                   // one word
+      {env.folder() + QStringLiteral(" 図面9.VMP"), false},    // missing file
+      {env.folder() + QStringLiteral(" sub/x.VMP"), true},     // not a plain name
+      {env.folder() + QStringLiteral(" ..\\工事A\\図面1.VMP"), true},
+      {env.folder() + QStringLiteral("  図面1.VMP"), false},   // two blanks: empty drawing part
   };
-  for (const QString& line : cases) {
+  for (const Case& c : cases) {
     ctx().g_cFileName = QStringLiteral("old.VMP");
-    EXPECT_FALSE(IO_ReadCmdLine(line)) << line.toStdString();
-    EXPECT_EQ(env.plan.elementCount(), 0) << line.toStdString();
+    ctx().g_cDataFolder.clear();
+    if (c.refusedName) ui.queueAnswer(vbOK, QStringLiteral("図面名称に使用できない文字が含まれています。"));
+    EXPECT_FALSE(IO_ReadCmdLine(c.line)) << c.line.toStdString();
+    EXPECT_EQ(env.plan.elementCount(), 0) << c.line.toStdString();
+    // The master is then looked for in the folder the host named.
+    if (c.refusedName) EXPECT_EQ(ctx().g_cDataFolder, env.folder()) << c.line.toStdString();
   }
   EXPECT_EQ(IO_MenuState(), 0);
   EXPECT_FALSE(QFile::exists(env.prog.path() + QStringLiteral("Zumen01.Dat")));

@@ -254,7 +254,7 @@ bool SessionPlayer::sendKeys(const QString& text) {
 
 bool SessionPlayer::check(const QStringList& w) {
   // check prompt TEXT | check title TEXT | check status N TEXT
-  // check menu NAME shown|hidden|enabled|disabled | check button CAPTION shown|hidden
+  // check menu NAME shown|hidden|enabled|disabled | check button CAPTION shown|hidden|overflowed
   // check file PATH exists|missing
   if (w.size() < 3) return fail(QStringLiteral("check: what and value expected"));
   const QString what = w[1];
@@ -301,9 +301,10 @@ bool SessionPlayer::check(const QStringList& w) {
     for (int index : {18, 12, 1, 0, 19, 2, 3, 4, 10, 5, 6, 7, 8, 9, 11, 100, 15, 16, 17, 13}) {
       CommandButton* b = main_->cmdButton(index);
       if (!b || b->text() != w[2]) continue;
-      const bool shown = b->isVisibleTo(main_.get());
-      if ((w[3] == u"shown") != shown)
-        return fail(QStringLiteral("button %1 is not %2").arg(w[2], w[3]));
+      const bool shown = main_->toolButtonShown(index);
+      const bool over = main_->toolButtonOverflowed(index);
+      const bool ok = w[3] == u"overflowed" ? over : w[3] == u"shown" ? shown : !shown;
+      if (!ok) return fail(QStringLiteral("button %1 is not %2").arg(w[2], w[3]));
       return true;
     }
     return fail(QStringLiteral("no button %1").arg(w[2]));
@@ -402,9 +403,11 @@ bool SessionPlayer::run(const QStringList& w) {
     for (int index : {18, 12, 1, 0, 19, 2, 3, 4, 10, 5, 6, 7, 8, 9, 11, 100, 15, 16, 17, 13}) {
       CommandButton* b = main_->cmdButton(index);
       if (!b || b->text() != caption) continue;
-      if (!b->isVisibleTo(main_.get())) return fail(QStringLiteral("button %1 is hidden").arg(caption));
+      if (!main_->toolButtonShown(index)) return fail(QStringLiteral("button %1 is hidden").arg(caption));
       if (!b->isEnabled()) return fail(QStringLiteral("button %1 is disabled").arg(caption));
-      b->click();
+      // In the overflow menu of a narrow window: chosen there.
+      if (main_->toolButtonOverflowed(index)) main_->cmdButton_Click(index);
+      else b->click();
       return true;
     }
     return fail(QStringLiteral("no button %1").arg(caption));

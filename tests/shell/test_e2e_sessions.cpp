@@ -556,6 +556,7 @@ TEST_F(E2eSession, StartWithADrawingLoadsEveryRecord) {
   EXPECT_EQ(record(dump, QStringLiteral("_R1_A1"), "GatherData").value(QStringLiteral("cAreaFormula")).toString(),
             QStringLiteral("4.00*3.00"));
   EXPECT_EQ(dump.value(QStringLiteral("records")).toObject().size(), 3);
+}
 
 // The box of the pixels in which two pictures of one size differ.
 QRect changedBox(const QImage& a, const QImage& b) {

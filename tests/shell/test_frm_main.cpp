@@ -272,6 +272,7 @@ TEST_F(Main_, MenuStates) {
 
 TEST_F(Main_, ToolbarFollowsTheDrawingMode) {
   main->show();
+  main->resize(1024, 700);  // wide enough for the whole row
   auto visible = [&](int i) { return main->cmdButton(i)->isVisibleTo(main.get()); };
   EXPECT_FALSE(visible(0));
   EXPECT_FALSE(visible(13));

@@ -435,7 +435,8 @@ void Renderer::drawHatch(QPainter& p, const HatchGeom& h, const Style& s) {
     auto& file = hatchFiles_[h.setting.patternFile];
     if (!file) file = HatchPatternFile::loadForDrawing(h.setting.patternFile);
     const HatchPattern* pat = file->find(h.setting.name);
-    if (pat && pat->families.empty()) return;  // a pattern of no lines ("なし")
+    // "なし" (none) and any pattern of no lines draw nothing.
+    if ((pat && pat->families.empty()) || h.setting.name == QStringLiteral("なし")) return;
     if (!pat || h.setting.scale <= 0) {
         // A pattern the file lacks, or no usable scale: the boundary still shows
         // where the figure is.

@@ -221,11 +221,20 @@ TEST_F(HatchRenderTest, DashedFamilyZeroScaleAndUnknownNames) {
     EXPECT_GT(on, 20);
     EXPECT_GT(off, 20);
     ctl.Clear();
-    ctl.SetHatchInfo(path, "H", 0, 0);  // no lines for a scale of 0
-    ctl.AddHatchPoly(5, {50, 150, 150, 50, 50}, {20, 20, 80, 80, 20});
-    ctl.SetHatchInfo(path, QString::fromUtf8("なし"), 0, 1);
+    ctl.SetHatchInfo(path, QString::fromUtf8("なし"), 0, 1);  // a pattern of no lines
     ctl.AddHatchPoly(5, {50, 150, 150, 50, 50}, {20, 20, 80, 80, 20});
     EXPECT_TRUE(inkBox(shot(), kRgbRed).isEmpty());
+    // No scale, or a name the file lacks: the boundary alone, never nothing.
+    for (const char* name : {"H", "ZZ"}) {
+        ctl.Clear();
+        ctl.SetHatchInfo(path, QString::fromUtf8(name), 0, std::string(name) == "H" ? 0 : 1.0);
+        ctl.AddHatchPoly(5, {50, 150, 150, 50, 50}, {20, 20, 80, 80, 20});
+        const QImage img2 = shot();
+        const QRect ink = inkBox(img2, kRgbRed);
+        EXPECT_NEAR(ink.width(), 100, 3) << name;
+        EXPECT_NEAR(ink.height(), 60, 3) << name;
+        EXPECT_NE(at(img2, 100, 50), kRgbRed) << name << ": no lines inside";
+    }
 }
 
 TEST_F(RenderTest, BitmapIsPlacedByItsRectangle) {
