@@ -171,6 +171,17 @@ TEST_F(DrawTest, HatchedRectangles) {
     ASSERT_EQ(plan.DrawElement(hatches[i]).Type(), 15);
     EXPECT_FALSE(plan.DrawElement(hatches[i]).Visible());
   }
+
+  // A pattern the pattern file lacks: the hatch stays shown (the view draws
+  // its boundary) and the trace says which name was missing.
+  HatchStyle missing = none;
+  missing.cName = QStringLiteral("ZZ");
+  ASSERT_TRUE(SystemArea(plan).setHatchStyle(VMP_SYSTEM_HATCH_AREA, missing));
+  std::vector<double> mx{0, 1000}, my{0, 1000};
+  TraceCapture trace;
+  ASSERT_TRUE(Area_DrawRectHatch(plan, mx, my, 1, 1, elms, counts, hatches));
+  EXPECT_TRUE(plan.DrawElement(hatches[0]).Visible());
+  EXPECT_TRUE(trace.contains({QStringLiteral("Area_ApplyHatchSetting ZZ NotInHatchFile")}));
 }
 
 }  // namespace
