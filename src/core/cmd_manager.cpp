@@ -176,6 +176,7 @@ void Cmd_Execute(short code) {
     cmd->Eventaction(ctx().VertView, kEvtCancel, QString(), 0, 0, 0, 0, 0);
   }
   cmd.reset();
+  cmdBeginUndoStep();  // the end of a command closes its step
   if (state().count() < 1) {
     showPrompt(kIdlePromptStart);
     enableViews();
@@ -215,6 +216,7 @@ bool Cmd_EventAction(short nEvtID, const QString& cValue, double dValue, int nVa
     // not overwrite the prompt line afterwards.
     top.cmd.reset();
     cmd.reset();
+    cmdBeginUndoStep();
     if (restart) {
       Cmd_Execute(top.code);
     } else {

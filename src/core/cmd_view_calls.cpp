@@ -17,9 +17,16 @@ void cmdResetGrip() {
   if (cad::CadControl* plan = ctx().CBView) plan->ResetGrip(0);
 }
 
-void cmdBeginUndoStep() {
-  if (cad::CadControl* elev = ctx().CB) elev->BeginCmd();
-  if (cad::CadControl* plan = ctx().CBView) plan->BeginCmd();
+bool cmdBeginUndoStep() {
+  bool changed = false;
+  if (cad::CadControl* elev = ctx().CB) changed = elev->BeginCmd();
+  if (cad::CadControl* plan = ctx().CBView) changed = plan->BeginCmd() || changed;
+  return changed;
+}
+
+void cmdEndChange() {
+  if (cmdBeginUndoStep())
+    if (MainWindowIf* w = ctx().frmMain) w->setUndoMenuEnabled(true);
 }
 
 void cmdSetAngleConstraint(bool on) {

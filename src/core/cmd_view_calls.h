@@ -6,8 +6,12 @@ namespace qdmx {
 
 // Removes grip set 0 of the plan view (the grips of a picked comment).
 void cmdResetGrip();
-// Closes an undo step on the elevation view and then on the plan view.
-void cmdBeginUndoStep();
+// Closes an undo step on the elevation view and then on the plan view (the
+// two share one history); true when the step changed the drawing.
+bool cmdBeginUndoStep();
+// The same, by a command that has changed the drawing through a dialog: when
+// the step holds a change, the menu item 元に戻す offers it.
+void cmdEndChange();
 // Switches the angle constraint of the active view on (from the base point
 // with the current step) or off.
 void cmdSetAngleConstraint(bool on);

@@ -87,6 +87,8 @@ frmVertView::frmVertView(frmMain* main, QWidget* parent) : QWidget(parent), main
   CBView->setObjectName(QStringLiteral("CBView"));
   CB = new cad::CadControl(this);
   CB->setObjectName(QStringLiteral("CB"));
+  // A take-off writes into both views: one undo step spans the two.
+  CB->shareUndoHistory(*CBView);
 
   fraPlan = new QGroupBox(QStringLiteral("平面図"), this);
   fraPlan->setObjectName(QStringLiteral("fraPlan"));

@@ -4,6 +4,7 @@
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
 #include "core/cmd_manager.h"
+#include "core/cmd_view_calls.h"
 #include "core/com_view_helpers.h"
 #include "core/program_context.h"
 #include "takeoff/frm_cmd_gather_3.h"
@@ -71,7 +72,7 @@ bool Gather_CountEventAction(VertViewIf* Form, short& nEvtID, const QString& cVa
       nEvtID = 999;
       return true;
     }
-    view.BeginCmd();
+    cmdEndChange();
     return true;
   }
 

@@ -16,6 +16,7 @@
 #include "rooms/dlg_area_type.h"
 #include "rooms/dlg_room_type.h"
 #include "core/cmd_manager.h"
+#include "core/cmd_view_calls.h"
 #include "core/com_view_helpers.h"
 #include "core/program_context.h"
 #include "core/sel_select.h"
@@ -51,10 +52,7 @@ void unloadToolWindows(GatherState& s) {
   unloadWindow(s.refMode);
 }
 
-void beginCmdBoth() {
-  if (ctx().CB) ctx().CB->BeginCmd();
-  if (ctx().CBView) ctx().CBView->BeginCmd();
-}
+void beginCmdBoth() { cmdEndChange(); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "core/calc_formula.h"
 #include "core/cmd_manager.h"
 #include "core/cmd_snap.h"
+#include "core/cmd_view_calls.h"
 #include "core/com_attr.h"
 #include "core/com_precision.h"
 #include "core/com_view_helpers.h"
@@ -208,7 +209,7 @@ bool Gather_LineEventAction(VertViewIf* Form, short& nEvtID, const QString& cVal
   if (s.nElvMode == 0 && gatherViewMode() == 1 && wallOrSkirting(row) && Gather_Hooks().Tor_DrawElevGatherHatch)
     Gather_Hooks().Tor_DrawElevGatherHatch(s.cItemGroup, category);
   view.ReDraw();
-  view.BeginCmd();
+  cmdEndChange();
   if (answer == frmCmdGather_3::kContinue) {
     Area_InitInput();
     s.bContinue = true;
@@ -375,7 +376,7 @@ bool storeRefPiece(VertViewIf* Form, GatherState& s, cad::CadControl& view, shor
   if (s.nElvMode == 0 && gatherViewMode() == 1 && wallOrSkirting(row) && Gather_Hooks().Tor_DrawElevGatherHatch)
     Gather_Hooks().Tor_DrawElevGatherHatch(s.cItemGroup, category);
   view.ReDraw();
-  view.BeginCmd();
+  cmdEndChange();
   if (answer == frmCmdGather_3::kContinue) {
     s.refPicked.clear();
     return false;

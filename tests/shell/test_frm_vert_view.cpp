@@ -95,6 +95,18 @@ TEST_F(VertView, FormulaCommitStoresValueAndFormulaInBothViews) {
   EXPECT_EQ(g->editor(), nullptr);
 }
 
+TEST_F(VertView, TheTwoViewsShareOneUndoHistory) {
+  showGrid(0);
+  plan.BeginCmd();
+  ASSERT_TRUE(vv->spGather->scriptSetCell(1, 8, QStringLiteral("2*3*1.5")));
+  ASSERT_TRUE(elev.Undo()) << "the commit wrote both views: one step";
+  EXPECT_EQ(record(plan).cAreaFormula, QStringLiteral("4*3"));
+  EXPECT_EQ(record(elev).cAreaFormula, QStringLiteral("4*3"));
+  ASSERT_TRUE(plan.Redo());
+  EXPECT_EQ(record(plan).cAreaFormula, QStringLiteral("2*3*1.5"));
+  EXPECT_EQ(record(elev).cAreaFormula, QStringLiteral("2*3*1.5"));
+}
+
 TEST_F(VertView, FormulaThatDoesNotEvaluateIsRefused) {
   showGrid(0);
   SpreadGrid* g = vv->spGather;

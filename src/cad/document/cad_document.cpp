@@ -20,11 +20,18 @@ constexpr std::array<uint32_t, kPaletteSize> kDefaultPalette = {
 }  // namespace
 
 CadDocument::CadDocument(QObject* parent)
-    : QObject(parent), spatial_(std::make_unique<SpatialIndex>()), palette_(kDefaultPalette) {
+    : QObject(parent),
+      spatial_(std::make_unique<SpatialIndex>()),
+      palette_(kDefaultPalette),
+      history_(std::make_shared<UndoHistory>()) {
     rebuildLayerNames();
+    history_->members.push_back(this);
 }
 
-CadDocument::~CadDocument() = default;
+CadDocument::~CadDocument() {
+    history_->forget(this);
+    std::erase(history_->members, this);
+}
 
 // ---- storage and indexes ------------------------------------------------------
 
@@ -411,8 +418,7 @@ void CadDocument::clearContentRaw() {
     zFront_ = 0;
     zBack_ = 0;
     open_.reset();
-    undo_.clear();
-    redo_.clear();
+    history_->forget(this);
     // a bracket around a load or clear must not put old layer flags back
     for (AttrFrame& f : attrStack_) f.layers.reset();
 }

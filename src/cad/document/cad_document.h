@@ -28,6 +28,7 @@ namespace qdmx::cad {
 
 class SpatialIndex;
 struct UndoStep;
+struct UndoHistory;
 
 class CadDocument : public QObject {
     Q_OBJECT
@@ -201,13 +202,26 @@ public:
     uint32_t GetPaintColor(int32_t elm) const;
 
     // ---- undo ----------------------------------------------------------------------
-    void BeginCmd();
+    // Closes the open step; true when it changed something and was kept.
+    bool BeginCmd();
     bool Undo();
     bool Redo();
     bool canUndo() const;
     bool canRedo() const;
-    // Elements recorded in the newest closed step (its memory follows this).
+    // Elements recorded whole in this document's part of the newest closed
+    // step (its memory follows this; draw-order changes count apart).
     int undoStepElementCount() const;
+    int undoStepOrderCount() const;
+    // A rough count of the bytes the closed steps hold.
+    size_t undoHistoryBytes() const;
+    // Makes this document share `other`'s undo history: a step then holds
+    // what changed in either, BeginCmd on either closes it, Undo and Redo on
+    // either revert and reapply it on both, and the step limit drops the
+    // oldest step of both. This document's own steps are dropped.
+    void shareUndoHistory(CadDocument& other);
+    // Drops this document's open step and its part of every step, as a load
+    // does: what was set up with the drawing is no change to undo.
+    void clearUndoHistory();
     // Elements, groups, the current group, the system area, the selection and
     // the undo history; layers, the drawing area, the palette and the element
     // mask stay as set.
@@ -313,6 +327,7 @@ public:
 signals:
     void elementAdded(int32_t elmNo);
     void elementChanged(int32_t elmNo);
+    void orderChanged(int32_t elmNo);  // only its draw order
     void elementRemoved(int32_t elmNo);
     void changed();                 // wholesale change (load, clear, undo, redo)
     void selectionChanged();
@@ -326,6 +341,7 @@ protected:
     void touchElement(int32_t elmNo);
     void touchSystemArea();
     void touchLayers();
+    void touchOrder(int32_t elmNo, int64_t zOrder);
 
 private:
     friend class Element;
@@ -351,7 +367,9 @@ private:
     bool userAreaWrite(QByteArray& area, int offset, const QByteArray& bytes);
     void clearContentRaw();
     void rebuildLayerNames();
-    void closeStep();
+    bool closeStep();
+    std::unique_ptr<UndoStep> takeOpenStep();  // null when nothing changed
+    void applyStep(const UndoStep& step, bool forward);
     std::vector<Edge> chainOf(int count, const std::vector<int32_t>& list, bool& ok) const;
 
     std::map<int32_t, ElementRecord> elements_;
@@ -409,8 +427,7 @@ private:
     std::unordered_set<int32_t> selected_;  // the same numbers, for O(1) membership
 
     std::unique_ptr<UndoStep> open_;
-    std::vector<std::unique_ptr<UndoStep>> undo_;
-    std::vector<std::unique_ptr<UndoStep>> redo_;
+    std::shared_ptr<UndoHistory> history_;
     bool recordUndo_ = true;
 };
 

@@ -258,11 +258,13 @@ bool CadDocument::SetVisible(int32_t elm, bool visible) {
 }
 
 bool CadDocument::SetZOrder(int32_t elm, int z) {
-    const ElementRecord* r = record(elm);
+    ElementRecord* r = mutableRecord(elm);
     if (!r || (z != 1 && z != 2)) return false;
-    ElementRecord rec = *r;
-    rec.zOrder = z == 1 ? ++zFront_ : --zBack_;
-    return replaceRecord(rec);
+    // the order alone changes: no index to update, and the undo step keeps the number only
+    touchOrder(elm, r->zOrder);
+    r->zOrder = z == 1 ? ++zFront_ : --zBack_;
+    emit orderChanged(elm);
+    return true;
 }
 
 double CadDocument::GetDrawOrder(int32_t elm) const {

@@ -1,12 +1,40 @@
 #include "cad/document/cad_document.h"
 #include "cad/document/undo_step.h"
 
+#include <algorithm>
+
 namespace qdmx::cad {
 
 namespace {
-// Old steps beyond this are forgotten.
+// Old steps beyond this are forgotten, each whole (on every document of it).
 constexpr size_t kMaxSteps = 200;
+
+size_t recordBytes(const std::optional<ElementRecord>& r) {
+    if (!r) return 0;
+    return sizeof(ElementRecord) + static_cast<size_t>(r->userArea.size()) + static_cast<size_t>(r->group.size()) * 2;
+}
 }  // namespace
+
+size_t UndoStep::bytes() const {
+    // a map node costs about its value and four pointers
+    constexpr size_t node = 4 * sizeof(void*);
+    size_t n = sizeof(UndoStep);
+    for (const auto& kv : before) n += node + sizeof(kv) + recordBytes(kv.second);
+    for (const auto& kv : after) n += node + sizeof(kv) + recordBytes(kv.second);
+    n += (orderBefore.size() + orderAfter.size()) * (node + sizeof(std::pair<int32_t, int64_t>));
+    if (systemBefore) n += static_cast<size_t>(systemBefore->size());
+    if (systemAfter) n += static_cast<size_t>(systemAfter->size());
+    if (layersBefore) n += sizeof(*layersBefore);
+    if (layersAfter) n += sizeof(*layersAfter);
+    return n;
+}
+
+void UndoHistory::forget(const CadDocument* doc) {
+    for (std::deque<Step>* steps : {&undo, &redo}) {
+        for (Step& s : *steps) std::erase_if(s, [doc](const Part& p) { return p.doc == doc; });
+        std::erase_if(*steps, [](const Step& s) { return s.empty(); });
+    }
+}
 
 void CadDocument::touchElement(int32_t elmNo) {
     if (!recordUndo_) return;
@@ -16,7 +44,23 @@ void CadDocument::touchElement(int32_t elmNo) {
     const auto at = before.empty() || before.rbegin()->first < elmNo ? before.end() : before.lower_bound(elmNo);
     if (at != before.end() && at->first == elmNo) return;
     auto it = before.emplace_hint(at, elmNo, std::nullopt);
-    if (const ElementRecord* r = record(elmNo)) it->second = *r;
+    if (const ElementRecord* r = record(elmNo)) {
+        it->second = *r;
+        // its draw order was already recorded alone: the whole record takes the old one
+        if (!open_->orderBefore.empty()) {
+            if (auto o = open_->orderBefore.find(elmNo); o != open_->orderBefore.end()) {
+                it->second->zOrder = o->second;
+                open_->orderBefore.erase(o);
+            }
+        }
+    }
+}
+
+void CadDocument::touchOrder(int32_t elmNo, int64_t zOrder) {
+    if (!recordUndo_) return;
+    if (!open_) open_ = std::make_unique<UndoStep>();
+    if (open_->before.count(elmNo)) return;  // recorded whole already
+    open_->orderBefore.emplace(elmNo, zOrder);
 }
 
 void CadDocument::touchSystemArea() {
@@ -31,8 +75,8 @@ void CadDocument::touchLayers() {
     if (!open_->layersBefore) open_->layersBefore = layers_;
 }
 
-void CadDocument::closeStep() {
-    if (!open_) return;
+std::unique_ptr<UndoStep> CadDocument::takeOpenStep() {
+    if (!open_) return nullptr;
     std::unique_ptr<UndoStep> step = std::move(open_);
     // keep only what really changed
     for (auto it = step->before.begin(); it != step->before.end();) {
@@ -46,6 +90,15 @@ void CadDocument::closeStep() {
             ++it;
         }
     }
+    for (auto it = step->orderBefore.begin(); it != step->orderBefore.end();) {
+        const ElementRecord* r = record(it->first);
+        if (!r || r->zOrder == it->second) {
+            it = step->orderBefore.erase(it);
+        } else {
+            step->orderAfter.emplace_hint(step->orderAfter.end(), it->first, r->zOrder);
+            ++it;
+        }
+    }
     if (step->systemBefore) {
         if (*step->systemBefore == systemArea_) step->systemBefore.reset();
         else step->systemAfter = systemArea_;
@@ -54,80 +107,120 @@ void CadDocument::closeStep() {
         if (*step->layersBefore == layers_) step->layersBefore.reset();
         else step->layersAfter = layers_;
     }
-    if (step->empty()) return;
-    redo_.clear();
-    undo_.push_back(std::move(step));
-    if (undo_.size() > kMaxSteps) undo_.erase(undo_.begin());
+    if (step->empty()) return nullptr;
+    return step;
 }
 
-void CadDocument::BeginCmd() { closeStep(); }
+bool CadDocument::closeStep() {
+    UndoHistory& h = *history_;
+    UndoHistory::Step joint;
+    for (CadDocument* doc : h.members)
+        if (std::unique_ptr<UndoStep> part = doc->takeOpenStep()) joint.push_back({doc, std::move(part)});
+    if (joint.empty()) return false;
+    h.redo.clear();
+    h.undo.push_back(std::move(joint));
+    if (h.undo.size() > kMaxSteps) h.undo.pop_front();
+    return true;
+}
+
+bool CadDocument::BeginCmd() { return closeStep(); }
+
+void CadDocument::clearUndoHistory() {
+    open_.reset();
+    history_->forget(this);
+}
+
+void CadDocument::shareUndoHistory(CadDocument& other) {
+    if (other.history_ == history_) return;
+    history_->forget(this);
+    std::erase(history_->members, this);
+    history_ = other.history_;
+    history_->members.push_back(this);
+}
 
 void CadDocument::setUndoRecording(bool on) {
     recordUndo_ = on;
     if (!on) open_.reset();
 }
 
-bool CadDocument::canUndo() const { return !undo_.empty() || (open_ && !open_->empty()); }
-bool CadDocument::canRedo() const { return !redo_.empty(); }
-
-int CadDocument::undoStepElementCount() const {
-    return undo_.empty() ? 0 : static_cast<int>(undo_.back()->before.size());
+bool CadDocument::canUndo() const {
+    if (!history_->undo.empty()) return true;
+    return std::any_of(history_->members.begin(), history_->members.end(),
+                       [](const CadDocument* d) { return d->open_ && !d->open_->empty(); });
 }
+bool CadDocument::canRedo() const { return !history_->redo.empty(); }
 
 namespace {
-
-void applyStates(CadDocument* doc, const std::map<int32_t, std::optional<ElementRecord>>& states,
-                 const std::function<void(int32_t)>& remove,
-                 const std::function<void(const ElementRecord&)>& put) {
-    (void)doc;
-    // remove every touched element first, so that group elements never meet
-    // a second element of their name on the way back
-    for (const auto& kv : states) remove(kv.first);
-    for (const auto& kv : states)
-        if (kv.second) put(*kv.second);
+const UndoStep* partOf(const UndoHistory& h, const CadDocument* doc) {
+    if (h.undo.empty()) return nullptr;
+    for (const UndoHistory::Part& p : h.undo.back())
+        if (p.doc == doc) return p.step.get();
+    return nullptr;
 }
-
 }  // namespace
 
-bool CadDocument::Undo() {
-    closeStep();
-    if (undo_.empty()) return false;
-    std::unique_ptr<UndoStep> step = std::move(undo_.back());
-    undo_.pop_back();
+int CadDocument::undoStepElementCount() const {
+    const UndoStep* s = partOf(*history_, this);
+    return s ? static_cast<int>(s->before.size()) : 0;
+}
+
+int CadDocument::undoStepOrderCount() const {
+    const UndoStep* s = partOf(*history_, this);
+    return s ? static_cast<int>(s->orderBefore.size()) : 0;
+}
+
+size_t CadDocument::undoHistoryBytes() const {
+    size_t n = 0;
+    for (const std::deque<UndoHistory::Step>* steps : {&history_->undo, &history_->redo})
+        for (const UndoHistory::Step& s : *steps)
+            for (const UndoHistory::Part& p : s) n += p.step->bytes();
+    return n;
+}
+
+void CadDocument::applyStep(const UndoStep& step, bool forward) {
+    const auto& states = forward ? step.after : step.before;
     recordUndo_ = false;
-    applyStates(this, step->before, [this](int32_t n) { removeRaw(n); },
-                [this](const ElementRecord& r) { addRecordRaw(r); });
-    if (step->systemBefore) systemArea_ = *step->systemBefore;
-    if (step->layersBefore) {
-        layers_ = *step->layersBefore;
+    // remove every touched element first, so that group elements never meet
+    // a second element of their name on the way back
+    for (const auto& kv : states) removeRaw(kv.first);
+    for (const auto& kv : states)
+        if (kv.second) addRecordRaw(*kv.second);
+    for (const auto& [no, z] : forward ? step.orderAfter : step.orderBefore)
+        if (ElementRecord* r = mutableRecord(no)) {
+            r->zOrder = z;
+            zFront_ = std::max(zFront_, z);
+            zBack_ = std::min(zBack_, z);
+        }
+    if (const auto& sys = forward ? step.systemAfter : step.systemBefore) systemArea_ = *sys;
+    if (const auto& layers = forward ? step.layersAfter : step.layersBefore) {
+        layers_ = *layers;
         rebuildLayerNames();
     }
     recordUndo_ = true;
     updated_.clear();
     pruneSelection();
-    redo_.push_back(std::move(step));
     emit changed();
+}
+
+bool CadDocument::Undo() {
+    closeStep();
+    UndoHistory& h = *history_;
+    if (h.undo.empty()) return false;
+    UndoHistory::Step step = std::move(h.undo.back());
+    h.undo.pop_back();
+    for (auto it = step.rbegin(); it != step.rend(); ++it) it->doc->applyStep(*it->step, false);
+    h.redo.push_back(std::move(step));
     return true;
 }
 
 bool CadDocument::Redo() {
     closeStep();  // a new change since the undo has already dropped the redo steps
-    if (redo_.empty()) return false;
-    std::unique_ptr<UndoStep> step = std::move(redo_.back());
-    redo_.pop_back();
-    recordUndo_ = false;
-    applyStates(this, step->after, [this](int32_t n) { removeRaw(n); },
-                [this](const ElementRecord& r) { addRecordRaw(r); });
-    if (step->systemAfter) systemArea_ = *step->systemAfter;
-    if (step->layersAfter) {
-        layers_ = *step->layersAfter;
-        rebuildLayerNames();
-    }
-    recordUndo_ = true;
-    updated_.clear();
-    pruneSelection();
-    undo_.push_back(std::move(step));
-    emit changed();
+    UndoHistory& h = *history_;
+    if (h.redo.empty()) return false;
+    UndoHistory::Step step = std::move(h.redo.back());
+    h.redo.pop_back();
+    for (UndoHistory::Part& p : step) p.doc->applyStep(*p.step, true);
+    h.undo.push_back(std::move(step));
     return true;
 }
 

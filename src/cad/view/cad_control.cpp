@@ -32,6 +32,7 @@ CadControl::CadControl(QObject* parent) : CadDocument(parent), index_(std::make_
     for (int i = 0; i < 256; ++i) lineWidthSize_[size_t(i)] = i;
     connect(this, &CadDocument::elementAdded, this, &CadControl::onElementAdded);
     connect(this, &CadDocument::elementChanged, this, &CadControl::onElementChanged);
+    connect(this, &CadDocument::orderChanged, this, [this](int32_t no) { invalidateElement(no); });
     connect(this, &CadDocument::elementRemoved, this, &CadControl::onElementRemoved);
     connect(this, &CadDocument::changed, this, &CadControl::onWholesale);
     connect(this, &CadDocument::selectionChanged, this, &CadControl::onSelectionChanged);

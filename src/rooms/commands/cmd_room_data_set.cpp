@@ -16,6 +16,7 @@
 #include "rooms/pm_plus_minus.h"
 #include "rooms/ve_value_edit.h"
 #include "core/cmd_manager.h"
+#include "core/cmd_view_calls.h"
 #include "core/com_attr.h"
 #include "core/com_geometry.h"
 #include "core/com_view_helpers.h"
@@ -365,6 +366,8 @@ bool clsCmdRoomDataSet::figureFinished(VertViewIf* Form, short nEvtID) {
     Com_AddRoomPaint(Form, cGroup);
     view.ReDraw();
     leave(false);
+    // the room is one undo step, and 元に戻す offers it
+    cmdEndChange();
     RoomSet_StartInput(Form);
     return false;
   }
@@ -390,7 +393,10 @@ bool clsCmdRoomDataSet::plusMinusEvent(VertViewIf* Form, short nEvtID, const QSt
   PM_GetRoomData(data);
   PM_Init();
   const bool ok = Tor_ShowRoomForm(Form, data, cGroup, nElm, nCount, nStage_, nEvt, {}, {}, 0);
-  if (ok && nEvt != 999) paintIfMissing(Form, cGroup);
+  if (ok && nEvt != 999) {
+    paintIfMissing(Form, cGroup);
+    cmdEndChange();
+  }
   return ok || nEvt == 999;
 }
 
@@ -427,7 +433,10 @@ bool clsCmdRoomDataSet::valueEditEvent(VertViewIf* Form, short nEvtID, const QSt
   VE_GetRoomRecord(data);
   VE_Reset();
   const bool ok = Tor_ShowRoomForm(Form, data, cGroup_, {}, 0, nStage_, nEvt, {}, {}, 0);
-  if (ok && nEvt != 999) paintIfMissing(Form, cGroup_);
+  if (ok && nEvt != 999) {
+    paintIfMissing(Form, cGroup_);
+    cmdEndChange();
+  }
   return ok || nEvt == 999;
 }
 

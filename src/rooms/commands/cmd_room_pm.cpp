@@ -6,6 +6,7 @@
 #include "rooms/pm_frm_plus_minus.h"
 #include "rooms/pm_plus_minus.h"
 #include "core/cmd_manager.h"
+#include "core/cmd_view_calls.h"
 #include "core/com_view_helpers.h"
 #include "core/program_context.h"
 #include "core/sel_select.h"
@@ -151,6 +152,7 @@ bool clsCmdPlusMinus::dialogLoop(VertViewIf*) {
   const short nAnswer = dlg.GetData(bArc);
   if (nAnswer == 0) {
     Cmd_SetMouseEvent(0);
+    cmdEndChange();
     return true;
   }
   PM_Init();

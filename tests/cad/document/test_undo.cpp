@@ -130,3 +130,112 @@ TEST(Undo, ClearDropsHistory) {
     EXPECT_FALSE(doc.Undo());
     EXPECT_EQ(doc.elementCount(), 0);
 }
+
+TEST(Undo, DrawOrderChangesAreRecordedAsTheOrderAlone) {
+    CadDocument doc;
+    std::vector<int32_t> lines;
+    for (int i = 0; i < 50; ++i) lines.push_back(doc.AddLine(i, 0, i, 1));
+    doc.BeginCmd();
+    const Snapshot s0 = snap(doc);
+    for (int32_t n : lines) ASSERT_TRUE(doc.SetZOrder(n, 1));
+    ASSERT_TRUE(doc.SetZOrder(lines[3], 2));
+    // an element first brought to the front and then changed is recorded whole, once
+    ASSERT_TRUE(doc.DrawElement(lines[7]).SetUserAreaInt(0, 4));
+    ASSERT_TRUE(doc.BeginCmd());
+    EXPECT_EQ(doc.undoStepElementCount(), 1);
+    EXPECT_EQ(doc.undoStepOrderCount(), 49);
+    const Snapshot s1 = snap(doc);
+    EXPECT_LT(doc.GetDrawOrder(lines[3]), doc.GetDrawOrder(lines[0]));
+
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(snap(doc), s0) << "orders and the record as they were";
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_EQ(snap(doc), s1);
+    // an open order change is closed and undone like any other
+    const double z = doc.GetDrawOrder(lines[0]);
+    ASSERT_TRUE(doc.SetZOrder(lines[0], 1));
+    EXPECT_GT(doc.GetDrawOrder(lines[0]), z);
+    ASSERT_TRUE(doc.Undo()) << "closes the order step and undoes it";
+    EXPECT_EQ(doc.GetDrawOrder(lines[0]), z);
+}
+
+// Two documents of one window: a step is what changed on either between two
+// boundaries, undone and redone on both.
+TEST(Undo, SharedHistorySpansBothDocuments) {
+    CadDocument plan, elev;
+    elev.shareUndoHistory(plan);
+    const int32_t p = plan.AddLine(0, 0, 10, 0);
+    elev.AddLine(0, 0, 0, 10);
+    plan.BeginCmd();
+    const Snapshot p1 = snap(plan), e1 = snap(elev);
+
+    // one take-off: the item in the elevation, its twin in the plan
+    elev.SetCurrentGroup("_R1_L1");
+    elev.AddLine(0, 0, 5, 5);
+    elev.SetCurrentGroup("");
+    elev.GroupElement("_R1_L1").SetUserAreaStr(0, "壁");
+    plan.SetCurrentGroup("_R1_L1");
+    plan.AddLine(0, 0, 5, 0);
+    plan.SetCurrentGroup("");
+    plan.GroupElement("_R1_L1").SetUserAreaStr(0, "壁");
+    plan.DrawElement(p).SetUserAreaInt(0, 3);
+    ASSERT_TRUE(elev.BeginCmd()) << "a boundary on either view closes the step of both";
+    EXPECT_FALSE(plan.BeginCmd());
+    const Snapshot p2 = snap(plan), e2 = snap(elev);
+
+    ASSERT_TRUE(elev.Undo());
+    EXPECT_EQ(snap(plan), p1);
+    EXPECT_EQ(snap(elev), e1);
+    EXPECT_TRUE(plan.canRedo());
+    ASSERT_TRUE(plan.Redo());
+    EXPECT_EQ(snap(plan), p2);
+    EXPECT_EQ(snap(elev), e2);
+
+    // a new drawing in one view drops its part only; the other still undoes
+    elev.Clear();
+    ASSERT_TRUE(plan.Undo());
+    EXPECT_EQ(snap(plan), p1);
+    EXPECT_EQ(elev.elementCount(), 0);
+    ASSERT_TRUE(plan.Undo());
+    EXPECT_EQ(plan.elementCount(), 0);
+    EXPECT_FALSE(elev.Undo());
+}
+
+TEST(Undo, TheStepLimitDropsTheOldestStepOfBothDocuments) {
+    CadDocument plan, elev;
+    elev.shareUndoHistory(plan);
+    constexpr int kSteps = 205;
+    for (int i = 0; i < kSteps; ++i) {
+        plan.AddPoint(i, 0);
+        elev.AddPoint(i, 1);
+        (i % 2 ? plan : elev).BeginCmd();
+    }
+    int undone = 0;
+    while (plan.Undo()) {
+        ++undone;
+        EXPECT_EQ(plan.elementCount(), elev.elementCount()) << "after " << undone << " undos";
+    }
+    EXPECT_EQ(undone, 200);
+    EXPECT_EQ(plan.elementCount(), kSteps - 200);
+    EXPECT_EQ(elev.elementCount(), kSteps - 200);
+    EXPECT_FALSE(elev.Undo());
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(elev.Redo());
+    EXPECT_EQ(plan.elementCount(), kSteps);
+    EXPECT_EQ(elev.elementCount(), kSteps);
+}
+
+TEST(Undo, AMemberGoneLeavesTheOthersHistory) {
+    CadDocument plan;
+    plan.AddPoint(0, 0);
+    {
+        CadDocument elev;
+        elev.shareUndoHistory(plan);
+        plan.AddPoint(1, 0);
+        elev.AddPoint(1, 1);
+        plan.BeginCmd();
+    }
+    ASSERT_TRUE(plan.Undo());
+    EXPECT_EQ(plan.elementCount(), 0) << "the one step held both adds of the plan";
+    ASSERT_TRUE(plan.Redo());
+    EXPECT_EQ(plan.elementCount(), 2);
+}
