@@ -42,21 +42,23 @@ short Tor_SetModeCaption(short nFlg) {
 }
 
 void Tor_RestackLayers(cad::CadControl& view) {
+  // The order of bringing each to the front; only what is out of place moves,
+  // so a restack after one more room costs that room, not the drawing.
+  std::vector<int32_t> order;
   const int room = layerNo(view, QStringLiteral("Room"));
   if (room >= 0) {
     const cad::ElementList elms = view.LayerElements(room);
     for (int pass = 0; pass < 2; ++pass)
-      for (int i = 0; i < elms.Count(); ++i) {
-        cad::Element e = elms.Item(i);
-        if ((e.Type() == kTypePaint) == (pass == 0)) e.SetZOrder(1);
-      }
+      for (int i = 0; i < elms.Count(); ++i)
+        if ((elms.Item(i).Type() == kTypePaint) == (pass == 0)) order.push_back(elms.ElmNo(i));
   }
   for (const char* name : {"Area", "Leng", "Fits"}) {
     const int n = layerNo(view, QString::fromLatin1(name));
     if (n < 0) continue;
     const cad::ElementList elms = view.LayerElements(n);
-    for (int i = 0; i < elms.Count(); ++i) elms.Item(i).SetZOrder(1);
+    for (int i = 0; i < elms.Count(); ++i) order.push_back(elms.ElmNo(i));
   }
+  view.bringToFront(order);
   view.ReDraw();
 }
 

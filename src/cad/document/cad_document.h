@@ -105,6 +105,12 @@ public:
     int32_t AttrDirectChange(int32_t elm, int color, int lineType, int lineWidth, int layer);
     bool SetVisible(int32_t elm, bool visible);
     bool SetZOrder(int32_t elm, int z);     // 1 front, 2 back
+    // Brings the elements to the front in this order, drawn as after
+    // SetZOrder(elm, 1) on each in turn, but changes the order of only those
+    // out of place (a restack after one new room moves that room's elements).
+    // Each element once; absent numbers are skipped. The number of elements
+    // whose order changed.
+    int bringToFront(const std::vector<int32_t>& order);
     double GetDrawOrder(int32_t elm) const;
     bool SetElmFlag1(int32_t elm, bool v);
     bool SetPaintColor(int32_t elm, uint32_t rgb);
@@ -342,6 +348,7 @@ protected:
     void touchSystemArea();
     void touchLayers();
     void touchOrder(int32_t elmNo, int64_t zOrder);
+    void setOrderRaw(ElementRecord& rec, int64_t zOrder);
 
 private:
     friend class Element;

@@ -3,7 +3,9 @@
 #include "cad/document/cad_document.h"
 #include "cad/document/tolerance.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -261,10 +263,91 @@ bool CadDocument::SetZOrder(int32_t elm, int z) {
     ElementRecord* r = mutableRecord(elm);
     if (!r || (z != 1 && z != 2)) return false;
     // the order alone changes: no index to update, and the undo step keeps the number only
-    touchOrder(elm, r->zOrder);
-    r->zOrder = z == 1 ? ++zFront_ : --zBack_;
-    emit orderChanged(elm);
+    setOrderRaw(*r, z == 1 ? zFront_ + 1 : zBack_ - 1);
     return true;
+}
+
+void CadDocument::setOrderRaw(ElementRecord& rec, int64_t zOrder) {
+    if (rec.zOrder == zOrder) return;
+    touchOrder(rec.elmNo, rec.zOrder);
+    rec.zOrder = zOrder;
+    zFront_ = std::max(zFront_, zOrder);
+    zBack_ = std::min(zBack_, zOrder);
+    emit orderChanged(rec.elmNo);
+}
+
+int CadDocument::bringToFront(const std::vector<int32_t>& order) {
+    std::vector<ElementRecord*> recs;
+    recs.reserve(order.size());
+    std::unordered_set<int32_t> inList;
+    inList.reserve(order.size() * 2);
+    int64_t lowest = INT64_MAX;
+    for (int32_t no : order)
+        if (ElementRecord* r = mutableRecord(no); r && inList.insert(no).second) {
+            recs.push_back(r);
+            lowest = std::min(lowest, r->zOrder);
+        }
+    const size_t n = recs.size();
+    if (n == 0) return 0;
+    // Every other element stays where it is, so the list must end up above
+    // the highest of them (one below the whole list cannot be listed).
+    bool others = false;
+    int64_t floor = INT64_MIN;
+    forEachRecord([&](const ElementRecord& r) {
+        if (r.zOrder < lowest || !inList.count(r.elmNo)) {
+            others = true;
+            floor = std::max(floor, r.zOrder);
+        }
+    });
+    // The elements already in order above the floor keep their place: the
+    // longest run of rising orders in the list (patience sorting).
+    std::vector<size_t> tails, prev(n, SIZE_MAX);
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t z = recs[i]->zOrder;
+        if (others && z <= floor) continue;
+        auto at = std::lower_bound(tails.begin(), tails.end(), z,
+                                   [&](size_t t, int64_t v) { return recs[t]->zOrder < v; });
+        if (at != tails.begin()) prev[i] = *(at - 1);
+        if (at == tails.end()) tails.push_back(i);
+        else *at = i;
+    }
+    std::vector<char> keep(n, 0);
+    for (size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = prev[i]) keep[i] = 1;
+
+    // The others go into the gaps between their kept neighbours.
+    std::vector<std::pair<size_t, int64_t>> placed;
+    bool roomy = true;
+    for (size_t a = 0; a < n && roomy;) {
+        if (keep[a]) {
+            ++a;
+            continue;
+        }
+        size_t b = a;
+        while (b < n && !keep[b]) ++b;
+        const int64_t count = static_cast<int64_t>(b - a);
+        if (b == n) {
+            // nothing kept above: to the front
+            for (size_t i = a; i < b; ++i) placed.emplace_back(i, zFront_ + 1 + static_cast<int64_t>(i - a));
+        } else {
+            const int64_t hi = recs[b]->zOrder;
+            const bool bottom = a == 0 && !others;
+            const int64_t lo = a > 0 ? recs[a - 1]->zOrder : bottom ? hi - count - 1 : floor;
+            if (hi - lo - 1 < count) roomy = false;
+            else
+                for (size_t i = a; i < b; ++i) placed.emplace_back(i, lo + 1 + static_cast<int64_t>(i - a));
+        }
+        a = b;
+    }
+    if (!roomy) {
+        // No gap left: the whole list afresh above everything, spaced so
+        // that later restacks find room again.
+        constexpr int64_t kSpacing = int64_t(1) << 16;
+        const int64_t base = zFront_;
+        for (size_t i = 0; i < n; ++i) setOrderRaw(*recs[i], base + static_cast<int64_t>(i + 1) * kSpacing);
+        return static_cast<int>(n);
+    }
+    for (const auto& [i, z] : placed) setOrderRaw(*recs[i], z);
+    return static_cast<int>(placed.size());
 }
 
 double CadDocument::GetDrawOrder(int32_t elm) const {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 
 using namespace qdmx::cad;
 
@@ -319,4 +321,77 @@ TEST(DocumentElements, ShippedPartFileMatchesTheBuiltInCheck) {
     ASSERT_TRUE(shipped.LoadPartFile(QStringLiteral(QDMX_SOURCE_DIR) + "/samples/program/Check.Prt"));
     EXPECT_FALSE(builtin.LoadPartFile("/nonexistent/Check.Prt"));
     EXPECT_EQ(shipped.partDefinitions().at("Check"), builtin.partDefinitions().at("Check"));
+}
+
+namespace {
+
+// The numbers in drawing order: back first, as the view paints them.
+std::vector<int32_t> paintOrder(const CadDocument& doc) {
+    std::vector<std::pair<int64_t, int32_t>> keys;
+    doc.forEachRecord([&](const ElementRecord& r) { keys.emplace_back(r.zOrder, r.elmNo); });
+    std::sort(keys.begin(), keys.end());
+    std::vector<int32_t> out;
+    for (const auto& k : keys) out.push_back(k.second);
+    return out;
+}
+
+}  // namespace
+
+// bringToFront draws as SetZOrder(1) on each listed element in turn, whatever
+// the order before, and over many rounds (gaps used up, the list respaced).
+TEST(DocumentElements, BringToFrontDrawsAsFrontingEachInTurn) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 40; ++round) {
+        CadDocument mine, naive;
+        const int n = 1 + static_cast<int>(rng() % 60);
+        for (int i = 0; i < n; ++i) {
+            mine.AddPoint(i, 0);
+            naive.AddPoint(i, 0);
+        }
+        for (int pass = 0; pass < 30; ++pass) {
+            // some plain order changes and new elements between the restacks
+            for (int k = static_cast<int>(rng() % 4); k > 0; --k) {
+                const int32_t e = 1 + static_cast<int32_t>(rng() % mine.lastElmNo());
+                const int z = rng() % 3 ? 1 : 2;
+                EXPECT_EQ(mine.SetZOrder(e, z), naive.SetZOrder(e, z));
+            }
+            if (rng() % 2) {
+                mine.AddPoint(0, 1);
+                naive.AddPoint(0, 1);
+            }
+            std::vector<int32_t> list;
+            for (int32_t e = 1; e <= mine.lastElmNo(); ++e)
+                if (rng() % 3) list.push_back(e);
+            std::shuffle(list.begin(), list.end(), rng);
+            if (rng() % 2) std::sort(list.begin(), list.end());  // the usual layer order
+            mine.bringToFront(list);
+            for (int32_t e : list) naive.SetZOrder(e, 1);
+            ASSERT_EQ(paintOrder(mine), paintOrder(naive)) << "round " << round << " pass " << pass;
+        }
+    }
+}
+
+TEST(DocumentElements, BringToFrontMovesOnlyWhatIsOutOfPlace) {
+    CadDocument doc;
+    std::vector<int32_t> paints, outlines;
+    auto restack = [&] {
+        std::vector<int32_t> list = paints;
+        list.insert(list.end(), outlines.begin(), outlines.end());
+        return doc.bringToFront(list);
+    };
+    for (int room = 0; room < 300; ++room) {
+        for (int i = 0; i < 4; ++i) outlines.push_back(doc.AddLine(room, i, room + 1, i));
+        paints.push_back(doc.AddPoint(room, 0));
+        doc.BeginCmd();
+        const int moved = restack();
+        // a room's paint goes beneath every outline; now and then the list is respaced whole
+        if (room > 0 && moved > 5) EXPECT_EQ(moved, static_cast<int>(paints.size() + outlines.size()));
+        EXPECT_EQ(restack(), 0) << "a second restack changes nothing";
+        doc.BeginCmd();
+        if (room == 299) EXPECT_LE(doc.undoStepOrderCount(), 5) << "the last room's step holds its own elements";
+    }
+    const std::vector<int32_t> order = paintOrder(doc);
+    std::vector<int32_t> expected = paints;
+    expected.insert(expected.end(), outlines.begin(), outlines.end());
+    EXPECT_EQ(order, expected);
 }
