@@ -80,6 +80,9 @@ class SpreadDelegate : public QStyledItemDelegate {
 };
 
 namespace {
+constexpr QAbstractItemView::EditTriggers kEditTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+
 struct Quiet {
   explicit Quiet(int& n) : n_(n) { ++n_; }
   ~Quiet() { --n_; }
@@ -96,8 +99,7 @@ SpreadGrid::SpreadGrid(const QString& objectName, QWidget* parent) : QTableWidge
 
 void SpreadGrid::init() {
   setItemDelegate(new SpreadDelegate(this));
-  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                  QAbstractItemView::AnyKeyPressed);
+  setEditTriggers(kEditTriggers);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setWordWrap(false);
   horizontalHeader()->setSectionsClickable(true);
@@ -220,8 +222,9 @@ bool SpreadGrid::isColHidden(int col) const {
 }
 
 bool SpreadGrid::needsItems(int col) const {
+  // a locked grid needs no items of its own: it takes no edits at all (setGridLocked)
   const ColStyle& s = cols_[col - 1];
-  return gridLocked_ || s.locked || s.type != TextCell || s.back.isValid();
+  return s.locked || s.type != TextCell || s.back.isValid();
 }
 
 void SpreadGrid::applyFlags(QTableWidgetItem* item) const {
@@ -397,15 +400,12 @@ bool SpreadGrid::isLocked(int col, int row) const {
 
 void SpreadGrid::setGridLocked(bool locked) {
   gridLocked_ = locked;
-  for (int c = 1; c <= columnCount(); ++c) {
-    for (int r = 1; r <= rowCount(); ++r) {
-      QTableWidgetItem* it = cell(c, r, locked);
-      if (it) {
-        Quiet q(quiet_);
-        applyFlags(it);
-      }
-    }
-  }
+  // empty cells stay without items: a locked grid opens no editor anywhere
+  setEditTriggers(locked ? QAbstractItemView::NoEditTriggers : kEditTriggers);
+  Quiet q(quiet_);
+  for (int c = 1; c <= columnCount(); ++c)
+    for (int r = 1; r <= rowCount(); ++r)
+      if (QTableWidgetItem* it = cell(c, r, false)) applyFlags(it);
 }
 
 void SpreadGrid::setBackColor(int col, int row, const QColor& color) {
@@ -444,7 +444,7 @@ void SpreadGrid::setColInputMethod(int col, bool enabled) {
 }
 
 void SpreadGrid::setBorderBottom(int col, int row, bool on) {
-  QTableWidgetItem* it = cell(col, row, true);
+  QTableWidgetItem* it = cell(col, row, on);  // a cell without an item has no border
   if (!it) return;
   Quiet q(quiet_);
   it->setData(BorderRole, on);
