@@ -5,7 +5,10 @@
 #include "rooms/commands/cmd_room_data_set_coarse.h"
 #include "rooms/commands/cmd_room_data_set_in.h"
 #include "rooms/commands/cmd_room_data_set_out.h"
+#include "rooms/commands/clsCmdRoomDataEdit.h"
 #include "rooms/commands/cmd_room_pm.h"
+#include "rooms/com_room_paint.h"
+#include "rooms/frmCmdRoomDataEdit.h"
 #include "core/cmd_manager.h"
 
 namespace qdmx {
@@ -18,6 +21,10 @@ void Rooms_RegisterCommands() {
   Cmd_RegisterClass(QStringLiteral("clsCmdRoomDataSetCoarse"),
                     [] { return std::make_shared<clsCmdRoomDataSetCoarse>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdPlusMinus"), [] { return std::make_shared<clsCmdPlusMinus>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdRoomDataEdit"),
+                    [] { return std::make_shared<clsCmdRoomDataEdit>(); });
+  // the room paste asks for the pasted room's record in the room edit dialog
+  Com_SetRoomEditDialog(&RoomEdit_ShowDialog);
 }
 
 }  // namespace qdmx
