@@ -1,7 +1,10 @@
 // The command table: one row per code, each menu item and button in one row
-// at most, the alternative codes and source files it names exist.
+// at most, the alternative codes it names have rows, the files it names
+// exist and are named after their classes.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 #include <QString>
@@ -49,13 +52,24 @@ TEST(CommandTable, CodesMenuItemsAndButtonsAreUnique) {
   EXPECT_EQ(Cmd_RowOfButton(13), nullptr);
 }
 
-TEST(CommandTable, SourceFilesExist) {
+// Each built class has its own file named after it under its subsystem's commands/ folder.
+TEST(CommandTable, SourceFilesAreNamedAfterTheirClasses) {
   int n = 0;
   const CmdTableRow* rows = Cmd_TableRows(&n);
   for (int i = 0; i < n; ++i) {
     const QString source = QString::fromLatin1(rows[i].sourceFile);
     if (source.isEmpty()) continue;
-    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(QDMX_SOURCE_DIR "/") + source)) << source.toStdString();
+    const QFileInfo file(QStringLiteral(QDMX_SOURCE_DIR "/") + source);
+    EXPECT_TRUE(file.exists()) << source.toStdString();
+    EXPECT_EQ(file.completeBaseName(), QString::fromLatin1(rows[i].className)) << source.toStdString();
+    EXPECT_EQ(file.dir().dirName(), QStringLiteral("commands")) << source.toStdString();
+    // No other folder holds a file of that name.
+    QDirIterator it(QStringLiteral(QDMX_SOURCE_DIR "/src"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QFileInfo other(it.next());
+      if (other.completeBaseName() == file.completeBaseName())
+        EXPECT_EQ(other.absolutePath(), file.absolutePath()) << other.filePath().toStdString();
+    }
   }
 }
 
