@@ -45,7 +45,9 @@ TEST(CommandTable, CodesMenuItemsAndButtonsAreUnique) {
       EXPECT_NE(Cmd_GetTableRow(r.altCode), nullptr) << r.code;
       EXPECT_TRUE(!Cmd_MenuItemsOf(r).isEmpty() || r.button != kNoButton) << r.code;
     }
-    if (r.start & kStartTakeoffMode) EXPECT_EQ(Cmd_MenuItemsOf(r).size(), 2) << r.code;
+    if (r.start & kStartTakeoffMode) {
+      EXPECT_EQ(Cmd_MenuItemsOf(r).size(), 2) << r.code;
+    }
   }
   EXPECT_EQ(Cmd_GetTableRow(0), nullptr);
   EXPECT_EQ(Cmd_RowOfMenuItem(QStringLiteral("mnuFileExit")), nullptr);
@@ -67,8 +69,9 @@ TEST(CommandTable, SourceFilesAreNamedAfterTheirClasses) {
     QDirIterator it(QStringLiteral(QDMX_SOURCE_DIR "/src"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QFileInfo other(it.next());
-      if (other.completeBaseName() == file.completeBaseName())
+      if (other.completeBaseName() == file.completeBaseName()) {
         EXPECT_EQ(other.absolutePath(), file.absolutePath()) << other.filePath().toStdString();
+      }
     }
   }
 }

@@ -13,7 +13,7 @@ namespace qdmx::test {
 namespace {
 
 TEST(CommandTableWiring, StartUpRegistersTheClassOfEveryBuiltRow) {
-  LinksGuard links;
+  ScopedProgramContext context;  // the links start-up installs go with it
   int n = 0;
   const CmdTableRow* rows = Cmd_TableRows(&n);
   // Start from an empty registry and put it back afterwards.
@@ -48,18 +48,23 @@ TEST_F(TableMain, MenuItemsAndButtonsAreTheTables) {
       ASSERT_NE(a, nullptr) << item.toStdString();
       EXPECT_FALSE(a->isSeparator() || a->menu()) << item.toStdString();
     }
-    if (rows[i].button != kNoButton) EXPECT_NE(main->cmdButton(rows[i].button), nullptr) << rows[i].code;
+    if (rows[i].button != kNoButton) {
+      EXPECT_NE(main->cmdButton(rows[i].button), nullptr) << rows[i].code;
+    }
   }
   // Every other item and button runs no command.
   const QSet<QString> noCommand = {"mnuFileExit", "mnuHelpAbout", "mnuFileMRU1", "mnuFileMRU2",
                                    "mnuFileMRU3"};
   for (QAction* a : main->findChildren<QAction*>()) {
     if (a->isSeparator() || a->menu() || a->objectName().isEmpty()) continue;
-    if (!Cmd_RowOfMenuItem(a->objectName()))
+    if (!Cmd_RowOfMenuItem(a->objectName())) {
       EXPECT_TRUE(noCommand.contains(a->objectName())) << a->objectName().toStdString();
+    }
   }
   for (CommandButton* b : main->cmdButtons())
-    if (!Cmd_RowOfButton(b->index())) EXPECT_EQ(b->index(), 13) << b->text().toStdString();
+    if (!Cmd_RowOfButton(b->index())) {
+      EXPECT_EQ(b->index(), 13) << b->text().toStdString();
+    }
 }
 
 }  // namespace
