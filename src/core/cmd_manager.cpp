@@ -7,75 +7,12 @@
 #include "platform/trace.h"
 #include "core/cmd_view_calls.h"
 #include "core/program_context.h"
+#include "core/shell_links.h"
+#include "core/tor_services.h"
 
 namespace qdmx {
 
 namespace {
-
-// The command table; the last row takes every code without a row of its own
-// (7, 25 to 28, 36, 42, 43, 49, 66, 0 and the rest).
-constexpr CmdTableRow kTable[] = {
-    {1, "clsCmdNew", false, false},
-    {2, "clsCmdOpen", false, false},
-    {3, "clsCmdSave", false, false},
-    {4, "clsCmdModeChange", true, false},
-    {5, "clsCmdExport", false, false},
-    {6, "clscmdPrintOut", false, false},
-    {8, "clsCmdFileDelete", false, true},
-    {9, "clsCmdScale", false, false},
-    {10, "clsCmdImageRotate", false, false},
-    {11, "clsCmdFileData", false, false},
-    {12, "clsCmdRoomDataSetIn", false, false},
-    {13, "clsCmdRoomDataSetOut", false, false},
-    {14, "clsCmdRoomDataSetCoarse", false, false},
-    {15, "clsCmdRoomDataEdit", true, true},
-    {16, "clsCmdPlusMinus", false, true},
-    {17, "clsCmdRoomDelete", false, true},
-    {18, "clsCmdRoomList", false, false},
-    {19, "clsCmdAddDepth", false, true},
-    {20, "clsCmdDeleteDepth", false, true},
-    {21, "clsCmdGatherMsr", false, true},
-    {22, "clsCmdGatherView", true, true},
-    {23, "clsCmdBeam", false, false},
-    {24, "clsCmdEditHatch", false, false},
-    {29, "clsCmdFitsAddPlane", false, true},
-    {30, "clsCmdFitsAddElevation", false, true},
-    {31, "clsCmdFitsAddDouble", false, true},
-    {32, "clsCmdFitsCopy", false, true},
-    {33, "clsCmdFitsMove", false, true},
-    {34, "clsCmdFitsEdit", false, true},
-    {35, "clsCmdFitsDelete", false, true},
-    // 37 and 38 restart only because their Execute sets bContinue.
-    {37, "clsCmdStringAdd", false, false},
-    {38, "clsCmdStringEdit", false, false},
-    {39, "clsCmdStringDel", false, true},
-    {40, "clsCmdUndo", false, false},
-    {41, "clsCmdRedo", false, false},
-    {44, "clsCmdEnvironment", false, false},
-    {45, "clsCmdEnvironment", false, false},
-    {46, "clsCmdZoomIn", true, false},
-    {47, "clsCmdImportRCFile", false, false},
-    {48, "clsCmdImportCADFile", false, false},
-    {50, "clsCmdZoomFit", false, true},
-    {51, "clsCmdZoomOut", true, false},
-    {52, "clsCmdFitsAddElevation2", false, true},
-    {53, "clsCmdImportFileDel", false, true},
-    {54, "clsCmdFileReload", false, false},
-    {55, "clsCmdFileCopy", false, false},
-    {56, "clsCmdBeam", false, false},
-    {57, "clsCmdChkOverlap", false, false},
-    {58, "clsCmdApertureAdd", false, true},
-    {59, "clsCmdBaseRRotate", false, false},
-    {60, "clsCmdBaseLRotate", false, false},
-    {61, "clsCmdRoomNoBatchEdit", false, false},
-    {62, "clsCmdCopyRoom", false, false},
-    {63, "clsCmdCopyRoomPaste", false, false},
-    {64, "clsCmdMoveRoomGrab", false, false},
-    {65, "clsCmdMoveRoom", false, false},
-    {67, "clsCmdFileClipboardPaste", false, false},
-    {-1, "clsCmdCompAreaTest", false, false},
-};
-constexpr int kTableRows = sizeof(kTable) / sizeof(kTable[0]);
 
 QHash<QString, CmdFactory>& registry() {
   static QHash<QString, CmdFactory> r;
@@ -102,17 +39,6 @@ void enableViews() {
 
 }  // namespace
 
-const CmdTableRow& Cmd_GetTableRow(short code) {
-  for (int i = 0; i < kTableRows - 1; ++i)
-    if (kTable[i].code == code) return kTable[i];
-  return kTable[kTableRows - 1];
-}
-
-const CmdTableRow* Cmd_TableRows(int* count) {
-  if (count) *count = kTableRows;
-  return kTable;
-}
-
 CmdFactory Cmd_RegisterClass(const QString& className, CmdFactory factory) {
   auto& r = registry();
   CmdFactory prev = r.value(className);
@@ -125,9 +51,19 @@ CmdFactory Cmd_RegisterClass(const QString& className, CmdFactory factory) {
 
 bool Cmd_IsRegistered(const QString& className) { return registry().contains(className); }
 
+QStringList Cmd_RegisteredClasses() {
+  QStringList names = registry().keys();
+  names.sort();
+  return names;
+}
+
 std::shared_ptr<clsCmd> Cmd_CreateCommand(short code) {
-  const CmdTableRow& row = Cmd_GetTableRow(code);
-  const QString name = QString::fromLatin1(row.className);
+  const CmdTableRow* row = Cmd_GetTableRow(code);
+  if (!row) {
+    Com_TraceError(QStringLiteral("Cmd_CreateCommand %1 NoRow").arg(code));
+    return nullptr;
+  }
+  const QString name = QString::fromLatin1(row->className);
   auto it = registry().constFind(name);
   if (it == registry().constEnd() || !*it) {
     Com_TraceError(QStringLiteral("Cmd_CreateCommand %1 NotFound").arg(name));
@@ -140,11 +76,14 @@ std::shared_ptr<clsCmd> Cmd_CreateCommand(short code) {
     Com_TraceError(QStringLiteral("Cmd_CreateCommand %1 IsNothing").arg(name));
     return nullptr;
   }
-  cmd->bInterrupt = row.bInterrupt;
-  cmd->bContinue = row.bContinue;
-  if (code == 44) cmd->GetMode(false);
-  if (code == 45) cmd->GetMode(true);
-  if (code == 56) cmd->SetMode();
+  cmd->bInterrupt = row->bInterrupt;
+  cmd->bContinue = row->bContinue;
+  switch (row->mode) {
+    case CmdMode::Property: cmd->GetMode(false); break;
+    case CmdMode::Master: cmd->GetMode(true); break;
+    case CmdMode::Development: cmd->SetMode(); break;
+    case CmdMode::None: break;
+  }
   return cmd;
 }
 
@@ -152,8 +91,13 @@ void Cmd_Init() { state().stack.clear(); }
 
 void Cmd_Execute(short code) {
   if (state().count() >= CommandState::kMaxCommands) return;
-  // A code whose class has not been registered does nothing at all.
-  const QString className = QString::fromLatin1(Cmd_GetTableRow(code).className);
+  // A code without a row, or whose class has not been registered, does nothing at all.
+  const CmdTableRow* row = Cmd_GetTableRow(code);
+  if (!row) {
+    Com_TraceError(QStringLiteral("Cmd_Execute %1 NoRow").arg(code));
+    return;
+  }
+  const QString className = QString::fromLatin1(row->className);
   if (!Cmd_IsRegistered(className)) {
     Com_TraceError(QStringLiteral("Cmd_Execute %1 NotFound").arg(className));
     return;
@@ -184,6 +128,41 @@ void Cmd_Execute(short code) {
     showPrompt(state().stack.back().prompt);
   }
   cmdUpdateRotateMenus();
+}
+
+namespace {
+
+void startRow(const CmdTableRow& row, bool cancelFirst, bool altInstead) {
+  if (cancelFirst) Cmd_CancelAll();
+  Cmd_Execute(altInstead && row.altCode ? row.altCode : row.code);
+}
+
+bool developmentViewShown() { return ctx().VertView && ctx().VertView->GetViewMode() == 1; }
+
+}  // namespace
+
+bool Cmd_StartFromMenu(const QString& objectName) {
+  const CmdTableRow* row = Cmd_RowOfMenuItem(objectName);
+  if (!row) return false;
+  if (row->start & kStartTakeoffMode) {
+    const short elevation = Cmd_MenuItemsOf(*row).indexOf(objectName) == 1 ? 1 : 0;
+    if (shellLinks().Gather_SetElvMode) shellLinks().Gather_SetElvMode(elevation);
+  }
+  const bool alt = ((row->start & kStartAltOffPlan) && Tor_GetViewMode() >= 1) ||
+                   ((row->start & kStartAltInDevView) && developmentViewShown());
+  startRow(*row, row->start & kStartMenuCancels, alt);
+  return true;
+}
+
+bool Cmd_StartFromButton(int index) {
+  const CmdTableRow* row = Cmd_RowOfButton(index);
+  if (!row) return false;
+  if ((row->start & kStartTakeoffMode) && shellLinks().Gather_SetElvMode)
+    shellLinks().Gather_SetElvMode(0);
+  const bool alt = ((row->start & kStartAltOffPlan) && Tor_GetViewMode() != 0) ||
+                   ((row->start & kStartAltInDevView) && developmentViewShown());
+  startRow(*row, row->start & kStartButtonCancels, alt);
+  return true;
 }
 
 bool Cmd_EventAction(short nEvtID, const QString& cValue, double dValue, int nValue,

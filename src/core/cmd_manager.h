@@ -2,11 +2,13 @@
 // The command manager: command codes, the command stack, the prompt line and
 // the routing of view events to the command on top.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
 #include "core/cmd_command.h"
+#include "core/cmd_table.h"
 
 namespace qdmx {
 
@@ -15,32 +17,28 @@ namespace qdmx {
 inline const QString kIdlePromptStart = QStringLiteral("コマンドを選択して下さい。");
 inline const QString kIdlePromptEnded = QStringLiteral("コマンドを選択してください。");
 
-// One row of the command table.
-struct CmdTableRow {
-  short code;              // -1 for the last row (every code without a row of its own)
-  const char* className;
-  bool bInterrupt;
-  bool bContinue;
-};
-
-// The row of a code; codes without a row get the last row (clsCmdCompAreaTest).
-const CmdTableRow& Cmd_GetTableRow(short code);
-// Every row, the last row included, in table order.
-const CmdTableRow* Cmd_TableRows(int* count);
-
 // Command classes are registered by their class name, once, by the subsystem
 // that owns them. The factory makes a fresh object; the manager then sets the
-// table's flags and, for codes 44, 45 and 56, calls GetMode or SetMode.
+// table's flags and tells it the row's mode (GetMode or SetMode).
 using CmdFactory = std::function<std::shared_ptr<clsCmd>()>;
 // Returns the factory registered before (empty if none); an empty factory unregisters.
 CmdFactory Cmd_RegisterClass(const QString& className, CmdFactory factory);
 bool Cmd_IsRegistered(const QString& className);
+// Every registered class name, sorted.
+QStringList Cmd_RegisteredClasses();
 // A new command object for a code with the table's initial flags; nullptr
-// (with a trace line) while its class is not registered.
+// (with a trace line) for a code without a row or while its class is not registered.
 std::shared_ptr<clsCmd> Cmd_CreateCommand(short code);
 
 void Cmd_Init();
+// Starts a code's command; a code without a row, or whose class is not
+// registered, is traced and does nothing.
 void Cmd_Execute(short code);
+// Starts what a menu item or a toolbar button of the main window passes, as
+// their row says (cancelling first, the take-off mode, the code of the view);
+// false when no row names that item or button.
+bool Cmd_StartFromMenu(const QString& objectName);
+bool Cmd_StartFromButton(int index);
 bool Cmd_EventAction(short nEvtID, const QString& cValue, double dValue, int nValue,
                      short nButton, double dX, double dY);
 void Cmd_CancelAll();

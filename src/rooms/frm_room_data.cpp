@@ -21,7 +21,7 @@
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
 #include "platform/vb_number.h"
-#include "rooms/commands/cmd_room_data_set.h"
+#include "rooms/commands/room_definition.h"
 #include "core/com_view_helpers.h"
 #include "core/program_context.h"
 #include "widgets/number_box.h"

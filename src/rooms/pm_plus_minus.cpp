@@ -11,7 +11,7 @@
 #include "rooms/area_formula.h"
 #include "rooms/area_outline.h"
 #include "rooms/area_split.h"
-#include "rooms/commands/cmd_room_data_set.h"
+#include "rooms/commands/room_definition.h"
 #include "rooms/dlg_room_type.h"
 #include "core/calc_formula.h"
 #include "core/cmd_manager.h"

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "rooms/commands/cmd_room_data_set_coarse.h"
-#include "rooms/commands/cmd_room_data_set_in.h"
-#include "rooms/commands/cmd_room_data_set_out.h"
+#include "rooms/commands/clsCmdRoomDataSetCoarse.h"
+#include "rooms/commands/clsCmdRoomDataSetIn.h"
+#include "rooms/commands/clsCmdRoomDataSetOut.h"
+#include "rooms/commands/clsCmdPlusMinus.h"
 #include "rooms/commands/clsCmdRoomDataEdit.h"
-#include "rooms/commands/cmd_room_pm.h"
 #include "rooms/com_room_paint.h"
 #include "rooms/frmCmdRoomDataEdit.h"
 #include "core/cmd_manager.h"

@@ -23,7 +23,6 @@
 #include "core/com_view_helpers.h"
 #include "shell/frm_vert_view.h"
 #include "shell/main_startup.h"
-#include "core/shell_links.h"
 #include "core/tor_services.h"
 #include "core/twips.h"
 
@@ -337,106 +336,107 @@ QAction* frmMain::addSeparator(QMenu* menu, const QString& name) {
 }
 
 void frmMain::buildMenus() {
-  auto code = [this](short c) { return [this, c] { runCode(c); }; };
-  auto cancelThen = [this](short c) { return [this, c] { runCode(c, true); }; };
-  auto gather = [this](short elv) {
-    return [this, elv] {
-      if (shellLinks().Gather_SetElvMode) shellLinks().Gather_SetElvMode(elv);
-      runCode(21);
-    };
-  };
-
   QMenu* file = addMenu(nullptr, "mnuFile", "ﾌｧｲﾙ(&F)");
   QMenu* fileNew = addMenu(file, "mnuFileNew", "新規作成(&N)");
-  addItem(fileNew, "mnuPic", "画像ファイル(&P)...", code(1));
-  addItem(fileNew, "mnuCAD", "CAD図面(&C)...", code(48));
-  addItem(fileNew, "mnuRC", "RC取り込み(&R)...", code(47));
-  addItem(file, "mnuFileOpen", "開く(&O)...", code(2))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  addItem(file, "mnuClipboardPaste", "クリップボード読込(&C)", code(67));
-  addItem(file, "mnuFileReload", "元図再読み込み(&R)...", code(54));
-  addItem(file, "mnuFileCopy", "図面コピー(&C)...", code(55));
+  addItem(fileNew, "mnuPic", "画像ファイル(&P)...");
+  addItem(fileNew, "mnuCAD", "CAD図面(&C)...");
+  addItem(fileNew, "mnuRC", "RC取り込み(&R)...");
+  addItem(file, "mnuFileOpen", "開く(&O)...")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  addItem(file, "mnuClipboardPaste", "クリップボード読込(&C)");
+  addItem(file, "mnuFileReload", "元図再読み込み(&R)...");
+  addItem(file, "mnuFileCopy", "図面コピー(&C)...");
   addSeparator(file, "mnuSepFileCopy");
-  addItem(file, "mnuFileSave", "図面保存(&S)", code(3));
-  addItem(file, "mnuExport", "外部出力(&E)...", code(5));
+  addItem(file, "mnuFileSave", "図面保存(&S)");
+  addItem(file, "mnuExport", "外部出力(&E)...");
   addSeparator(file, "mnuSepExport");
   QMenu* env = addMenu(file, "mnuEnvironment", "環境設定(&I)");
-  addItem(env, "mnuProperty", "物件基準値(&F)...", code(44));
-  addItem(env, "mnuMaster", "マスター基準値(&M)...", code(45));
+  addItem(env, "mnuProperty", "物件基準値(&F)...");
+  addItem(env, "mnuMaster", "マスター基準値(&M)...");
   addSeparator(file, "mnuSepEnvironment");
-  addItem(file, "mnuFilePrint", "印刷(&P)...", code(6));
+  addItem(file, "mnuFilePrint", "印刷(&P)...");
   addSeparator(file, "mnuSepFilePrint");
   for (int i = 1; i <= 3; ++i)
-    addItem(file, QStringLiteral("mnuFileMRU%1").arg(i), QString(), nullptr)->setVisible(false);
+    addItem(file, QStringLiteral("mnuFileMRU%1").arg(i), QString())->setVisible(false);
   addSeparator(file, "mnuSepFileMRU")->setVisible(false);
-  addItem(file, "mnuFileDelete", "ファイル削除(&D)...", code(8));
+  addItem(file, "mnuFileDelete", "ファイル削除(&D)...");
   addSeparator(file, "mnuSepFileDelete");
   addItem(file, "mnuFileExit", "終了(&X)", [this] { close(); });
 
   QMenu* init = addMenu(nullptr, "mnuInit", "初期設定(&I)");
-  addItem(init, "mnuFileDataEdit", "基本情報(&F)...", code(11));
-  addItem(init, "mnuScale", "縮尺補正(&S)", code(9));
-  addItem(init, "mnuRotate", "画像回転(&R)", code(10));
-  addItem(init, "mnuRRotate", "右90°回転", code(59));
-  addItem(init, "mnuLRotate", "左90°回転", code(60));
+  addItem(init, "mnuFileDataEdit", "基本情報(&F)...");
+  addItem(init, "mnuScale", "縮尺補正(&S)");
+  addItem(init, "mnuRotate", "画像回転(&R)");
+  addItem(init, "mnuRRotate", "右90°回転");
+  addItem(init, "mnuLRotate", "左90°回転");
 
   QMenu* room = addMenu(nullptr, "mnuRoom", "部屋(&R)");
-  addItem(room, "mnuRoomIn", "内部部屋定義(&I)", code(12));
-  addItem(room, "mnuRoomOut", "外部領域定義(&O)", code(13));
-  addItem(room, "mnuRoomCoarse", "雑領域定義(&C)", code(14));
+  addItem(room, "mnuRoomIn", "内部部屋定義(&I)");
+  addItem(room, "mnuRoomOut", "外部領域定義(&O)");
+  addItem(room, "mnuRoomCoarse", "雑領域定義(&C)");
   addSeparator(room, "mnuSepRoomCoarse");
-  addItem(room, "mnuRoomList", "部屋一覧(&L)...", code(18));
-  addItem(room, "mnuRoomInfo", "部屋情報(&I)", cancelThen(15));
-  addItem(room, "mnuRoomPM", "部屋増減(&P)", code(16));
-  addItem(room, "mnuRoomDelete", "部屋削除(&D)", code(17));
+  addItem(room, "mnuRoomList", "部屋一覧(&L)...");
+  addItem(room, "mnuRoomInfo", "部屋情報(&I)");
+  addItem(room, "mnuRoomPM", "部屋増減(&P)");
+  addItem(room, "mnuRoomDelete", "部屋削除(&D)");
   addSeparator(room, "mnuSepRoomDelete");
-  addItem(room, "mnuRoomCopy", "部屋コピー", code(62));
-  addItem(room, "mnuRoomPaste", "部屋貼り付け", code(63));
-  addItem(room, "mnuRoomRotate", "部屋回転", code(64));
-  addItem(room, "mnuRoomMove", "部屋移動", code(65));
+  addItem(room, "mnuRoomCopy", "部屋コピー");
+  addItem(room, "mnuRoomPaste", "部屋貼り付け");
+  addItem(room, "mnuRoomRotate", "部屋回転");
+  addItem(room, "mnuRoomMove", "部屋移動");
   addSeparator(room, "mnuSepRoomMove");
-  addItem(room, "mnuRoomNoBatchEdit", "部屋NO一括編集", code(61));
+  addItem(room, "mnuRoomNoBatchEdit", "部屋NO一括編集");
   addSeparator(room, "mnuSepRoomNoBatchEdit");
-  addItem(room, "mnuOverlap", "部屋線重複確認(&O)...", code(57));
+  addItem(room, "mnuOverlap", "部屋線重複確認(&O)...");
 
   QMenu* g = addMenu(nullptr, "mnuGather", "拾い(&G)");
-  addItem(g, "mnuGatherView", "拾い一覧(&V)", code(22));
-  addItem(g, "mnuGatherSet", "拾い設定(&S)", gather(0));
-  addItem(g, "mnuGatherElv", "拾い立面(&E)", gather(1));
-  addItem(g, "mnuBeam", "梁型計測(&B)...",
-          [this] { runCode(vertView_ && vertView_->GetViewMode() == 1 ? 56 : 23); });
+  addItem(g, "mnuGatherView", "拾い一覧(&V)");
+  addItem(g, "mnuGatherSet", "拾い設定(&S)");
+  addItem(g, "mnuGatherElv", "拾い立面(&E)");
+  addItem(g, "mnuBeam", "梁型計測(&B)...");
 
   QMenu* fits = addMenu(nullptr, "mnuFits", "建具(&F)");
-  addItem(fits, "mnuFitsPlan", "建具配置(&P)", [this] { runCode(Tor_GetViewMode() < 1 ? 29 : 52); });
-  addItem(fits, "mnuFitsVert", "建具立面配置(&V)", code(30));
-  addItem(fits, "mnuFitsDouble", "建具複数壁配置(&D)", code(31));
-  addItem(fits, "mnuFitsMove", "建具移動(&M)", code(33));
-  addItem(fits, "mnuFitsCopy", "建具コピー(&C)", code(32));
-  addItem(fits, "mnuFitsDelete", "建具削除(&D)", code(35));
-  addItem(fits, "mnuFitsData", "建具情報修正(&D)", code(34));
-  addItem(fits, "mnuAperture", "開口配置(&A)", code(58));
+  addItem(fits, "mnuFitsPlan", "建具配置(&P)");
+  addItem(fits, "mnuFitsVert", "建具立面配置(&V)");
+  addItem(fits, "mnuFitsDouble", "建具複数壁配置(&D)");
+  addItem(fits, "mnuFitsMove", "建具移動(&M)");
+  addItem(fits, "mnuFitsCopy", "建具コピー(&C)");
+  addItem(fits, "mnuFitsDelete", "建具削除(&D)");
+  addItem(fits, "mnuFitsData", "建具情報修正(&D)");
+  addItem(fits, "mnuAperture", "開口配置(&A)");
 
   QMenu* depth = addMenu(nullptr, "mnuDepth", "奥行き(&D)");
-  addItem(depth, "mnuAddDepth", "奥行き設定(&A)", code(19));
-  addItem(depth, "mnuDelDepth", "奥行き削除(&D)", code(20));
+  addItem(depth, "mnuAddDepth", "奥行き設定(&A)");
+  addItem(depth, "mnuDelDepth", "奥行き削除(&D)");
 
   QMenu* edit = addMenu(nullptr, "mnuEdit", "編集(&E)");
-  addItem(edit, "mnuEditUndo", "元に戻す(&U)", code(40));
-  addItem(edit, "mnuRedo", "やり直し(&R)", code(41));
+  addItem(edit, "mnuEditUndo", "元に戻す(&U)");
+  addItem(edit, "mnuRedo", "やり直し(&R)");
   addSeparator(edit, "mnuSepRedo");
-  addItem(edit, "mnuStringAdd", "コメント配置(&A)...", code(37));
-  addItem(edit, "mnuStringEdit", "部屋名コメント変更(移動)(&E)", code(38));
-  addItem(edit, "mnuStringDelete", "コメント削除(&D)", code(39));
+  addItem(edit, "mnuStringAdd", "コメント配置(&A)...");
+  addItem(edit, "mnuStringEdit", "部屋名コメント変更(移動)(&E)");
+  addItem(edit, "mnuStringDelete", "コメント削除(&D)");
   addSeparator(edit, "mnuSepStringDelete");
-  addItem(edit, "mnuHatchEdit", "ハッチング編集(&H)", code(24));
-  addItem(edit, "mnuDelete", "図形削除(&D)", code(53));
+  addItem(edit, "mnuHatchEdit", "ハッチング編集(&H)");
+  addItem(edit, "mnuDelete", "図形削除(&D)");
 
   QMenu* view = addMenu(nullptr, "mnuView", "表示(&V)");
-  addItem(view, "mnuZoomFit", "全表示(&A)", code(50));
-  addItem(view, "mnuZoomIn", "拡大(&I)", code(46));
-  addItem(view, "mnuZoomOut", "縮小(&O)", code(51));
+  addItem(view, "mnuZoomFit", "全表示(&A)");
+  addItem(view, "mnuZoomIn", "拡大(&I)");
+  addItem(view, "mnuZoomOut", "縮小(&O)");
 
   QMenu* help = addMenu(nullptr, "mnuHelp", "ﾍﾙﾌﾟ(&H)");
-  addItem(help, "mnuHelpAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)", nullptr);
+  addItem(help, "mnuHelpAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)");
+
+  // What an item passes is the command table's.
+  int n = 0;
+  const CmdTableRow* rows = Cmd_TableRows(&n);
+  for (int i = 0; i < n; ++i)
+    for (const QString& name : Cmd_MenuItemsOf(rows[i]))
+      if (QAction* a = items_.value(name))
+        connect(a, &QAction::triggered, this, [this, name] {
+          Cmd_StartFromMenu(name);
+          focusPlanView();
+        });
 }
 
 void frmMain::buildStatusBar() {
@@ -516,6 +516,12 @@ QAction* frmMain::menuItem(const QString& name) const { return items_.value(name
 
 CommandButton* frmMain::cmdButton(int index) const { return buttons_.value(index); }
 
+QList<CommandButton*> frmMain::cmdButtons() const {
+  QList<CommandButton*> out;
+  for (const ButtonRow& row : kButtons) out << buttons_.value(row.index);
+  return out;
+}
+
 void frmMain::setToolButtonCaption(int index, const QString& caption) {
   if (CommandButton* b = buttons_.value(index)) {
     b->setText(caption);
@@ -524,40 +530,11 @@ void frmMain::setToolButtonCaption(int index, const QString& caption) {
 }
 
 void frmMain::cmdButton_Click(int index) {
-  switch (index) {
-    case 18: runCode(3); break;
-    case 12: runCode(44); break;
-    case 1: runCode(9); break;
-    case 0: runCode(11); break;
-    case 19: runCode(10); break;
-    case 2: runCode(12); break;
-    case 3: runCode(13); break;
-    case 4: runCode(14); break;
-    case 10: runCode(18); break;
-    case 5: runCode(15, true); break;
-    case 6: runCode(16); break;
-    case 7: runCode(17); break;
-    case 8: runCode(22, true); break;
-    case 9:
-      if (shellLinks().Gather_SetElvMode) shellLinks().Gather_SetElvMode(0);
-      runCode(21);
-      break;
-    case 11: runCode(Tor_GetViewMode() == 0 ? 29 : 52); break;
-    case 100: runCode(4, true); break;
-    case 15: runCode(50); break;
-    case 16: runCode(46); break;
-    case 17: runCode(51); break;
-    case 13:
-      Com_DeleteBadString();
-      focusPlanView();
-      break;
-    default: break;
-  }
-}
-
-void frmMain::runCode(short code, bool cancelAll) {
-  if (cancelAll) Cmd_CancelAll();
-  Cmd_Execute(code);
+  // What a button passes is the command table's; 異常文字削除 runs no command.
+  if (index == 13)
+    Com_DeleteBadString();
+  else if (!Cmd_StartFromButton(index))
+    return;
   focusPlanView();
 }
 

@@ -73,6 +73,8 @@ class frmMain : public QMainWindow, public MainWindowIf {
   // in the overflow menu because the window is too narrow for the row.
   bool toolButtonShown(int index) const { return buttonShown_.value(index); }
   bool toolButtonOverflowed(int index) const { return overflowed_.contains(index) && toolButtonShown(index); }
+  // Every toolbar button, left to right.
+  QList<CommandButton*> cmdButtons() const;
   void setToolButtonCaption(int index, const QString& caption);
   // Clicks the button / runs the menu item as the user would.
   void cmdButton_Click(int index);
@@ -107,12 +109,9 @@ class frmMain : public QMainWindow, public MainWindowIf {
   void buildMenus();
   void buildStatusBar();
   QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
-                   std::function<void()> action);
+                   std::function<void()> action = {});
   QAction* addSeparator(QMenu* menu, const QString& name);
   QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
-  // Passes a command code as the buttons and items do, cancelling every
-  // running command first when asked; the focus then goes to the plan view.
-  void runCode(short code, bool cancelAll = false);
   void focusPlanView();
   void setPanelWidthTwips(int panel, int twips);
   void layoutToolBar();

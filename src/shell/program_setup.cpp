@@ -1,6 +1,6 @@
 #include "shell/program_setup.h"
 
-#include "data/commands/cmd_file.h"
+#include "data/data_register.h"
 #include "import/commands/underlay_commands.h"
 #include "rooms/rooms_register.h"
 #include "core/commands/view_commands.h"

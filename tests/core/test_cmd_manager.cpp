@@ -88,7 +88,7 @@ class CmdManagerTest : public ::testing::Test {
   }
   // Registers a scripted class under the table's class name of a code.
   void define(short code, Script script = {}) {
-    const QString name = QString::fromLatin1(Cmd_GetTableRow(code).className);
+    const QString name = QString::fromLatin1(Cmd_GetTableRow(code)->className);
     Cmd_RegisterClass(name, [name, script] { return std::make_shared<ScriptedCmd>(name, script); });
   }
   static Script waiting(std::function<bool(short)> onEvent = {}) {
@@ -133,13 +133,6 @@ TEST_F(CmdManagerTest, FactoryGivesEachCodeItsClassAndFlags) {
       {46, "clsCmdZoomIn", true, false},        {50, "clsCmdZoomFit", false, true},
       {51, "clsCmdZoomOut", true, false},       {58, "clsCmdApertureAdd", false, true},
       {67, "clsCmdFileClipboardPaste", false, false},
-      // Codes without a row of their own.
-      {0, "clsCmdCompAreaTest", false, false},  {7, "clsCmdCompAreaTest", false, false},
-      {25, "clsCmdCompAreaTest", false, false}, {28, "clsCmdCompAreaTest", false, false},
-      {36, "clsCmdCompAreaTest", false, false}, {42, "clsCmdCompAreaTest", false, false},
-      {43, "clsCmdCompAreaTest", false, false}, {49, "clsCmdCompAreaTest", false, false},
-      {66, "clsCmdCompAreaTest", false, false}, {68, "clsCmdCompAreaTest", false, false},
-      {-3, "clsCmdCompAreaTest", false, false},
   };
   for (const auto& e : expected) {
     auto cmd = std::dynamic_pointer_cast<ScriptedCmd>(Cmd_CreateCommand(e.code));
@@ -150,11 +143,12 @@ TEST_F(CmdManagerTest, FactoryGivesEachCodeItsClassAndFlags) {
   }
   // Every code from 1 to 67 with a row gets its row's flags.
   for (short code = 1; code <= 67; ++code) {
-    const CmdTableRow& row = Cmd_GetTableRow(code);
+    const CmdTableRow* row = Cmd_GetTableRow(code);
+    if (!row) continue;
     auto cmd = Cmd_CreateCommand(code);
     ASSERT_TRUE(cmd);
-    EXPECT_EQ(cmd->bInterrupt, row.bInterrupt) << code;
-    EXPECT_EQ(cmd->bContinue, row.bContinue) << code;
+    EXPECT_EQ(cmd->bInterrupt, row->bInterrupt) << code;
+    EXPECT_EQ(cmd->bContinue, row->bContinue) << code;
   }
   // The two classes with an extra member.
   auto mode = [](short code) {
@@ -169,7 +163,6 @@ TEST_F(CmdManagerTest, FactoryGivesEachCodeItsClassAndFlags) {
 }
 
 TEST_F(CmdManagerTest, UnregisteredCodeIsTracedAndDoesNothing) {
-  define(-1);  // the last row exists, so nothing may fall into it
   define(12, waiting([](short) { return false; }));
   Cmd_Execute(12);
   ASSERT_EQ(Cmd_GetCount(), 1);
@@ -180,10 +173,41 @@ TEST_F(CmdManagerTest, UnregisteredCodeIsTracedAndDoesNothing) {
   EXPECT_TRUE(trace.contains({QStringLiteral("clsCmdRoomDelete"), QStringLiteral("NotFound")}));
   EXPECT_EQ(Cmd_GetCount(), 1);
   EXPECT_EQ(topName(), QStringLiteral("clsCmdRoomDataSetIn"));
-  EXPECT_TRUE(logOf(QStringLiteral("clsCmdCompAreaTest")).isEmpty());
   EXPECT_TRUE(logOf(QStringLiteral("clsCmdRoomDataSetIn#1 event")).isEmpty());  // not cancelled
   EXPECT_EQ(main_.text, QStringLiteral("unchanged"));
   EXPECT_FALSE(Cmd_CreateCommand(17));
+}
+
+TEST_F(CmdManagerTest, CodeWithoutRowIsTracedAndDoesNothing) {
+  // The class that once took every code without a row: nothing may reach it.
+  const QString fallback = QStringLiteral("clsCmdCompAreaTest");
+  Cmd_RegisterClass(fallback, [fallback] { return std::make_shared<ScriptedCmd>(fallback, Script{}); });
+  define(12, waiting([](short) { return false; }));
+  Cmd_Execute(12);
+  ASSERT_EQ(Cmd_GetCount(), 1);
+  main_.text = QStringLiteral("unchanged");
+  const int created = g_nextId;
+
+  for (short code : {0, 7, 25, 28, 36, 42, 43, 49, 66, 68, -1, -3}) {
+    EXPECT_EQ(Cmd_GetTableRow(code), nullptr) << code;
+    TraceCapture trace;
+    Cmd_Execute(code);
+    EXPECT_TRUE(trace.contains({QStringLiteral("Cmd_Execute %1 NoRow").arg(code)})) << code;
+    EXPECT_FALSE(Cmd_CreateCommand(code)) << code;
+  }
+  EXPECT_EQ(g_nextId, created);
+  EXPECT_EQ(Cmd_GetCount(), 1);
+  EXPECT_EQ(topName(), QStringLiteral("clsCmdRoomDataSetIn"));
+  EXPECT_TRUE(logOf(QStringLiteral("clsCmdRoomDataSetIn#1 event")).isEmpty());  // not cancelled
+  EXPECT_EQ(main_.text, QStringLiteral("unchanged"));
+  // Nor does an item or button the table does not name.
+  EXPECT_FALSE(Cmd_StartFromMenu(QStringLiteral("mnuFileExit")));
+  EXPECT_FALSE(Cmd_StartFromMenu(QString()));
+  EXPECT_FALSE(Cmd_StartFromButton(13));
+  EXPECT_FALSE(Cmd_StartFromButton(kNoButton));
+  EXPECT_EQ(g_nextId, created);
+  EXPECT_EQ(Cmd_GetCount(), 1);
+  Cmd_RegisterClass(fallback, {});
 }
 
 TEST_F(CmdManagerTest, EleventhCommandIsRefused) {

@@ -9,7 +9,10 @@
 #include <cmath>
 
 #include "cad/view/cad_control.h"
-#include "data/commands/cmd_file.h"
+#include "data/commands/clsCmdFileClipboardPaste.h"
+#include "data/commands/clsCmdFileReload.h"
+#include "data/commands/clsCmdImportFileDel.h"
+#include "data/commands/clsCmdNew.h"
 #include "data/io_base_import.h"
 #include "data/io_lifecycle.h"
 #include "data/io_system_area.h"

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 
 #include "cad/view/cad_control.h"
-#include "data/commands/cmd_file.h"
+#include "data/commands/clsCmdFileDelete.h"
 #include "data/frm_file_data.h"
 #include "data/io_file_copy.h"
 #include "data/io_lifecycle.h"

@@ -5,7 +5,9 @@
 #include <QFile>
 
 #include "cad/view/cad_control.h"
-#include "data/commands/cmd_file.h"
+#include "data/commands/clsCmdNew.h"
+#include "data/commands/clsCmdOpen.h"
+#include "data/commands/clsCmdSave.h"
 #include "data/io_handover.h"
 #include "data/io_lifecycle.h"
 #include "data/io_records.h"

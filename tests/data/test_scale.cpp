@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/view/cad_control.h"
-#include "data/commands/cmd_scale.h"
+#include "data/commands/clsCmdScale.h"
 #include "data/dlg_scale.h"
 #include "data/io_lifecycle.h"
 #include "data/io_system_area.h"

@@ -298,9 +298,9 @@ bool SessionPlayer::check(const QStringList& w) {
     return true;
   }
   if (what == u"button" && w.size() >= 4) {
-    for (int index : {18, 12, 1, 0, 19, 2, 3, 4, 10, 5, 6, 7, 8, 9, 11, 100, 15, 16, 17, 13}) {
-      CommandButton* b = main_->cmdButton(index);
-      if (!b || b->text() != w[2]) continue;
+    for (CommandButton* b : main_->cmdButtons()) {
+      if (b->text() != w[2]) continue;
+      const int index = b->index();
       const bool shown = main_->toolButtonShown(index);
       const bool over = main_->toolButtonOverflowed(index);
       const bool ok = w[3] == u"overflowed" ? over : w[3] == u"shown" ? shown : !shown;
@@ -391,18 +391,21 @@ bool SessionPlayer::run(const QStringList& w) {
     bool ok = false;
     const int code = w.value(1).toInt(&ok);
     if (!ok || code < -32768 || code > 32767) return fail(QStringLiteral("cmd: a command code expected"));
-    if (!Cmd_IsRegistered(QString::fromLatin1(Cmd_GetTableRow(static_cast<short>(code)).className)))
+    const CmdTableRow* row = Cmd_GetTableRow(static_cast<short>(code));
+    if (!row)
+      out_(QStringLiteral("note: command %1 has no row in the command table").arg(code));
+    else if (!Cmd_IsRegistered(QString::fromLatin1(row->className)))
       out_(QStringLiteral("note: command %1 (%2) is not available").arg(code).arg(
-          QString::fromLatin1(Cmd_GetTableRow(static_cast<short>(code)).className)));
+          QString::fromLatin1(row->className)));
     Cmd_Execute(static_cast<short>(code));
     return true;
   }
   if (op == u"button") {
     if (w.size() < 2) return fail(QStringLiteral("button: a caption expected"));
     const QString caption = w.mid(1).join(u' ');
-    for (int index : {18, 12, 1, 0, 19, 2, 3, 4, 10, 5, 6, 7, 8, 9, 11, 100, 15, 16, 17, 13}) {
-      CommandButton* b = main_->cmdButton(index);
-      if (!b || b->text() != caption) continue;
+    for (CommandButton* b : main_->cmdButtons()) {
+      if (b->text() != caption) continue;
+      const int index = b->index();
       if (!main_->toolButtonShown(index)) return fail(QStringLiteral("button %1 is hidden").arg(caption));
       if (!b->isEnabled()) return fail(QStringLiteral("button %1 is disabled").arg(caption));
       // In the overflow menu of a narrow window: chosen there.

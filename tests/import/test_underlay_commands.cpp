@@ -9,8 +9,9 @@
 
 #include "cad/view/cad_control.h"
 #include "data/io_records.h"
-#include "import/commands/cmd_base_rotate.h"
-#include "import/commands/cmd_image_rotate.h"
+#include "import/commands/clsCmdBaseLRotate.h"
+#include "import/commands/clsCmdBaseRRotate.h"
+#include "import/commands/clsCmdImageRotate.h"
 #include "import/commands/underlay_commands.h"
 #include "core/cmd_manager.h"
 #include "core/com_view_helpers.h"

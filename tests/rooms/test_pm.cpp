@@ -4,7 +4,7 @@
 
 #include "cad/view/cad_control.h"
 #include "rooms/area_entry.h"
-#include "rooms/commands/cmd_room_pm.h"
+#include "rooms/commands/clsCmdPlusMinus.h"
 #include "rooms/pm_plus_minus.h"
 #include "test_room_def_support.h"
 

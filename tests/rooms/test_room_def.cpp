@@ -14,7 +14,7 @@
 
 #include "cad/view/cad_control.h"
 #include "platform/trace.h"
-#include "rooms/commands/cmd_room_data_set.h"
+#include "rooms/commands/clsCmdRoomDataSet.h"
 #include "rooms/dlg_room_type.h"
 #include "test_room_def_support.h"
 #include "widgets/number_box.h"

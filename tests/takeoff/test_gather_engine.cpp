@@ -5,7 +5,7 @@
 #include "platform/ui_seam.h"
 #include "support/scripted_ui.h"
 #include "core/cmd_manager.h"
-#include "takeoff/commands/clsCmdGatherMsr.h"
+#include "takeoff/commands/clsCmdAutoGather.h"
 #include "takeoff/gather_engine.h"
 #include "takeoff/gather_master.h"
 #include "takeoff_fixture.h"

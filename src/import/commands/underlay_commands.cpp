@@ -1,8 +1,9 @@
 #include "import/commands/underlay_commands.h"
 
 #include "cad/view/cad_control.h"
-#include "import/commands/cmd_base_rotate.h"
-#include "import/commands/cmd_image_rotate.h"
+#include "import/commands/clsCmdBaseLRotate.h"
+#include "import/commands/clsCmdBaseRRotate.h"
+#include "import/commands/clsCmdImageRotate.h"
 #include "core/cmd_manager.h"
 
 #include <memory>

@@ -19,13 +19,4 @@ class clsCmdGatherMsr : public clsCmd {
   bool bPaintMode_ = false;
 };
 
-// Has no take-off logic: the batch renumbering calls its Execute after each save.
-class clsCmdAutoGather : public clsCmd {
- public:
-  bool Execute(VertViewIf*) override { return true; }
-  bool Eventaction(VertViewIf*, short, const QString&, double, int, short, double, double) override {
-    return false;
-  }
-};
-
 }  // namespace qdmx

@@ -1,6 +1,6 @@
 #pragma once
 // 外部領域定義, outer area "GG" (code 13).
-#include "rooms/commands/cmd_room_data_set.h"
+#include "rooms/commands/clsCmdRoomDataSet.h"
 #include "core/tor_groups.h"
 
 namespace qdmx {

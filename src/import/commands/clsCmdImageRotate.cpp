@@ -1,4 +1,4 @@
-#include "import/commands/cmd_image_rotate.h"
+#include "import/commands/clsCmdImageRotate.h"
 
 #include "cad/view/cad_control.h"
 #include "core/cmd_manager.h"

@@ -1,6 +1,6 @@
 #pragma once
 // 内部部屋定義, inner room (code 12).
-#include "rooms/commands/cmd_room_data_set.h"
+#include "rooms/commands/clsCmdRoomDataSet.h"
 #include "core/tor_groups.h"
 
 namespace qdmx {

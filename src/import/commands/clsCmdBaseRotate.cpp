@@ -1,4 +1,4 @@
-#include "import/commands/cmd_base_rotate.h"
+#include "import/commands/clsCmdBaseRotate.h"
 
 #include "cad/view/cad_control.h"
 #include "import/commands/underlay_commands.h"

@@ -1,6 +1,6 @@
 #pragma once
 // 雑領域定義, misc area "ZZ" (code 14).
-#include "rooms/commands/cmd_room_data_set.h"
+#include "rooms/commands/clsCmdRoomDataSet.h"
 #include "core/tor_groups.h"
 
 namespace qdmx {

@@ -1,4 +1,4 @@
-#include "data/commands/cmd_scale.h"
+#include "data/commands/clsCmdScale.h"
 
 #include "data/scale_correction.h"
 #include "platform/trace.h"

@@ -1,4 +1,4 @@
-#include "rooms/commands/cmd_room_pm.h"
+#include "rooms/commands/clsCmdPlusMinus.h"
 
 #include "cad/view/cad_control.h"
 #include "platform/trace.h"
