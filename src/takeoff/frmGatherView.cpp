@@ -1,6 +1,7 @@
 #include "takeoff/frmGatherView.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 
@@ -113,6 +114,10 @@ bool frmGatherView::setData(VertViewIf* Form, const QString& cRoomGroup, const Q
 // highlighted when it is gone).
 bool frmGatherView::fill() {
   if (!Gather_InitSpreadView(form_, *spGather)) return false;
+  // Every column shown: wider than the usual size where the font's characters are.
+  int need = tw(255) + spGather->verticalHeader()->width() + 24;
+  for (int c = 0; c < kGvPartsCode; ++c) need += spGather->columnWidth(c);
+  if (width() < need) resize(need, height());
   if (!Gather_SetSpreadView(form_, *spGather, cRoomGroup_)) return false;
   const int rows = spGather->maxRows();
   setButtonsEnabled(rows > 0);

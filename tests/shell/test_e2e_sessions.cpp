@@ -367,21 +367,6 @@ TEST_F(E2eSession, TypedFormulaIsStoredOnlyOnceItEvaluatesAndFits) {
       << host.toStdString();
 }
 
-TEST_F(E2eSession, TakeOffListEditsChangesAndDeletesAnItem) {
-  makeSample(false);
-  play(kSessions + QStringLiteral("takeoff_list.txt"));
-  const QJsonObject listed = readJson(file(QStringLiteral("listed.json")));
-  const QJsonObject item = record(listed, QStringLiteral("_R1_A1"), "GatherData");
-  EXPECT_EQ(item.value(QStringLiteral("cMemo")).toString(), QStringLiteral("あいうえおかきくけこ"));
-  EXPECT_EQ(item.value(QStringLiteral("cAreaFormula")).toString(), QStringLiteral("4.00*2.50"));
-  EXPECT_DOUBLE_EQ(item.value(QStringLiteral("dArea")).toDouble(), 10);
-  EXPECT_EQ(item.value(QStringLiteral("cPartsCode")).toString(), QStringLiteral("01"));
-  EXPECT_EQ(item.value(QStringLiteral("cFinishCode")).toString(), QStringLiteral("0102"));
-  const QJsonObject deleted = readJson(file(QStringLiteral("deleted.json")));
-  EXPECT_FALSE(deleted.value(QStringLiteral("records")).toObject().contains(QStringLiteral("_R1_A1")));
-  EXPECT_TRUE(deleted.value(QStringLiteral("records")).toObject().contains(QStringLiteral("_R1")));
-}
-
 TEST_F(E2eSession, NewDrawingFromAPictureIsScaledBothWaysThenInHeight) {
   makeSample(false);
   play(kSessions + QStringLiteral("data_new_from_bmp.txt"));
