@@ -4,22 +4,31 @@
 #include "core/sel_select.h"
 #include "core/shell_links.h"
 #include "takeoff/commands/clsCmdGatherMsr.h"
+#include "takeoff/commands/clsCmdGatherView.h"
 #include "takeoff/dlg_length_ref_mode.h"
 #include "takeoff/gather_engine.h"
 #include "takeoff/gather_file.h"
 #include "takeoff/gather_master.h"
+#include "takeoff/gather_spread.h"
 
 namespace qdmx {
 
 void Gather_Register() {
   Cmd_RegisterClass(QStringLiteral("clsCmdGatherMsr"), [] { return std::make_shared<clsCmdGatherMsr>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdGatherView"), [] { return std::make_shared<clsCmdGatherView>(); });
   IO_SetElvModeQuery(&Gather_GetElvMode);
   Sel_SetRefSelectOptionQuery(&Gather_RefSelectOption);
   ShellLinks& l = shellLinks();
   l.Gather_SetElvMode = [](short n) { Gather_SetElvMode(n); };
+  l.Gather_InitSpreadView = [](VertViewIf* Form, SpreadGrid& g) { return Gather_InitSpreadView(Form, g); };
+  l.Gather_SetSpreadView = [](VertViewIf* Form, SpreadGrid& g, const QString& c) {
+    return Gather_SetSpreadView(Form, g, c);
+  };
+  l.Gather_GetRowGroup = [](SpreadGrid& g, int col, int row, QString& c) { return Gather_GetRowGroup(g, col, row, c); };
   l.Gather_IsPartKindG = [](const QString& c) { return Gather_IsPartKindG(c); };
+  // The finish grid's commit: an item whose finish left the master keeps its class.
   l.Gather_GetQtyText = [](const GatherData& d, QString& f, double& v, int& n) {
-    return Gather_GetQtyText(d, f, v, n);
+    return Gather_ItemQty(d, f, v, n);
   };
   l.Gather_CalcFileOut = [](VertViewIf* Form, cad::CadControl& view) { return Gather_CalcFileOut(Form, view); };
 }
