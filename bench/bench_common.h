@@ -23,6 +23,20 @@ inline double bestOfThree(const std::function<void()>& f) {
   return best;
 }
 
+// The best of three runs of f on a fresh object made by make, which is
+// built and destroyed outside the time (a load pays neither).
+template <typename Make, typename Fn>
+double bestOfThreeOnFresh(Make&& make, Fn&& f) {
+  double best = 1e30;
+  for (int r = 0; r < 3; ++r) {
+    auto obj = make();
+    const auto t0 = std::chrono::steady_clock::now();
+    f(*obj);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
 inline std::string_view bytesView(const QByteArray& b) { return {b.constData(), static_cast<size_t>(b.size())}; }
 
 }  // namespace qdmx::bench

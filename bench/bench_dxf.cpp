@@ -1,14 +1,19 @@
-// bench-links: qdmx_cad_io dxflib
+// bench-links: qdmx_cad_view dxflib
 //
-// DXF reading: a generated plan of 100k and 200k entities read by our reader
-// (file read, parse, block and property resolution), the ratio of the two
-// runs (about 2 when linear), and libdxflib parsing the same file in the same
-// run for comparison (it is linked here only; the product does not use it).
+// DXF import as the user waits for it: a generated file of 100k LINEs and
+// one of 100k mixed entities (lines, polylines, arcs, texts, circles) loaded
+// into a drawing control the way the base-drawing import does it (file read,
+// parse, conversion, the elements and the view's index). Against it, on the
+// same file in the same run: libdxflib's parse with an adapter that only
+// counts (it is linked here only; the product does not use it), and a bare
+// tokenizer that reads the file and converts every group code and number,
+// the floor no reader can go below. The parse alone (into the reader's
+// model) is shown beside it, named so, and the growth from 100k to 200k.
 
-#include "cad/document/cad_document.h"
 #include "cad/io/dxf_io.h"
 #include "cad/io/dxf_reader.h"
 #include "cad/io/dxf_writer.h"
+#include "cad/view/cad_control.h"
 
 #include "bench_common.h"
 
@@ -17,19 +22,26 @@
 #include <dxflib/dl_dxf.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 using namespace qdmx::cad::dxf;
+using qdmx::bench::seconds;
 
 namespace {
 
 // A plan-like mix: mostly lines, then polylines, arcs, texts and circles,
-// spread over a few layers.
-Drawing generate(int n) {
+// spread over a few layers; or lines alone.
+Drawing generate(int n, bool linesOnly) {
   Drawing d;
   for (const char* name : {"0", "WALL", "DOOR", "TEXT", "FURN"}) {
     Layer l;
@@ -41,7 +53,7 @@ Drawing generate(int n) {
     Entity e;
     e.layer = 1 + i % 4;
     const double x = (i % 1000) * 100.0, y = (i / 1000) * 100.0;
-    const int k = i % 20;
+    const int k = linesOnly ? 0 : i % 20;
     if (k < 12) {
       e.kind = EntityKind::Line;
       e.p[0] = {x, y};
@@ -71,10 +83,10 @@ Drawing generate(int n) {
   return d;
 }
 
-QString writeFile(const QTemporaryDir& dir, int n) {
-  const QString path = dir.filePath(QStringLiteral("bench_%1.dxf").arg(n));
+QString writeFile(const QTemporaryDir& dir, int n, bool linesOnly) {
+  const QString path = dir.filePath(QStringLiteral("bench_%1_%2.dxf").arg(linesOnly ? "lines" : "mixed").arg(n));
   QString err;
-  if (!saveDxfFile(path, generate(n), &err)) std::printf("ERROR writing: %s\n", qPrintable(err));
+  if (!saveDxfFile(path, generate(n, linesOnly), &err)) std::printf("ERROR writing: %s\n", qPrintable(err));
   return path;
 }
 
@@ -97,59 +109,158 @@ long readWithDxflib(const QString& path) {
   return a.count;
 }
 
-size_t readWithOurs(const QString& path) {
+// The floor: the file read (mapped, as our reader does), every line split
+// off, every group code converted, and every value of a numeric group code
+// (reals, integers, flags) converted; strings and handles left as bytes.
+struct Floor {
+  long pairs = 0;
+  double sum = 0;
+};
+
+bool realCode(int c) {
+  return (c >= 10 && c <= 59) || (c >= 110 && c <= 149) || (c >= 210 && c <= 239) || (c >= 460 && c <= 469) ||
+         (c >= 1010 && c <= 1059);
+}
+bool intCode(int c) {
+  return (c >= 60 && c <= 99) || (c >= 160 && c <= 179) || (c >= 270 && c <= 299) || (c >= 370 && c <= 389) ||
+         (c >= 400 && c <= 409) || (c >= 420 && c <= 429) || (c >= 440 && c <= 459) || (c >= 1060 && c <= 1071);
+}
+
+Floor tokenize(const QString& path) {
+  Floor out;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  const qint64 size = f.size();
+  uchar* map = f.map(0, size);
+  if (!map) return out;
+  const char* p = reinterpret_cast<const char*>(map);
+  const char* const end = p + size;
+  auto line = [&](const char*& b, const char*& e) {
+    b = p;
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    e = nl ? nl : end;
+    p = nl ? nl + 1 : end;
+    while (b < e && *b == ' ') ++b;
+    if (e > b && e[-1] == '\r') --e;
+  };
+  while (p < end) {
+    const char *cb, *ce, *vb, *ve;
+    line(cb, ce);
+    if (p >= end) break;
+    line(vb, ve);
+    int code = 0;
+    std::from_chars(cb, ce, code);
+    ++out.pairs;
+    if (realCode(code)) {
+      double v = 0;
+      std::from_chars(vb, ve, v);
+      out.sum += v;
+    } else if (intCode(code)) {
+      long long v = 0;
+      std::from_chars(vb, ve, v);
+      out.sum += static_cast<double>(v);
+    }
+  }
+  f.unmap(map);
+  return out;
+}
+
+size_t parseOnly(const QString& path) {
   Drawing d;
   QString err;
   if (!readDxfFile(path, d, &err)) std::printf("ERROR reading: %s\n", qPrintable(err));
   return d.entities.size();
 }
 
+// The heap in use, for the memory an element costs.
+size_t heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+struct Load {
+  double seconds = 1e30;
+  int elements = 0;
+  double kibPerElement = 0;
+};
+
+// Into a new control as the import does it; the control's creation and
+// destruction are outside the time.
+Load loadIntoControl(const QString& path) {
+  Load r;
+  for (int round = 0; round < 3; ++round) {
+    malloc_trim(0);
+    const size_t before = heapInUse();
+    auto ctl = std::make_unique<qdmx::cad::CadControl>();
+    QString err;
+    bool ok = false;
+    r.seconds = std::min(r.seconds, seconds([&] { ok = qdmx::cad::LoadDXFFile(*ctl, path, &err); }));
+    if (!ok) std::printf("ERROR loading: %s\n", qPrintable(err));
+    r.elements = ctl->elementCount();
+    r.kibPerElement = static_cast<double>(heapInUse() - before) / 1024.0 / std::max(1, r.elements);
+  }
+  return r;
+}
+
 void printSummary() {
   QTemporaryDir dir;
   const auto best = qdmx::bench::bestOfThree;
-  const QString p100 = writeFile(dir, 100000), p200 = writeFile(dir, 200000);
-  size_t n100 = 0, n200 = 0;
-  long l200 = 0;
-  const double ours100 = best([&] { n100 = readWithOurs(p100); });
-  const double ours200 = best([&] { n200 = readWithOurs(p200); });
-  const double lib200 = best([&] { l200 = readWithDxflib(p200); });
-  if (n100 != 100000 || n200 != 200000 || l200 != 200000)
-    std::printf("ERROR entity counts: %zu %zu dxflib %ld\n", n100, n200, l200);
-  std::printf("TIME dxf_read_100k %.3f s\n", ours100);
-  std::printf("TIME dxf_read_200k %.3f s\n", ours200);
-  std::printf("TIME dxflib_read_200k %.3f s\n", lib200);
-  // The whole import: reading and adding the elements to a drawing.
-  int loaded = 0;
-  const double load200 = best([&] {
-    qdmx::cad::CadDocument doc;
-    QString err;
-    if (!qdmx::cad::LoadDXFFile(doc, p200, &err)) std::printf("ERROR loading: %s\n", qPrintable(err));
-    loaded = doc.elementCount();
-  });
-  std::printf("TIME load_dxf_file_200k %.3f s (%d elements)\n", load200, loaded);
-  std::printf("RATIO dxf_read_200k_vs_100k %.2f\n", ours200 / ours100);
-  // How many times faster than libdxflib on the same file.
-  std::printf("RATIO dxf_read_vs_dxflib %.2f\n", lib200 / ours200);
+  double worstVsLib = 1e30, worstVsFloor = 0;
+  struct File {
+    const char* name;
+    bool linesOnly;
+  };
+  for (const File& f : {File{"lines", true}, File{"mixed", false}}) {
+    const QString path = writeFile(dir, 100000, f.linesOnly);
+    long libCount = 0;
+    Floor floor;
+    size_t parsed = 0;
+    const Load load = loadIntoControl(path);
+    const double lib = best([&] { libCount = readWithDxflib(path); });
+    const double tok = best([&] { floor = tokenize(path); });
+    const double parse = best([&] { parsed = parseOnly(path); });
+    if (load.elements != 100000 || libCount != 100000 || parsed != 100000)
+      std::printf("ERROR counts: load %d dxflib %ld parse %zu\n", load.elements, libCount, parsed);
+    std::printf("TIME dxf_%s_100k load into control %.3f s, parse only %.3f s, dxflib %.3f s, tokenizer %.3f s"
+                " (%ld pairs, %.1f MB)\n",
+                f.name, load.seconds, parse, lib, tok, floor.pairs, QFile(path).size() / 1e6);
+    std::printf("RATIO dxf_%s_load_vs_dxflib %.2f\n", f.name, lib / load.seconds);
+    std::printf("RATIO dxf_%s_load_vs_tokenizer %.2f\n", f.name, load.seconds / tok);
+    std::printf("RATIO dxf_%s_parse_only_vs_dxflib %.2f\n", f.name, lib / parse);
+    worstVsLib = std::min(worstVsLib, lib / load.seconds);
+    worstVsFloor = std::max(worstVsFloor, load.seconds / tok);
+    if (!f.linesOnly) {
+      const QString path200 = writeFile(dir, 200000, false);
+      const Load load200 = loadIntoControl(path200);
+      std::printf("TIME dxf_mixed_200k load into control %.3f s\n", load200.seconds);
+      std::printf("MEM dxf_load_kib_per_element_100k %.3f\n", load.kibPerElement);
+      std::printf("MEM dxf_load_kib_per_element_200k %.3f\n", load200.kibPerElement);
+      std::printf("RATIO dxf_load_200k_vs_100k %.2f\n", load200.seconds / load.seconds);
+    }
+  }
+  // the headline figures: the worse of the two files
+  std::printf("RATIO dxf_load_vs_dxflib %.2f\n", worstVsLib);
+  std::printf("RATIO dxf_load_vs_tokenizer %.2f\n", worstVsFloor);
 }
 
-void BM_ReadDxf(benchmark::State& st) {
+void BM_LoadDxfIntoControl(benchmark::State& st) {
   QTemporaryDir dir;
-  const QString path = writeFile(dir, static_cast<int>(st.range(0)));
-  for (auto _ : st) benchmark::DoNotOptimize(readWithOurs(path));
+  const QString path = writeFile(dir, static_cast<int>(st.range(0)), false);
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto ctl = std::make_unique<qdmx::cad::CadControl>();
+    st.ResumeTiming();
+    benchmark::DoNotOptimize(qdmx::cad::LoadDXFFile(*ctl, path));
+    st.PauseTiming();
+    ctl.reset();
+    st.ResumeTiming();
+  }
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
-BENCHMARK(BM_ReadDxf)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
-
-void BM_ReadDxflib(benchmark::State& st) {
-  QTemporaryDir dir;
-  const QString path = writeFile(dir, static_cast<int>(st.range(0)));
-  for (auto _ : st) benchmark::DoNotOptimize(readWithDxflib(path));
-  st.SetItemsProcessed(st.iterations() * st.range(0));
-}
-BENCHMARK(BM_ReadDxflib)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDxfIntoControl)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteDxf(benchmark::State& st) {
-  const Drawing d = generate(static_cast<int>(st.range(0)));
+  const Drawing d = generate(static_cast<int>(st.range(0)), false);
   for (auto _ : st) benchmark::DoNotOptimize(writeDxf(d).size());
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }

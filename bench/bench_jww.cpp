@@ -1,11 +1,13 @@
-// bench-links: qdmx_cad_io
-// Reading JWW drawings of 100,000 and 200,000 figures (lines, arcs, texts and
-// block inserts), as the file reader and as a load into a document. The
-// growth from 100k to 200k should be linear (ratio about 2).
+// bench-links: qdmx_cad_view
+// Loading JWW drawings of 100,000 and 200,000 figures (lines, arcs, texts and
+// block inserts) into a drawing control as the import does it, against the
+// reader's own parse of the same file. The growth from 100k to 200k should be
+// linear (ratio about 2).
 #include <benchmark/benchmark.h>
 
 #include "cad/document/cad_document.h"
 #include "cad/document/element.h"
+#include "cad/view/cad_control.h"
 #include "cad/io/jww_io.h"
 #include "cad/io/jww_reader.h"
 #include "cad/io/jww_writer.h"
@@ -14,7 +16,10 @@
 
 #include <QCoreApplication>
 
-#include <malloc.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -22,7 +27,6 @@ namespace {
 
 using namespace qdmx::cad;
 using qdmx::bench::bestOfThree;
-using qdmx::bench::bytesView;
 
 QByteArray makeFile(int n) {
   jww::Drawing d;
@@ -71,48 +75,62 @@ QByteArray makeFile(int n) {
   return jww::writeJww(d);
 }
 
-// One read of the file; the figure count.
-size_t readOnce(const QByteArray& bytes) {
-  jww::Drawing d;
-  jww::readJww(bytesView(bytes), d, nullptr);
-  return d.entities.size();
+QString writeFile(const QTemporaryDir& dir, int n) {
+  const QString path = dir.filePath(QStringLiteral("bench_%1.jww").arg(n));
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(makeFile(n)) < 0) std::printf("ERROR writing %s\n", qPrintable(path));
+  return path;
 }
 
-double readTime(const QByteArray& bytes) {
-  return bestOfThree([&] { benchmark::DoNotOptimize(readOnce(bytes)); });
-}
-
-double convertTime(const QByteArray& bytes) {
-  jww::Drawing d;
-  jww::readJww(bytesView(bytes), d, nullptr);
+// The reader's own parse of the file (read and decoded into its model).
+double parseTime(const QString& path) {
   return bestOfThree([&] {
-    CadDocument doc;
-    std::vector<ElementRecord> recs;
-    jww::buildRecords(d, doc, recs, nullptr);
-    benchmark::DoNotOptimize(recs.size());
+    jww::Drawing d;
+    jww::readJwFile(path, d, nullptr);
+    benchmark::DoNotOptimize(d.entities.size());
   });
 }
 
-void BM_ReadJww(benchmark::State& st) {
-  const QByteArray bytes = makeFile(static_cast<int>(st.range(0)));
-  for (auto _ : st) benchmark::DoNotOptimize(readOnce(bytes));
+// The load into a drawing control, as the base-drawing import does it.
+double loadTime(const QString& path, int* count) {
+  return qdmx::bench::bestOfThreeOnFresh([] { return std::make_unique<CadControl>(); },
+                                         [&](CadControl& c) {
+                                           if (!LoadJwcFile(c, path, nullptr)) std::printf("ERROR loading\n");
+                                           *count = c.elementCount();
+                                         });
 }
-BENCHMARK(BM_ReadJww)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadJwwIntoControl(benchmark::State& st) {
+  QTemporaryDir dir;
+  const QString path = writeFile(dir, static_cast<int>(st.range(0)));
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto c = std::make_unique<CadControl>();
+    st.ResumeTiming();
+    benchmark::DoNotOptimize(LoadJwcFile(*c, path, nullptr));
+    st.PauseTiming();
+    c.reset();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadJwwIntoControl)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Large blocks always come fresh from the system, so both sizes pay the
-  // same first-touch cost instead of only the one above glibc's threshold.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  const QString a = writeFile(dir, 100000), b = writeFile(dir, 200000);
+  int n1 = 0, n2 = 0;
+  const double p1 = parseTime(a), p2 = parseTime(b);
+  const double l1 = loadTime(a, &n1), l2 = loadTime(b, &n2);
+  std::printf("TIME jww 100k: parse only %.3f s, load into control %.3f s (%d elements); 200k: %.3f s, %.3f s\n", p1,
+              l1, n1, p2, l2);
+  std::printf("RATIO jww_load_vs_parse %.2f\n", l1 / p1);
+  std::printf("RATIO jww_parse_only_200k_vs_100k %.2f\n", p2 / p1);
+  std::printf("RATIO jww_load_200k_vs_100k %.2f\n", l2 / l1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  const QByteArray a = makeFile(100000), b = makeFile(200000);
-  const double r1 = readTime(a), r2 = readTime(b);
-  const double c1 = convertTime(a), c2 = convertTime(b);
-  std::printf("jww read 100k %.3f s, 200k %.3f s; to elements 100k %.3f s, 200k %.3f s\n", r1, r2, c1, c2);
-  std::printf("RATIO jww_read_200k_vs_100k %.2f\n", r2 / r1);
-  std::printf("RATIO jww_elements_200k_vs_100k %.2f\n", c2 / c1);
+  benchmark::Shutdown();
   return 0;
 }

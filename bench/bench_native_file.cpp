@@ -1,15 +1,20 @@
-// bench-links: qdmx_cad_document
+// bench-links: qdmx_cad_view
 //
 // The native drawing file: saving and loading 100k and 200k lines, the file
 // size per element, and the ratio of the 200k run to the 100k run (about 2
-// when the work is linear).
+// when the work is linear). The load into a drawing control (what opening a
+// drawing costs) is set against the file's own parse into a bare document.
 
 #include "cad/document/cad_document.h"
 #include "cad/document/native_file.h"
+#include "cad/view/cad_control.h"
+
+#include "bench_common.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -17,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace qdmx::cad;
 
@@ -70,7 +76,7 @@ double seconds(const std::function<void()>& f) {
 void printSummary() {
     QTemporaryDir dir;
     struct Run {
-        double save = 1e9, load = 1e9;
+        double save = 1e9, load = 1e9, parse = 1e9, control = 1e9;
         double bytesPerElement = 0;
     };
     auto run = [&dir](int n) {
@@ -86,6 +92,17 @@ void printSummary() {
             if (loaded.elementCount() != doc.elementCount()) std::printf("ERROR load of %d lines: %s\n", n, qPrintable(LastFileError(loaded)));
         }
         r.bytesPerElement = static_cast<double>(QFileInfo(p).size()) / n;
+        r.parse = qdmx::bench::bestOfThree([&] {
+            QFile f(p);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray bytes = f.readAll();
+            CadDocument fresh;
+            fresh.setUndoRecording(false);
+            QString error;
+            if (!native::readDrawing(bytes, fresh, error)) std::printf("ERROR parse: %s\n", qPrintable(error));
+        });
+        r.control = qdmx::bench::bestOfThreeOnFresh([] { return std::make_unique<CadControl>(); },
+                                                    [&](CadControl& c) { c.LoadFile(p); });
         return r;
     };
     const Run a = run(100000), b = run(200000);
@@ -96,6 +113,10 @@ void printSummary() {
     std::printf("SIZE bytes_per_element %.1f\n", a.bytesPerElement);
     std::printf("RATIO save_file %.2f\n", b.save / a.save);
     std::printf("RATIO load_file %.2f\n", b.load / a.load);
+    std::printf("TIME native 100k: parse only %.3f s, load into control %.3f s; 200k: %.3f s, %.3f s\n", a.parse,
+                a.control, b.parse, b.control);
+    std::printf("RATIO native_load_vs_parse %.2f\n", a.control / a.parse);
+    std::printf("RATIO native_load_200k_vs_100k %.2f\n", b.control / a.control);
 }
 
 }  // namespace

@@ -1,19 +1,23 @@
-// bench-links: qdmx_cad_io
-// Reading SFC drawings of 100,000 and 200,000 features (lines, arcs, circles,
-// polylines and Japanese texts on several layers) as the model reader and as
-// a load into a document. The growth from 100k to 200k should be linear
-// (ratio about 2).
+// bench-links: qdmx_cad_view
+// Loading SFC drawings of 100,000 and 200,000 features (lines, arcs, circles,
+// polylines and Japanese texts on several layers) into a drawing control as
+// the import does it, against the reader's own parse of the same file. The
+// growth from 100k to 200k should be linear (ratio about 2).
 #include <benchmark/benchmark.h>
 
 #include "cad/document/cad_document.h"
 #include "cad/io/sxf_io.h"
 #include "cad/io/sxf_model.h"
+#include "cad/view/cad_control.h"
 
 #include "bench_common.h"
 
 #include <QCoreApplication>
 
-#include <malloc.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -21,7 +25,6 @@ namespace {
 
 using namespace qdmx::cad;
 using qdmx::bench::bestOfThree;
-using qdmx::bench::bytesView;
 
 QByteArray makeFile(int n) {
   sxf::Drawing d;
@@ -56,47 +59,62 @@ QByteArray makeFile(int n) {
   return sxf::writeSfc(d, QStringLiteral("bench.sfc"), QStringLiteral("2026-01-01T00:00:00"));
 }
 
-// One read of the file; the feature count.
-size_t readOnce(const QByteArray& bytes) {
-  sxf::Drawing d;
-  sxf::readSfc(bytesView(bytes), d, nullptr);
-  return d.figures.size();
+QString writeFile(const QTemporaryDir& dir, int n) {
+  const QString path = dir.filePath(QStringLiteral("bench_%1.sfc").arg(n));
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(makeFile(n)) < 0) std::printf("ERROR writing %s\n", qPrintable(path));
+  return path;
 }
 
-double readTime(const QByteArray& bytes) {
-  return bestOfThree([&] { benchmark::DoNotOptimize(readOnce(bytes)); });
-}
-
-double loadTime(const QByteArray& bytes) {
+// The reader's own parse of the file (read and decoded into its model).
+double parseTime(const QString& path) {
   return bestOfThree([&] {
     sxf::Drawing d;
-    sxf::readSfc(bytesView(bytes), d, nullptr);
-    CadDocument doc;
-    doc.setUndoRecording(false);
-    sxf::addDrawing(doc, d, nullptr);
-    benchmark::DoNotOptimize(doc.elementCount());
+    sxf::readSxfFile(path, d, nullptr);
+    benchmark::DoNotOptimize(d.figures.size());
   });
 }
 
-void BM_ReadSfc(benchmark::State& st) {
-  const QByteArray bytes = makeFile(static_cast<int>(st.range(0)));
-  for (auto _ : st) benchmark::DoNotOptimize(readOnce(bytes));
+// The load into a drawing control, as the base-drawing import does it.
+double loadTime(const QString& path, int* count) {
+  return qdmx::bench::bestOfThreeOnFresh([] { return std::make_unique<CadControl>(); },
+                                         [&](CadControl& c) {
+                                           if (!LoadSXFFile(c, path, nullptr)) std::printf("ERROR loading\n");
+                                           *count = c.elementCount();
+                                         });
 }
-BENCHMARK(BM_ReadSfc)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSfcIntoControl(benchmark::State& st) {
+  QTemporaryDir dir;
+  const QString path = writeFile(dir, static_cast<int>(st.range(0)));
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto c = std::make_unique<CadControl>();
+    st.ResumeTiming();
+    benchmark::DoNotOptimize(LoadSXFFile(*c, path, nullptr));
+    st.PauseTiming();
+    c.reset();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadSfcIntoControl)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  const QString a = writeFile(dir, 100000), b = writeFile(dir, 200000);
+  int n1 = 0, n2 = 0;
+  const double p1 = parseTime(a), p2 = parseTime(b);
+  const double l1 = loadTime(a, &n1), l2 = loadTime(b, &n2);
+  std::printf("TIME sfc %.1f MB 100k: parse only %.3f s, load into control %.3f s (%d elements); 200k: %.3f s, %.3f s\n",
+              QFile(a).size() / 1e6, p1, l1, n1, p2, l2);
+  std::printf("RATIO sfc_load_vs_parse %.2f\n", l1 / p1);
+  std::printf("RATIO sfc_parse_only_200k_vs_100k %.2f\n", p2 / p1);
+  std::printf("RATIO sfc_load_200k_vs_100k %.2f\n", l2 / l1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  const QByteArray a = makeFile(100000), b = makeFile(200000);
-  const double r1 = readTime(a), r2 = readTime(b);
-  const double l1 = loadTime(a), l2 = loadTime(b);
-  std::printf("sfc %.1f MB / %.1f MB; read 100k %.3f s, 200k %.3f s; into a document 100k %.3f s, 200k %.3f s\n",
-              a.size() / 1e6, b.size() / 1e6, r1, r2, l1, l2);
-  std::printf("RATIO sfc_read_200k_vs_100k %.2f\n", r2 / r1);
-  std::printf("RATIO sfc_load_200k_vs_100k %.2f\n", l2 / l1);
+  benchmark::Shutdown();
   return 0;
 }

@@ -182,8 +182,10 @@ void printRatios() {
     const double smallSide = kSide / std::sqrt(10.0);
     CadControl small;
     fillLines(small, 10000, smallSide);
+    // both at the same scale, so that the pick reaches as far: what is near
+    // the point is alike, the drawings' sizes are not
     auto pickTime = [](CadControl& ctl, double side) {
-        ctl.SetViewArea(0, 0, side / 10, side / 10);
+        ctl.SetViewArea(0, 0, kSide / 10, kSide / 10);
         std::mt19937 rng(9);
         std::uniform_real_distribution<double> pos(0, side);
         return seconds([&] {

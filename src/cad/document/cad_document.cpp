@@ -5,6 +5,7 @@
 #include "cad/document/undo_step.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qdmx::cad {
 
@@ -495,6 +496,90 @@ void CadDocument::replaceContent(CadDocument& source) {
     source.partDefs_.clear();
     emit selectionChanged();
     emit changed();
+}
+
+// ---- bulk loads -----------------------------------------------------------------
+
+struct CadDocument::BulkLoad::Saved {
+    int32_t nextNo;
+    int64_t zFront, zBack;
+    std::array<LayerInfo, kLayerCount> layers;
+    CurrentAttr attr;
+    std::map<QString, PartDefGeom> partDefs;
+    QByteArray systemArea;
+    std::array<uint32_t, kPaletteSize> palette;
+    DrawArea drawArea;
+    bool recordUndo;
+    bool blocked;
+};
+
+CadDocument::BulkLoad::BulkLoad(CadDocument& doc) : doc_(doc) {
+    if (doc.bulkDepth_++ > 0) return;
+    saved_.reset(new Saved{doc.nextNo_, doc.zFront_, doc.zBack_, doc.layers_, doc.attr_, doc.partDefs_,
+                           doc.systemArea_, doc.palette_, doc.drawArea_, doc.recordUndo_, doc.signalsBlocked()});
+    // the open step stays as it is for a load that is taken back
+    doc.recordUndo_ = false;
+    // the box index of the document is built again when next asked, packed
+    doc.spatial_->clear();
+    doc.spatialBuilt_ = false;
+    doc.bulkBlocks_ = !saved_->blocked;
+    doc.blockSignals(true);
+}
+
+void CadDocument::BulkLoad::finish() {
+    CadDocument& d = doc_;
+    d.recordUndo_ = saved_->recordUndo;
+    d.bulkBlocks_ = false;
+    d.blockSignals(saved_->blocked);
+    saved_.reset();
+    --d.bulkDepth_;
+}
+
+CadDocument::BulkLoad::~BulkLoad() {
+    if (!saved_) {
+        if (!done_) --doc_.bulkDepth_;
+        return;
+    }
+    CadDocument& d = doc_;
+    const Saved& s = *saved_;
+    // newest first, without a list of them (this may run while unwinding)
+    while (!d.elements_.empty() && d.elements_.rbegin()->first >= s.nextNo) d.removeRaw(d.elements_.rbegin()->first);
+    d.nextNo_ = s.nextNo;
+    d.zFront_ = s.zFront;
+    d.zBack_ = s.zBack;
+    d.layers_ = s.layers;
+    d.rebuildLayerNames();
+    d.attr_ = s.attr;
+    d.partDefs_ = std::move(saved_->partDefs);
+    d.systemArea_ = s.systemArea;
+    d.palette_ = s.palette;
+    d.drawArea_ = s.drawArea;
+    d.spatial_->clear();
+    d.spatialBuilt_ = false;
+    finish();
+}
+
+void CadDocument::BulkLoad::commit() {
+    if (done_) return;
+    done_ = true;
+    if (!saved_) {
+        --doc_.bulkDepth_;  // joined: the outer load commits
+        return;
+    }
+    CadDocument& d = doc_;
+    d.clearUndoHistory();
+    finish();
+    emit d.changed();
+}
+
+bool CadDocument::reportProgress(int percent) {
+    cancelAsked_ = false;
+    // a bulk load holds the element signals back, not its progress
+    const bool lift = bulkBlocks_;
+    if (lift) blockSignals(false);
+    emit progress(percent);
+    if (lift) blockSignals(true);
+    return !std::exchange(cancelAsked_, false);
 }
 
 void CadDocument::numberAfter(const CadDocument& target) {

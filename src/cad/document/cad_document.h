@@ -323,8 +323,35 @@ public:
     // Whether every index agrees with the element records (for tests); the
     // first disagreement is described in `why`.
     bool checkIndexes(QString* why = nullptr) const;
-    // Raises OnProgress.
-    void reportProgress(int percent) { emit progress(percent); }
+    // Raises OnProgress; false when a handler asked the running load to stop
+    // (cancelProgress), which the load then does, leaving the drawing as before.
+    bool reportProgress(int percent);
+    // For a progress handler: the load that reported stops.
+    void cancelProgress() { cancelAsked_ = true; }
+
+    // A file load's additions as one change. Until commit the elements go in
+    // without a signal each and without undo recording; commit ends the
+    // history (as every load does) and raises one wholesale change, so that
+    // a view builds its index once, packed. Left without commit (a failed or
+    // cancelled load), it takes every addition back: elements, layers,
+    // attributes, part definitions and the numbering are as before, and no
+    // view has seen any of it. A bulk load inside another one joins it.
+    class BulkLoad {
+    public:
+        explicit BulkLoad(CadDocument& doc);
+        ~BulkLoad();
+        BulkLoad(const BulkLoad&) = delete;
+        BulkLoad& operator=(const BulkLoad&) = delete;
+        void commit();
+
+    private:
+        struct Saved;
+        void finish();
+        CadDocument& doc_;
+        std::unique_ptr<Saved> saved_;  // null when joined to an outer load
+        bool done_ = false;
+    };
+    bool inBulkLoad() const { return bulkDepth_ > 0; }
     // Undo recording; a temporary document filled by a loader may switch it
     // off to save the memory of a step nobody will undo.
     bool undoRecording() const { return recordUndo_; }
@@ -436,6 +463,9 @@ private:
     std::unique_ptr<UndoStep> open_;
     std::shared_ptr<UndoHistory> history_;
     bool recordUndo_ = true;
+    int bulkDepth_ = 0;
+    bool bulkBlocks_ = false;  // the outermost bulk load blocked the signals
+    bool cancelAsked_ = false;
 };
 
 }  // namespace qdmx::cad

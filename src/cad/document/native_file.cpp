@@ -700,6 +700,8 @@ QString groupNameOf(const ElementRecord& r) {
 
 namespace native {
 
+QString cancelledMessage() { return QStringLiteral("the load was cancelled"); }
+
 void setLastFileError(CadDocument& doc, const QString& error) {
     doc.setProperty(kErrorProperty, error);
 }
@@ -1252,8 +1254,10 @@ bool CadDocument::LoadFile(const QString& path) {
         fresh.setUndoRecording(false);  // the swap drops the history anyway
         fresh.numberAfter(*this);
         QString error;
-        if (!native::readDrawing(bytes, fresh, error, nullptr, [this](int p) { reportProgress(p * 9 / 10); }))
-            return fail(error);
+        bool cancelled = false;
+        auto progress = [this, &cancelled](int p) { cancelled = cancelled || !reportProgress(p * 9 / 10); };
+        if (!native::readDrawing(bytes, fresh, error, nullptr, progress)) return fail(error);
+        if (cancelled) return fail(native::cancelledMessage());
         replaceContent(fresh);
     } catch (const std::bad_alloc&) {
         // the drawing is untouched until the swap

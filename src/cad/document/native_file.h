@@ -51,6 +51,8 @@ bool readDrawing(const QByteArray& bytes, CadDocument& into, QString& error,
                  MetaMap* extra = nullptr, const ProgressFn& progress = {});
 
 void setLastFileError(CadDocument& doc, const QString& error);
+// Why a load stopped by its progress handler failed.
+QString cancelledMessage();
 
 }  // namespace native
 

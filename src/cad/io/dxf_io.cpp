@@ -1,6 +1,7 @@
 #include "cad/io/dxf_io.h"
 
 #include "cad/document/cad_document.h"
+#include "cad/document/native_file.h"
 #include "cad/document/element_shape.h"
 #include "cad/io/dxf_reader.h"
 #include "cad/io/dxf_writer.h"
@@ -212,8 +213,9 @@ bool Importer::run(QString* error) {
   records.reserve(d_.entities.size());
   for (const dxf::Entity& e : d_.entities) convert(e, records);
   // Everything is known to be addable; only now the drawing changes.
-  io::commitRecords(doc_, records, plan_.newNames);
-  return true;
+  if (io::commitRecords(doc_, records, plan_.newNames)) return true;
+  if (error) *error = native::cancelledMessage();
+  return false;
 }
 
 // ---- export ------------------------------------------------------------------
@@ -461,8 +463,15 @@ bool SetDXFImportLayer(CadDocument& doc, const QStringList& srcNames, const QStr
 void ClearDXFImportLayer(CadDocument& doc) { io::setExchangeLayerMap(doc, io::LayerMap{}); }
 
 bool addDxfDrawing(CadDocument& doc, const dxf::Drawing& drawing, QString* error) {
+  CadDocument::BulkLoad bulk(doc);
+  if (!doc.reportProgress(0)) {
+    if (error) *error = native::cancelledMessage();
+    return false;
+  }
   Importer im(doc, drawing);
-  return im.run(error);
+  if (!im.run(error)) return false;
+  bulk.commit();
+  return true;
 }
 
 dxf::Drawing dxfDrawingOf(const CadDocument& doc) {
@@ -483,7 +492,6 @@ bool LoadDXFFile(CadDocument& doc, const QString& path, QString* error) {
     for (const auto& [name, count] : d.skipped) kinds << QStringLiteral("%1 %2").arg(name).arg(count);
     Com_TraceError(QStringLiteral("LoadDXFFile %1 skipped %2 entities: %3").arg(path).arg(d.skippedCount).arg(kinds.join(QStringLiteral(", "))));
   }
-  doc.reportProgress(0);
   return addDxfDrawing(doc, d, error);
 }
 

@@ -281,26 +281,24 @@ LayerPlan planImportLayers(CadDocument& doc, const std::vector<QString>& names,
   return plan;
 }
 
-void commitRecords(CadDocument& doc, std::vector<ElementRecord>& records,
-                   const std::vector<std::pair<int, QString>>& newLayerNames) {
+bool commitRecords(CadDocument& doc, std::vector<ElementRecord>& records,
+                   const std::vector<std::pair<int, QString>>& newLayerNames, size_t* refused) {
   for (const auto& [n, name] : newLayerNames) {
     bool w, s, p;
     QString old;
     doc.GetLayerNoInfo(n, old, w, s, p);
     doc.SetLayerNoInfo(n, name, w, true, true);
   }
+  doc.reserveElements(records.size());
   const size_t total = records.size();
-  size_t done = 0;
-  int lastPercent = -1;
-  for (ElementRecord& r : records) {
-    doc.insertRecord(std::move(r));  // non-finite geometry is refused there, the rest goes on
-    ++done;
-    const int percent = static_cast<int>(done * 100 / std::max<size_t>(1, total));
-    if (percent / 10 != lastPercent / 10) {
-      doc.reportProgress(percent);
-      lastPercent = percent;
-    }
+  const size_t step = std::max<size_t>(1, total / 10);
+  for (size_t done = 0; done < total;) {
+    const size_t end = std::min(total, done + step);
+    for (; done < end; ++done)
+      if (doc.insertRecord(std::move(records[done])) == 0 && refused) ++*refused;  // non-finite geometry
+    if (!doc.reportProgress(static_cast<int>(done * 100 / total))) return false;
   }
+  return true;
 }
 
 // ---- text --------------------------------------------------------------------

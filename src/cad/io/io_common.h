@@ -118,9 +118,10 @@ LayerPlan planImportLayers(CadDocument& doc, const std::vector<QString>& names,
                            const std::vector<bool>& used, bool emptyToWorking);
 // Names the plan's new layers (shown, pickable) and inserts the records,
 // reporting progress at each 10 %. Records with non-finite geometry are
-// refused by the drawing; the rest go in.
-void commitRecords(CadDocument& doc, std::vector<ElementRecord>& records,
-                   const std::vector<std::pair<int, QString>>& newLayerNames);
+// refused by the drawing (counted in `refused`); the rest go in. False when a
+// progress handler cancelled (the caller's bulk load then takes it all back).
+bool commitRecords(CadDocument& doc, std::vector<ElementRecord>& records,
+                   const std::vector<std::pair<int, QString>>& newLayerNames, size_t* refused = nullptr);
 
 // ---- text --------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "cad/io/jww_io.h"
 
 #include "cad/document/cad_document.h"
+#include "cad/document/native_file.h"
 #include "cad/document/element.h"
 #include "cad/document/element_shape.h"
 #include "cad/io/io_common.h"
@@ -784,14 +785,19 @@ bool LoadJwcFile(CadDocument& doc, const QString& path, QString* error) {
   jww::ImportStats stats;
   Importer imp(d, doc, recs, stats, mapped ? importMap(doc) : pl.map);
   if (!imp.run(error)) return false;
-  for (auto& rec : recs) {
-    if (doc.insertRecord(std::move(rec)) == 0) {
-      // Layers are 0..255 by construction; nothing else refuses a plain element.
-      if (error) *error = QStringLiteral("an element could not be added");
-      return false;
-    }
+  CadDocument::BulkLoad bulk(doc);
+  size_t refused = 0;
+  if (!doc.reportProgress(0) || !io::commitRecords(doc, recs, {}, &refused)) {
+    if (error) *error = native::cancelledMessage();
+    return false;
+  }
+  if (refused) {
+    // Layers are 0..255 by construction; only non-finite geometry is refused.
+    if (error) *error = QStringLiteral("an element could not be added");
+    return false;
   }
   if (!mapped) nameLayers(doc, pl);
+  bulk.commit();
   keepGroupScales(doc, d, mapped ? importMap(doc) : pl.map, mapped);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "cad/io/sxf_io.h"
 
 #include "cad/document/cad_document.h"
+#include "cad/document/native_file.h"
 #include "cad/io/io_common.h"
 #include "platform/trace.h"
 
@@ -64,7 +65,7 @@ void Importer::planLayers() {
   plan_ = io::planImportLayers(doc_, names, used, true);
 }
 
-bool Importer::run(QString*) {
+bool Importer::run(QString* error) {
   const int workingLayer = doc_.currentAttr().layer;
   // an unused working layer (a fresh drawing's) is hidden until something uses it
   const bool workingUnused = doc_.layer(workingLayer).name.isEmpty() && doc_.LayerElements(workingLayer).Count() == 0;
@@ -91,7 +92,10 @@ bool Importer::run(QString*) {
     records.push_back(std::move(r));
   }
   const bool onWorking = std::any_of(records.begin(), records.end(), [&](const ElementRecord& r) { return r.layer == workingLayer; });
-  io::commitRecords(doc_, records, plan_.newNames);
+  if (!io::commitRecords(doc_, records, plan_.newNames)) {
+    if (error) *error = native::cancelledMessage();
+    return false;
+  }
   if (workingUnused && onWorking) doc_.SetLayerNoInfo(workingLayer, doc_.layer(workingLayer).name, false, true, true);
   // A layer the load made shows and picks as the file says.
   for (const auto& [n, name] : plan_.newNames) {
@@ -255,8 +259,15 @@ Drawing Exporter::run() {
 namespace sxf {
 
 bool addDrawing(CadDocument& doc, const Drawing& d, QString* error) {
+  CadDocument::BulkLoad bulk(doc);
+  if (!doc.reportProgress(0)) {
+    if (error) *error = native::cancelledMessage();
+    return false;
+  }
   Importer im(doc, d);
-  return im.run(error);
+  if (!im.run(error)) return false;
+  bulk.commit();
+  return true;
 }
 
 Drawing drawingOf(const CadDocument& doc) {
@@ -276,7 +287,6 @@ bool LoadSXFFile(CadDocument& doc, const QString& path, QString* error) {
   }
   if (d.skipped > 0)
     Com_TraceError(QStringLiteral("LoadSXFFile %1 skipped %2 features: %3").arg(path).arg(d.skipped).arg(d.skippedText()));
-  doc.reportProgress(0);
   return sxf::addDrawing(doc, d, error);
 }
 

@@ -39,6 +39,7 @@ CadControl::CadControl(QObject* parent) : CadDocument(parent), index_(std::make_
     connect(this, &CadDocument::progress, this, [this](int percent) {
         int cancel = 0;
         emit OnProgress(percent, cancel);
+        if (cancel) cancelProgress();
     });
 }
 

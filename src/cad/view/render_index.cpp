@@ -30,9 +30,150 @@ QRectF toRect(const BBox& b) {
 }
 }  // namespace
 
+// A load indexes everything at once into a packed, read-only tree (items
+// sorted along a Hilbert curve, nodes of 16 built bottom-up, all in flat
+// arrays); later single changes go to a small R*-tree beside it, and an
+// element changed or removed since the packing is marked dead there.
+struct Packed {
+    static constexpr size_t kNode = 16;
+    struct Box {
+        double x1, y1, x2, y2;
+        bool meets(const Box& o) const { return x1 <= o.x2 && o.x1 <= x2 && y1 <= o.y2 && o.y1 <= y2; }
+        void add(const Box& o) {
+            x1 = std::min(x1, o.x1);
+            y1 = std::min(y1, o.y1);
+            x2 = std::max(x2, o.x2);
+            y2 = std::max(y2, o.y2);
+        }
+    };
+    std::vector<int32_t> nos;     // ascending numbers of the packed items
+    std::vector<Box> itemBoxes;   // by position in nos
+    std::vector<uint8_t> dead;    // changed or removed since the packing
+    size_t live = 0;
+    std::vector<Box> boxes;       // leaves (in curve order), then the nodes level by level
+    std::vector<uint32_t> refs;   // leaf: item position; node: its first child
+    std::vector<size_t> levelEnds;
+    mutable std::optional<Box> liveBounds;  // union of the live items, worked out when asked
+
+    void clear() { *this = Packed(); }
+
+    static uint32_t hilbert(uint32_t x, uint32_t y) {
+        // the position along a 2^16 x 2^16 Hilbert curve
+        uint32_t d = 0;
+        for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
+            const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+            d += s * s * ((3 * rx) ^ ry);
+            if (ry == 0) {
+                if (rx == 1) {
+                    x = s - 1 - x;
+                    y = s - 1 - y;
+                }
+                std::swap(x, y);
+            }
+        }
+        return d;
+    }
+
+    void build() {
+        const size_t n = nos.size();
+        dead.assign(n, 0);
+        live = n;
+        liveBounds.reset();
+        boxes.clear();
+        refs.clear();
+        levelEnds.clear();
+        if (n == 0) return;
+        Box all = itemBoxes[0];
+        for (const Box& b : itemBoxes) all.add(b);
+        size_t total = n, count = n;
+        levelEnds.push_back(n);
+        do {
+            count = (count + kNode - 1) / kNode;
+            total += count;
+            levelEnds.push_back(total);
+        } while (count != 1);
+        const double w = all.x2 - all.x1, h = all.y2 - all.y1;
+        const double sx = w > 0 ? 65535.0 / w : 0, sy = h > 0 ? 65535.0 / h : 0;
+        std::vector<std::pair<uint32_t, uint32_t>> order(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Box& b = itemBoxes[i];
+            const auto cx = static_cast<uint32_t>(((b.x1 + b.x2) / 2 - all.x1) * sx);
+            const auto cy = static_cast<uint32_t>(((b.y1 + b.y2) / 2 - all.y1) * sy);
+            order[i] = {hilbert(std::min(cx, 65535u), std::min(cy, 65535u)), static_cast<uint32_t>(i)};
+        }
+        std::sort(order.begin(), order.end());
+        boxes.resize(total);
+        refs.resize(total);
+        for (size_t i = 0; i < n; ++i) {
+            boxes[i] = itemBoxes[order[i].second];
+            refs[i] = order[i].second;
+        }
+        size_t pos = 0, out = n;
+        for (size_t l = 0; l + 1 < levelEnds.size(); ++l) {
+            const size_t end = levelEnds[l];
+            while (pos < end) {
+                const size_t first = pos;
+                Box b = boxes[pos];
+                for (size_t j = 0; j < kNode && pos < end; ++j, ++pos) b.add(boxes[pos]);
+                boxes[out] = b;
+                refs[out] = static_cast<uint32_t>(first);
+                ++out;
+            }
+        }
+    }
+
+    // position in nos of a live item, or -1
+    ptrdiff_t find(int32_t no) const {
+        auto it = std::lower_bound(nos.begin(), nos.end(), no);
+        if (it == nos.end() || *it != no) return -1;
+        const ptrdiff_t i = it - nos.begin();
+        return dead[static_cast<size_t>(i)] ? -1 : i;
+    }
+    void kill(ptrdiff_t i) {
+        dead[static_cast<size_t>(i)] = 1;
+        --live;
+        liveBounds.reset();
+    }
+
+    template <typename Out>
+    void query(const Box& q, Out&& out) const {
+        if (boxes.empty()) return;
+        const size_t n = nos.size();
+        size_t stack[256];  // at most 15 pending per level, 8 levels for 2^31 items
+        size_t top = 0;
+        stack[top++] = boxes.size() - 1;  // the root
+        while (top) {
+            const size_t node = stack[--top];
+            const size_t level = static_cast<size_t>(std::upper_bound(levelEnds.begin(), levelEnds.end(), node) - levelEnds.begin());
+            const size_t first = refs[node];
+            const size_t end = std::min(first + kNode, levelEnds[level - 1]);
+            for (size_t c = first; c < end; ++c) {
+                if (!boxes[c].meets(q)) continue;
+                if (c >= n) {
+                    stack[top++] = c;
+                } else if (!dead[refs[c]]) {
+                    out(nos[refs[c]]);
+                }
+            }
+        }
+    }
+
+    const std::optional<Box>& bounds() const {
+        if (!liveBounds && live) {
+            for (size_t i = 0; i < nos.size(); ++i) {
+                if (dead[i]) continue;
+                if (liveBounds) liveBounds->add(itemBoxes[i]);
+                else liveBounds = itemBoxes[i];
+            }
+        }
+        return liveBounds;
+    }
+};
+
 struct RenderIndex::Impl {
+    Packed packed;
     bgi::rtree<Value, bgi::rstar<16>> tree;
-    std::unordered_map<int32_t, BBox> boxes;
+    std::unordered_map<int32_t, BBox> boxes;  // of the elements in the tree
 };
 
 RenderIndex::RenderIndex() : d_(std::make_unique<Impl>()) {}
@@ -66,76 +207,104 @@ QRectF RenderIndex::extentOf(const CadDocument& doc, const ElementRecord& rec) {
     return drawnExtent(doc, rec, r) ? r : QRectF();
 }
 
+namespace {
+Packed::Box toPacked(const QRectF& r) { return {r.left(), r.top(), r.right(), r.bottom()}; }
+QRectF toRect(const Packed::Box& b) { return QRectF(QPointF(b.x1, b.y1), QPointF(b.x2, b.y2)); }
+}  // namespace
+
 void RenderIndex::rebuild(const CadDocument& doc) {
+    d_->tree.clear();
     d_->boxes.clear();
+    Packed& p = d_->packed;
+    p.nos.clear();
+    p.itemBoxes.clear();
     const std::size_t n = static_cast<std::size_t>(std::max(0, doc.elementCount()));
-    if (n == 0) {
-        // a cleared document: nothing to walk or pack
-        d_->tree.clear();
-        return;
-    }
-    std::vector<Value> values;
-    values.reserve(n);
-    d_->boxes.reserve(n);
+    p.nos.reserve(n);
+    p.itemBoxes.reserve(n);
+    // the walk is in ascending numbers, so the packed numbers are sorted
     doc.forEachRecord([&](const ElementRecord& rec) {
         QRectF e;
         if (!drawnExtent(doc, rec, e)) return;
-        values.emplace_back(toBox(e), rec.elmNo);
+        p.nos.push_back(rec.elmNo);
+        p.itemBoxes.push_back(toPacked(e));
     });
-    for (const Value& v : values) d_->boxes.emplace(v.second, v.first);
-    // the range constructor packs the tree in one go
-    d_->tree = bgi::rtree<Value, bgi::rstar<16>>(values.begin(), values.end());
+    if (!std::is_sorted(p.nos.begin(), p.nos.end())) {
+        std::vector<size_t> idx(p.nos.size());
+        for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+        std::sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return p.nos[a] < p.nos[b]; });
+        std::vector<int32_t> nos(idx.size());
+        std::vector<Packed::Box> bs(idx.size());
+        for (size_t i = 0; i < idx.size(); ++i) {
+            nos[i] = p.nos[idx[i]];
+            bs[i] = p.itemBoxes[idx[i]];
+        }
+        p.nos.swap(nos);
+        p.itemBoxes.swap(bs);
+    }
+    p.build();
 }
 
 std::optional<QRectF> RenderIndex::remove(int32_t elmNo) {
     auto it = d_->boxes.find(elmNo);
-    if (it == d_->boxes.end()) return std::nullopt;
-    const BBox b = it->second;
-    d_->tree.remove(Value(b, elmNo));
-    d_->boxes.erase(it);
-    return toRect(b);
+    if (it != d_->boxes.end()) {
+        const BBox b = it->second;
+        d_->tree.remove(Value(b, elmNo));
+        d_->boxes.erase(it);
+        return toRect(b);
+    }
+    const ptrdiff_t i = d_->packed.find(elmNo);
+    if (i < 0) return std::nullopt;
+    d_->packed.kill(i);
+    return toRect(d_->packed.itemBoxes[static_cast<size_t>(i)]);
 }
 
 std::optional<QRectF> RenderIndex::update(const CadDocument& doc, int32_t elmNo) {
     const ElementRecord* rec = doc.record(elmNo);
     QRectF now;
     if (!rec || !drawnExtent(doc, *rec, now)) return remove(elmNo);
-    auto it = d_->boxes.find(elmNo);
-    if (it != d_->boxes.end()) {
-        const QRectF old = toRect(it->second);
-        if (old == now) return old;  // a change that kept the place (visibility, colour ...)
-        remove(elmNo);
-        const BBox b = toBox(now);
-        d_->tree.insert(Value(b, elmNo));
-        d_->boxes.emplace(elmNo, b);
-        return old;
-    }
+    const std::optional<QRectF> old = extent(elmNo);
+    if (old && *old == now) return old;  // a change that kept the place (visibility, colour ...)
+    if (old) remove(elmNo);
     const BBox b = toBox(now);
     d_->tree.insert(Value(b, elmNo));
     d_->boxes.emplace(elmNo, b);
-    return std::nullopt;
+    return old;
 }
 
 std::optional<QRectF> RenderIndex::extent(int32_t elmNo) const {
     auto it = d_->boxes.find(elmNo);
-    if (it == d_->boxes.end()) return std::nullopt;
-    return toRect(it->second);
+    if (it != d_->boxes.end()) return toRect(it->second);
+    const ptrdiff_t i = d_->packed.find(elmNo);
+    if (i < 0) return std::nullopt;
+    return toRect(d_->packed.itemBoxes[static_cast<size_t>(i)]);
 }
 
 std::vector<int32_t> RenderIndex::query(const QRectF& box) const {
-    std::vector<Value> hits;
-    d_->tree.query(bgi::intersects(toBox(box.normalized())), std::back_inserter(hits));
+    const QRectF q = box.normalized();
     std::vector<int32_t> out;
-    out.reserve(hits.size());
-    for (const Value& v : hits) out.push_back(v.second);
+    d_->packed.query(toPacked(q), [&out](int32_t no) { out.push_back(no); });
+    if (!d_->tree.empty()) {
+        std::vector<Value> hits;
+        d_->tree.query(bgi::intersects(toBox(q)), std::back_inserter(hits));
+        for (const Value& v : hits) out.push_back(v.second);
+    }
     return out;
 }
 
 std::optional<QRectF> RenderIndex::bounds() const {
-    if (d_->tree.empty()) return std::nullopt;
-    return toRect(d_->tree.bounds());
+    // by hand: QRectF::united drops boxes without size (a lone point)
+    std::optional<Packed::Box> out = d_->packed.bounds();
+    if (!d_->tree.empty()) {
+        const BBox t = d_->tree.bounds();
+        const Packed::Box b{t.min_corner().get<0>(), t.min_corner().get<1>(), t.max_corner().get<0>(),
+                            t.max_corner().get<1>()};
+        if (out) out->add(b);
+        else out = b;
+    }
+    if (!out) return std::nullopt;
+    return toRect(*out);
 }
 
-std::size_t RenderIndex::size() const { return d_->tree.size(); }
+std::size_t RenderIndex::size() const { return d_->packed.live + d_->tree.size(); }
 
 }  // namespace qdmx::cad

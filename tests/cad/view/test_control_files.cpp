@@ -5,11 +5,15 @@
 #include "cad/view/cad_control.h"
 
 #include "cad/document/element_shape.h"
+#include "cad/view/render_index.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
 
 #include <vector>
 
@@ -236,6 +240,165 @@ TEST(ControlFiles, ProgressEndsAtAHundredEvenOnFailure) {
     EXPECT_FALSE(c.LoadSXFFile(dir.filePath(QStringLiteral("none.SFC"))));
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), 100);
+}
+
+// Lines, arcs, circles, polylines and texts on three named layers: what
+// every reader brings in.
+void fillMixed(CadControl& c, int n) {
+    for (int k = 0; k < 3; ++k) c.SetLayerNoInfo(10 + k, QStringLiteral("L%1").arg(k), k == 0, true, true);
+    for (int i = 0; i < n; ++i) {
+        c.SetLayerNoInfo(10 + i % 3, QStringLiteral("L%1").arg(i % 3), true, true, true);
+        const double x = (i % 20) * 100.0, y = (i / 20) * 100.0;
+        switch (i % 5) {
+            case 0: c.AddLine(x, y, x + 80, y + 30); break;
+            case 1: c.AddArc2(x, y, 40, 15, 195); break;
+            case 2: c.AddArc2(x + 50, y + 50, 12.5, 0, 360); break;
+            case 3: c.AddPoly(4, {x, x + 50, x + 50, x}, {y, y, y + 50, y + 50}); break;
+            default: c.AddString(1, x, y, QStringLiteral("室%1").arg(i));
+        }
+    }
+}
+
+std::vector<int32_t> sorted(std::vector<int32_t> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// A load fills the drawing first and indexes once at the end; the answers
+// must be those of the same elements added one at a time: every element's
+// extent, point picks (nearest first), window picks and the visible sets.
+TEST(ControlFiles, BulkLoadAnswersAsAddingElementByElement) {
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(f.file));
+        CadControl src;
+        fillMixed(src, 200);
+        ASSERT_TRUE((src.*f.save)(path, nullptr)) << src.LastFileError().toStdString();
+
+        CadControl loaded, oneByOne;
+        for (CadControl* c : {&loaded, &oneByOne}) {
+            c->AddLine(-500, -500, 2500, 2500);  // a drawing with something in it already
+            c->SetViewArea(-100, -100, 2100, 1100);
+        }
+        ASSERT_TRUE((loaded.*f.load)(path, nullptr)) << loaded.LastFileError().toStdString();
+        ASSERT_GT(loaded.elementCount(), 150);
+        for (int n = 0; n < kLayerCount; ++n) oneByOne.setLayer(n, loaded.layer(n));
+        loaded.forEachRecord([&](const ElementRecord& r) {
+            if (r.elmNo > 1) ASSERT_EQ(oneByOne.insertRecord(r), r.elmNo);
+        });
+        auto same = [&] {
+            ASSERT_EQ(oneByOne.elementCount(), loaded.elementCount());
+            ASSERT_EQ(loaded.renderIndex().size(), oneByOne.renderIndex().size());
+            loaded.forEachRecord([&](const ElementRecord& r) {
+                EXPECT_EQ(loaded.renderIndex().extent(r.elmNo), oneByOne.renderIndex().extent(r.elmNo)) << r.elmNo;
+            });
+            EXPECT_EQ(loaded.renderIndex().bounds(), oneByOne.renderIndex().bounds());
+            for (double x = -50; x < 3100; x += 37) {
+                for (double y = -50; y < 1100; y += 41) {
+                    loaded.Select(false, x, y, x, y);
+                    oneByOne.Select(false, x, y, x, y);
+                    ASSERT_EQ(loaded.selection(), oneByOne.selection()) << x << " " << y;
+                }
+            }
+            const QRectF windows[] = {
+                {0, 0, 300, 300}, {450, 120, 10, 900}, {-1000, -1000, 5000, 5000}, {1990, 940, 0, 0}, {2000, 0, 900, 500}};
+            for (const QRectF& w : windows) {
+                loaded.Select(false, w.left(), w.top(), w.right(), w.bottom());
+                oneByOne.Select(false, w.left(), w.top(), w.right(), w.bottom());
+                EXPECT_EQ(loaded.selection(), oneByOne.selection());
+                EXPECT_EQ(sorted(loaded.renderIndex().query(w)), sorted(oneByOne.renderIndex().query(w)));
+            }
+        };
+        same();
+        // commands after the load: deletions, moves (new numbers) and adds
+        for (CadControl* c : {&loaded, &oneByOne}) {
+            std::vector<int32_t> gone, moved;
+            for (int32_t n = 5; n < 25; ++n) gone.push_back(n);
+            for (int32_t n = 40; n < 60; ++n) moved.push_back(n);
+            c->Delete(int(gone.size()), gone);
+            c->EditMove(int(moved.size()), moved, 0, 0, 0, 1, false, 1000, 0);
+            c->AddLine(2500, 100, 2900, 400);
+        }
+        same();
+    }
+}
+
+// A load cancelled from the progress event halfway, and a load refused
+// halfway, leave the drawing as it was: its elements and numbering, its
+// layers, its index and its undo history. The next element gets the number
+// it would have had without the load.
+TEST(ControlFiles, CancelledLoadLeavesTheDrawingAsItWas) {
+    QTemporaryDir dir;
+    CadControl src;
+    fillMixed(src, 3000);
+    struct Case {
+        const char* name;
+        const char* file;
+        bool (CadControl::*save)(const QString&, QString*);
+        bool (CadControl::*load)(const QString&, QString*);
+    };
+    std::vector<Case> cases;
+    for (const Format& f : kFormats) cases.push_back({f.name, f.file, f.save, f.load});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString path = dir.filePath(QString::fromLatin1(k.file));
+        ASSERT_TRUE((src.*k.save)(path, nullptr));
+        CadControl c;
+        c.SetLayerNoInfo(3, QStringLiteral("Keep"), true, true, true);
+        c.AddLine(0, 0, 100, 0);
+        c.BeginCmd();
+        c.AddLine(0, 50, 100, 50);  // an open undo step
+        const int count = c.elementCount();
+        const int32_t last = c.lastElmNo();
+        const std::array<LayerInfo, kLayerCount> layers = c.layers();
+        const size_t indexed = c.renderIndex().size();
+        int cancelledAt = -1;
+        auto conn = QObject::connect(&c, &CadControl::OnProgress, [&](int percent, int& cancel) {
+            if (cancelledAt < 0 && percent >= 50 && percent < 100) {
+                cancelledAt = percent;
+                cancel = 1;
+            }
+        });
+        QString error;
+        EXPECT_FALSE((c.*k.load)(path, &error));
+        QObject::disconnect(conn);
+        EXPECT_GE(cancelledAt, 50);
+        EXPECT_EQ(error, QStringLiteral("the load was cancelled"));
+        EXPECT_EQ(c.elementCount(), count);
+        EXPECT_EQ(c.lastElmNo(), last);
+        EXPECT_TRUE(c.layers() == layers);
+        EXPECT_EQ(c.renderIndex().size(), indexed);
+        EXPECT_TRUE(c.checkIndexes());
+        c.Select(false, 0, 0, 100, 100);
+        EXPECT_EQ(c.selection().size(), 2u);
+        EXPECT_EQ(c.AddLine(0, 90, 100, 90), last + 1);
+        c.BeginCmd();
+        EXPECT_TRUE(c.Undo());  // the step open before the load, with the line added after it
+        EXPECT_EQ(c.elementCount(), 1);
+
+        // the same load without a cancel goes through and ends the history
+        ASSERT_TRUE((c.*k.load)(path, &error)) << error.toStdString();
+        EXPECT_GT(c.elementCount(), 1000);
+        EXPECT_EQ(c.renderIndex().size(), size_t(c.elementCount()));
+        EXPECT_FALSE(c.canUndo());
+    }
+
+    // the native file replaces the drawing; cancelled, it replaces nothing
+    const QString native = dir.filePath(QStringLiteral("d.VMP"));
+    ASSERT_TRUE(src.SaveFile(native));
+    CadControl c;
+    c.AddLine(0, 0, 100, 0);
+    auto conn = QObject::connect(&c, &CadControl::OnProgress, [&](int percent, int& cancel) {
+        if (percent >= 50 && percent < 90) cancel = 1;
+    });
+    EXPECT_FALSE(c.LoadFile(native));
+    QObject::disconnect(conn);
+    EXPECT_EQ(c.LastFileError(), QStringLiteral("%1: the load was cancelled").arg(native));
+    EXPECT_EQ(c.elementCount(), 1);
+    EXPECT_EQ(c.renderIndex().size(), 1u);
+    EXPECT_TRUE(c.LoadFile(native));
+    EXPECT_EQ(c.elementCount(), src.elementCount());
 }
 
 }  // namespace
