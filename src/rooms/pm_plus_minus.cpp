@@ -193,6 +193,91 @@ bool PM_GetRoomData(RoomData& data) {
 short PM_GetInputState() { return pm().nInput; }
 bool PM_IsRectMethod() { return pm().bRect; }
 
+namespace {
+
+// A click: the first point on the room's outline, later ones outside the
+// room when adding, inside when subtracting; a point the cursor did not snap
+// is put onto the line under it. False (with the message) when refused.
+bool pointAllowed(cad::CadControl& view, const QString& cGroup, double& dX, double& dY) {
+  double cx = 0, cy = 0;
+  if (view.GetCurPos(cx, cy) && std::fabs(cx - dX) + std::fabs(cy - dY) < 1) {
+    double sx = dX, sy = dY;
+    if (Cmd_GetOnLinePoint(view, dX, dY, sx, sy, 1)) {
+      dX = sx;
+      dY = sy;
+    }
+  }
+  if (entryEmpty()) {
+    if (!Area_IsOnAreaLine(view, cGroup, dX, dY)) {
+      MsgBox(QStringLiteral("部屋を増減する場合の始点は、部屋の線上を選択してください"));
+      refocus();
+      return false;
+    }
+    const int32_t e = outlineElementAt(view, dX, dY, true);
+    if (e == 0) {
+      Beep();
+      refocus();
+      return false;
+    }
+    pm().nStartElm = e;
+    return true;
+  }
+  const short in = Area_IsInArea(view, cGroup, dX, dY);
+  if (pm().nMode == 1 && in == 2) {
+    MsgBox(QStringLiteral("増分時、部屋の領域内に点を打つことは出来ません。"));
+    refocus();
+    return false;
+  }
+  if (pm().nMode != 1 && in == 0) {
+    MsgBox(QStringLiteral("減分時、部屋の領域外に点を打つことは出来ません。"));
+    refocus();
+    return false;
+  }
+  return true;
+}
+
+// Enter on a point sequence: the last point must lie on the outline; when it
+// is on another wall than the first, the corner between them is added.
+// False (with the message or beep) when refused.
+bool closeAllowed(cad::CadControl& view, const QString& cGroup, short& nPoint) {
+  if (entryEmpty()) {
+    Beep();
+    return false;
+  }
+  const double ex = pm().dLastX, ey = pm().dLastY;
+  if (!Area_IsOnAreaLine(view, cGroup, ex, ey)) {
+    MsgBox(QStringLiteral("部屋を増減する場合の終点は、部屋の線上を選択してください"));
+    refocus();
+    return false;
+  }
+  const int32_t endElm = outlineElementAt(view, ex, ey, false);
+  if (endElm == 0) {
+    Beep();
+    refocus();
+    return false;
+  }
+  // start and end on one wall: the closing line runs along it
+  if (endElm != pm().nStartElm) {
+    int n1 = 0, n2 = 0;
+    std::vector<double> X1(10), Y1(10), X2(10), Y2(10);
+    if (!view.GetIntersectPoint(endElm, pm().nStartElm, n1, 10, X1, Y1, n2, 10, X2, Y2) ||
+        (n1 <= 0 && n2 <= 0)) {
+      Beep();
+      refocus();
+      return false;
+    }
+    const double qx = n1 > 0 ? X1[0] : X2[0];
+    const double qy = n1 > 0 ? Y1[0] : Y2[0];
+    if (view.Get2PDist(qx, qy, ex, ey) >= 1) {
+      toEntry(view, 1, QString(), 0, 1, qx, qy);
+      nPoint = pm().nPoint;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool PM_Eventaction(VertViewIf* Form, short& nEvtID, QString& cValue, double dValue,
                     short& nPoint, short nButton, double dX, double dY,
                     std::vector<int32_t>& nElm, int& nCount) {
@@ -202,49 +287,13 @@ bool PM_Eventaction(VertViewIf* Form, short& nEvtID, QString& cValue, double dVa
   const QString cGroup = pm().cGroup;
 
   switch (nEvtID) {
-    case 1: {
-      if (nButton != 1) return false;
-      // no Ctrl snap moved the point: it is put onto the line under it
-      double cx = 0, cy = 0;
-      if (view.GetCurPos(cx, cy) && std::fabs(cx - dX) + std::fabs(cy - dY) < 1) {
-        double sx = dX, sy = dY;
-        if (Cmd_GetOnLinePoint(view, dX, dY, sx, sy, 1)) {
-          dX = sx;
-          dY = sy;
-        }
-      }
-      if (entryEmpty()) {
-        if (!Area_IsOnAreaLine(view, cGroup, dX, dY)) {
-          MsgBox(QStringLiteral("部屋を増減する場合の始点は、部屋の線上を選択してください"));
-          refocus();
-          return false;
-        }
-        const int32_t e = outlineElementAt(view, dX, dY, true);
-        if (e == 0) {
-          Beep();
-          refocus();
-          return false;
-        }
-        pm().nStartElm = e;
-      } else {
-        const short in = Area_IsInArea(view, cGroup, dX, dY);
-        if (pm().nMode == 1 && in == 2) {
-          MsgBox(QStringLiteral("増分時、部屋の領域内に点を打つことは出来ません。"));
-          refocus();
-          return false;
-        }
-        if (pm().nMode != 1 && in == 0) {
-          MsgBox(QStringLiteral("減分時、部屋の領域外に点を打つことは出来ません。"));
-          refocus();
-          return false;
-        }
-      }
+    case 1:
+      if (nButton != 1 || !pointAllowed(view, cGroup, dX, dY)) return false;
       pm().dLastX = dX;
       pm().dLastY = dY;
       if (!toEntry(view, 1, QString(), dValue, 1, dX, dY)) return false;
       return applyFigure(Form, nEvtID, cValue, nElm, nCount);
-    }
-    case 3: {
+    case 3:
       if (cValue == QLatin1String("d")) {
         pm().bRect = nButton == 0;
         pm().nPoint = 0;
@@ -252,42 +301,9 @@ bool PM_Eventaction(VertViewIf* Form, short& nEvtID, QString& cValue, double dVa
         return false;
       }
       if (cValue != QLatin1String("\r") || pm().bRect) return false;
-      if (entryEmpty()) {
-        Beep();
-        return false;
-      }
-      const double ex = pm().dLastX, ey = pm().dLastY;
-      if (!Area_IsOnAreaLine(view, cGroup, ex, ey)) {
-        MsgBox(QStringLiteral("部屋を増減する場合の終点は、部屋の線上を選択してください"));
-        refocus();
-        return false;
-      }
-      const int32_t endElm = outlineElementAt(view, ex, ey, false);
-      if (endElm == 0) {
-        Beep();
-        refocus();
-        return false;
-      }
-      // start and end on one wall: the closing line runs along it
-      if (endElm != pm().nStartElm) {
-        int n1 = 0, n2 = 0;
-        std::vector<double> X1(10), Y1(10), X2(10), Y2(10);
-        if (!view.GetIntersectPoint(endElm, pm().nStartElm, n1, 10, X1, Y1, n2, 10, X2, Y2) ||
-            (n1 <= 0 && n2 <= 0)) {
-          Beep();
-          refocus();
-          return false;
-        }
-        const double qx = n1 > 0 ? X1[0] : X2[0];
-        const double qy = n1 > 0 ? Y1[0] : Y2[0];
-        if (view.Get2PDist(qx, qy, ex, ey) >= 1) {
-          toEntry(view, 1, QString(), 0, 1, qx, qy);
-          nPoint = pm().nPoint;
-        }
-      }
+      if (!closeAllowed(view, cGroup, nPoint)) return false;
       if (!toEntry(view, 3, QStringLiteral("\r"), 0, 0, 0, 0)) return false;
       return applyFigure(Form, nEvtID, cValue, nElm, nCount);
-    }
     case 6:
       toEntry(view, 6, cValue, dValue, nButton, dX, dY);
       if (entryEmpty()) pm().nStartElm = 0;

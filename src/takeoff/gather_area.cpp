@@ -447,63 +447,63 @@ bool Gather_AreaEventAction2(VertViewIf* Form, short& nEvtID, const QString& cVa
   return false;
 }
 
-bool Gather_RefAreaEventAction(VertViewIf* Form, short& nEvtID, const QString& /*cValue*/, double /*dValue*/,
-                               short& /*nValue*/, short /*nButton*/, double /*dX*/, double /*dY*/) {
-  constexpr const char* R = "Gather_RefAreaEventAction";
-  GatherState& s = Gather_State();
-  const short category = Gather_GetPartCategory(s.data.cPartsCode);
+namespace {
 
-  if (s.nElvMode == 1) {
-    cad::CadControl* cb = ctx().CB;
-    if (!cb) return false;
-    cad::CadControl& view = *cb;
-    const cad::ElementList members = view.GroupElements(s.cRoomGroup);
-    bool any = false;
-    double minX = 0, maxX = 0;
-    for (int i = 0; i < members.Count(); ++i) {
-      const cad::Element e = members.Item(i);
-      double x1, y1, x2, y2;
-      if (!e || e.Type() != 2 || !e.GetLineData(x1, y1, x2, y2)) continue;
-      if (!any) {
-        minX = maxX = x1;
-        any = true;
-      }
-      minX = std::min({minX, x1, x2});
-      maxX = std::max({maxX, x1, x2});
+constexpr const char* kRefAreaRoutine = "Gather_RefAreaEventAction";
+
+// The elevation take-off: the strip over the whole developed room.
+bool refAreaElevation(VertViewIf* Form, GatherState& s, cad::CadControl& view, short category, short& nEvtID) {
+  constexpr const char* R = kRefAreaRoutine;
+  const cad::ElementList members = view.GroupElements(s.cRoomGroup);
+  bool any = false;
+  double minX = 0, maxX = 0;
+  for (int i = 0; i < members.Count(); ++i) {
+    const cad::Element e = members.Item(i);
+    double x1, y1, x2, y2;
+    if (!e || e.Type() != 2 || !e.GetLineData(x1, y1, x2, y2)) continue;
+    if (!any) {
+      minX = maxX = x1;
+      any = true;
     }
-    std::vector<double> cx = {minX, maxX}, cy = {s.dWallHeigh, s.dWallHeigh + s.dWallWidth};
-    view.PushAttr();
-    Com_InitLayerState(view);
-    Com_SetLayer(view, QStringLiteral("Area"));
-    Tor_GetNewGroupName(&view, kGroupLength, s.cRoomGroup, 0, s.cItemGroup);
-    view.SetCurrentGroup(s.cItemGroup);
-    std::vector<int32_t> lines, hatch;
-    std::vector<short> counts;
-    const bool drawn = Area_DrawRectHatch(view, cx, cy, 1, category, lines, counts, hatch);
-    view.SetCurrentGroup(QString());
-    view.PopAttr();
-    std::vector<double> X, Y;
-    if (drawn && Com_ConvRectPoint(cx, cy, X, Y)) setPoints(s.data, X, Y, 5);
-    s.data.bRect = 1;
-    QString af, lf;
-    if (!drawn || !Area_FormulaRect(Form, cx, cy, s.data.dArea, s.data.dLeng, af, lf))
-      return failItem(s, view, nEvtID, R, drawn ? "Area_FormulaRect" : "Area_DrawRectHatch");
-    s.data.cAreaFormula = af;
-    s.data.cLengFormula = lf;
-    const short answer = Gather_ShowResult(Form, false);
-    if (answer == frmCmdGather_3::kCancel || !Gather_CheckRecordRoom(s.data)) {
-      Com_DeleteGroup(view, s.cItemGroup);
-      return true;
-    }
-    int32_t nGroupElm = 0;
-    if (!Com_GetGroupElm(view, s.cItemGroup, nGroupElm)) return failItem(s, view, nEvtID, R, "Com_GetGroupElm");
-    IO_SetLineElmData(view, lines, std::max(0, static_cast<int>(lines.size()) - 1));
-    if (!IO_SetGatherData(view, nGroupElm, s.data)) return failItem(s, view, nEvtID, R, "IO_SetGatherData");
-    if (Gather_Hooks().Tor_AddGatherPrev) Gather_Hooks().Tor_AddGatherPrev(Form, s.cItemGroup, s.cRoomGroup);
-    if (answer == frmCmdGather_3::kEnd) nEvtID = 999;
+    minX = std::min({minX, x1, x2});
+    maxX = std::max({maxX, x1, x2});
+  }
+  std::vector<double> cx = {minX, maxX}, cy = {s.dWallHeigh, s.dWallHeigh + s.dWallWidth};
+  view.PushAttr();
+  Com_InitLayerState(view);
+  Com_SetLayer(view, QStringLiteral("Area"));
+  Tor_GetNewGroupName(&view, kGroupLength, s.cRoomGroup, 0, s.cItemGroup);
+  view.SetCurrentGroup(s.cItemGroup);
+  std::vector<int32_t> lines, hatch;
+  std::vector<short> counts;
+  const bool drawn = Area_DrawRectHatch(view, cx, cy, 1, category, lines, counts, hatch);
+  view.SetCurrentGroup(QString());
+  view.PopAttr();
+  std::vector<double> X, Y;
+  if (drawn && Com_ConvRectPoint(cx, cy, X, Y)) setPoints(s.data, X, Y, 5);
+  s.data.bRect = 1;
+  QString af, lf;
+  if (!drawn || !Area_FormulaRect(Form, cx, cy, s.data.dArea, s.data.dLeng, af, lf))
+    return failItem(s, view, nEvtID, R, drawn ? "Area_FormulaRect" : "Area_DrawRectHatch");
+  s.data.cAreaFormula = af;
+  s.data.cLengFormula = lf;
+  const short answer = Gather_ShowResult(Form, false);
+  if (answer == frmCmdGather_3::kCancel || !Gather_CheckRecordRoom(s.data)) {
+    Com_DeleteGroup(view, s.cItemGroup);
     return true;
   }
+  int32_t nGroupElm = 0;
+  if (!Com_GetGroupElm(view, s.cItemGroup, nGroupElm)) return failItem(s, view, nEvtID, R, "Com_GetGroupElm");
+  IO_SetLineElmData(view, lines, std::max(0, static_cast<int>(lines.size()) - 1));
+  if (!IO_SetGatherData(view, nGroupElm, s.data)) return failItem(s, view, nEvtID, R, "IO_SetGatherData");
+  if (Gather_Hooks().Tor_AddGatherPrev) Gather_Hooks().Tor_AddGatherPrev(Form, s.cItemGroup, s.cRoomGroup);
+  if (answer == frmCmdGather_3::kEnd) nEvtID = 999;
+  return true;
+}
 
+// The plan: a copy of the room's outline, hatched, with the room's formula.
+bool refAreaPlan(VertViewIf* Form, GatherState& s, short category, short& nEvtID) {
+  constexpr const char* R = kRefAreaRoutine;
   cad::CadControl* plan = ctx().CBView;
   if (!plan) return false;
   cad::CadControl& view = *plan;
@@ -587,6 +587,20 @@ bool Gather_RefAreaEventAction(VertViewIf* Form, short& nEvtID, const QString& /
   if (answer == frmCmdGather_3::kEnd) nEvtID = 999;
   view.PopAttr();
   return true;
+}
+
+}  // namespace
+
+bool Gather_RefAreaEventAction(VertViewIf* Form, short& nEvtID, const QString& /*cValue*/, double /*dValue*/,
+                               short& /*nValue*/, short /*nButton*/, double /*dX*/, double /*dY*/) {
+  GatherState& s = Gather_State();
+  const short category = Gather_GetPartCategory(s.data.cPartsCode);
+  if (s.nElvMode == 1) {
+    cad::CadControl* cb = ctx().CB;
+    if (!cb) return false;
+    return refAreaElevation(Form, s, *cb, category, nEvtID);
+  }
+  return refAreaPlan(Form, s, category, nEvtID);
 }
 
 }  // namespace qdmx
