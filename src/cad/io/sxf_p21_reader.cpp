@@ -141,12 +141,13 @@ class P21Reader {
     if (!c || !c->isList() || c->items.size() < 2) return false;
     return number(&c->items[0], &p->x) && number(&c->items[1], &p->y);
   }
-  bool direction(const Value* v, Pt* d) const {
+  bool direction(const Value* v, Pt* d, bool vectorToo = true) const {
     const Instance* i = v ? at(*v) : nullptr;
     if (!i) return false;
     if (i->name == QLatin1String("VECTOR")) {
+      // a vector's orientation is a direction, never another vector
       double mag = 1;
-      if (!direction(param(*i, 1), d) || !number(param(*i, 2), &mag)) return false;
+      if (!vectorToo || !direction(param(*i, 1), d, false) || !number(param(*i, 2), &mag)) return false;
       d->x *= mag;
       d->y *= mag;
       return true;
