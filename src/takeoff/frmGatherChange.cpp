@@ -151,23 +151,7 @@ void frmGatherChange::shareColumns() {
 }
 
 void frmGatherChange::SetSpHeader() {
-  spGather->clearSelection();
-  spGather->setMaxCols(7);
-  spGather->setMaxRows(kGridRows);
-  spGather->clearRange(1, 1, 7, kGridRows);
-  for (int row = 1; row <= kGridRows; ++row)
-    for (int c = 1; c <= 5; ++c) spGather->setBorderBottom(c, row, false);
-  const QString heads[5] = {QStringLiteral("ﾘｽﾄｺｰﾄﾞ"), QStringLiteral("場所"), QStringLiteral("材料"),
-                            QStringLiteral("規格"), QStringLiteral("単位")};
-  const double widths[5] = {10, 5, 25, 23.5, 5};
-  for (int c = 0; c < 5; ++c) {
-    spGather->setText(c + 1, 0, heads[c]);
-    spGather->setColWidth(c + 1, widths[c]);
-  }
-  spGather->setColWidth(0, 0);
-  spGather->setColHidden(6, true);
-  spGather->setColHidden(7, true);
-  spGather->setGridLocked(true);
+  Gather_SetFinishGridHeader(*spGather, kGridRows, 10, 7);
   shareColumns();
 }
 

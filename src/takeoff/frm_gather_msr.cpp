@@ -24,6 +24,26 @@
 
 namespace qdmx {
 
+void Gather_SetFinishGridHeader(SpreadGrid& grid, int nRows, double codeWidth, int clearCols) {
+  grid.clearSelection();
+  grid.setMaxCols(7);
+  grid.setMaxRows(nRows);
+  grid.clearRange(1, 1, clearCols, nRows);
+  for (int row = 1; row <= nRows; ++row)
+    for (int c = 1; c <= 5; ++c) grid.setBorderBottom(c, row, false);
+  const QString heads[5] = {QStringLiteral("ﾘｽﾄｺｰﾄﾞ"), QStringLiteral("場所"), QStringLiteral("材料"),
+                            QStringLiteral("規格"), QStringLiteral("単位")};
+  const double widths[5] = {codeWidth, 5, 25, 23.5, 5};
+  for (int c = 0; c < 5; ++c) {
+    grid.setText(c + 1, 0, heads[c]);
+    grid.setColWidth(c + 1, widths[c]);
+  }
+  grid.setColWidth(0, 0);
+  grid.setColHidden(6, true);
+  grid.setColHidden(7, true);
+  grid.setGridLocked(true);
+}
+
 namespace {
 constexpr int kSysMode = 1704;  // 0 plan drawing, 1 elevation drawing
 constexpr int kGridRows = 1000;
@@ -239,23 +259,7 @@ bool frmGatherMsr::initSpread(bool bClearCombo) {
     cmbGather->clear();
     partCodes_.clear();
   }
-  spGather->clearSelection();
-  spGather->setMaxCols(7);
-  spGather->setMaxRows(kGridRows);
-  spGather->clearRange(1, 1, 6, kGridRows);
-  for (int row = 1; row <= kGridRows; ++row)
-    for (int c = 1; c <= 5; ++c) spGather->setBorderBottom(c, row, false);
-  const QString heads[5] = {QStringLiteral("ﾘｽﾄｺｰﾄﾞ"), QStringLiteral("場所"), QStringLiteral("材料"),
-                            QStringLiteral("規格"), QStringLiteral("単位")};
-  const double widths[5] = {12, 5, 25, 23.5, 5};
-  for (int c = 0; c < 5; ++c) {
-    spGather->setText(c + 1, 0, heads[c]);
-    spGather->setColWidth(c + 1, widths[c]);
-  }
-  spGather->setColWidth(0, 0);
-  spGather->setColHidden(6, true);
-  spGather->setColHidden(7, true);
-  spGather->setGridLocked(true);
+  Gather_SetFinishGridHeader(*spGather, kGridRows, 12, 6);
   shareColumns();
   nRows_ = 0;
   if (bClearCombo) {

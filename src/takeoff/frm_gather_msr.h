@@ -19,7 +19,13 @@ class QRadioButton;
 namespace qdmx {
 
 class NumberBox;
+class SpreadGrid;
 class TextBox;
+
+// Lays out the finish grid of the take-off settings and finish change dialogs:
+// five headed columns (the list code codeWidth wide), the two hidden data
+// columns, nRows rows cleared from column 1 to clearCols, no borders, locked.
+void Gather_SetFinishGridHeader(SpreadGrid& grid, int nRows, double codeWidth, int clearCols);
 
 // The finish table: locked like the other lists, but a scripted click on a
 // cell ("spGather[row,col]") acts as the user's click on that row.
