@@ -5,6 +5,7 @@
 #include "rooms/commands/clsCmdRoomDataSetCoarse.h"
 #include "rooms/commands/clsCmdRoomDataSetIn.h"
 #include "rooms/commands/clsCmdRoomDataSetOut.h"
+#include "rooms/commands/clsCmdChkOverlap.h"
 #include "rooms/commands/clsCmdPlusMinus.h"
 #include "rooms/commands/clsCmdRoomDataEdit.h"
 #include "rooms/com_room_paint.h"
@@ -23,6 +24,7 @@ void Rooms_RegisterCommands() {
   Cmd_RegisterClass(QStringLiteral("clsCmdPlusMinus"), [] { return std::make_shared<clsCmdPlusMinus>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdRoomDataEdit"),
                     [] { return std::make_shared<clsCmdRoomDataEdit>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdChkOverlap"), [] { return std::make_shared<clsCmdChkOverlap>(); });
   // the room paste asks for the pasted room's record in the room edit dialog
   Com_SetRoomEditDialog(&RoomEdit_ShowDialog);
 }

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "cad/document/cad_document.h"
+#include "cad/view/cad_control.h"
 #include "data/io_records.h"
 
 namespace qdmx::driver {
@@ -164,13 +165,17 @@ QJsonObject dumpDrawing(CadDocument& doc) {
   }
 
   QJsonArray elements;
-  doc.forEachRecord([&elements](const ElementRecord& r) {
+  // a display look (highlight, candidate mark) is the control's, not the document's
+  const auto* control = qobject_cast<const CadControl*>(&doc);
+  doc.forEachRecord([&elements, control](const ElementRecord& r) {
+    const bool highlighted = control && (control->displayOverride(r.elmNo) || control->isCandidate(r.elmNo));
     elements.append(QJsonObject{{"number", static_cast<qint64>(r.elmNo)},
                                 {"type", QString::fromLatin1(typeName(r.type()))},
                                 {"layer", r.layer},
                                 {"group", r.group},
                                 {"colour", r.color},
                                 {"visible", r.visible},
+                                {"highlighted", highlighted},
                                 {"geometry", geometry(r.geom)},
                                 {"userArea", QString::fromLatin1(r.userArea.toHex())}});
   });

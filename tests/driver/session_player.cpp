@@ -484,9 +484,13 @@ bool SessionPlayer::run(const QStringList& w) {
     QString error;
     if (!safeWriteFile(w[1], QJsonDocument(o).toJson(QJsonDocument::Indented), &error))
       return fail(QStringLiteral("dump: ") + error);
-    out_(QStringLiteral("dump: %1 elements, %2 groups")
+    int highlighted = 0;
+    for (const QJsonValue& e : o.value(QStringLiteral("elements")).toArray())
+      highlighted += e.toObject().value(QStringLiteral("highlighted")).toBool();
+    out_(QStringLiteral("dump: %1 elements, %2 groups, %3 highlighted")
              .arg(o.value(QStringLiteral("elements")).toArray().size())
-             .arg(o.value(QStringLiteral("groups")).toArray().size()));
+             .arg(o.value(QStringLiteral("groups")).toArray().size())
+             .arg(highlighted));
     return true;
   }
   if (op == u"prompt") {
