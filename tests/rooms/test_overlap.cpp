@@ -1,9 +1,11 @@
 // The overlap check (code 57): the dialog's choice, rooms drawn twice in
 // either direction, figures lying fully or partly on each other, and Esc
 // leaving nothing highlighted.
+#include "core/cmd_manager.h"
 #include "core/frm_status.h"
 #include "merge_fixture.h"
 #include "rooms/commands/clsCmdChkOverlap.h"
+#include "rooms/rooms_register.h"
 
 namespace qdmx::test {
 namespace {
@@ -65,6 +67,18 @@ TEST_F(OverlapTest, RoomsDrawnTwiceInEitherDirectionAreBothFlagged) {
     for (int32_t e : outline(g)) EXPECT_TRUE(plan.displayOverride(e)) << g.toStdString();
   for (int32_t e : outline(beside)) EXPECT_FALSE(plan.displayOverride(e));
   esc(cmd);
+}
+
+TEST_F(OverlapTest, AnotherCommandEndsTheHighlight) {
+  rectRoom(0, 0, 3000, 3000);
+  rectRoom(0, 0, 3000, 3000);
+  Rooms_RegisterCommands();
+  ui.queueDialog(QStringLiteral("dlgOverlap")).press(QStringLiteral("cmdRet_0"));
+  Cmd_Execute(57);
+  EXPECT_FALSE(highlighted().empty());
+  EXPECT_EQ(frmStatus_Instance(), nullptr);
+  Cmd_CancelAll();  // as a command that does not interrupt does when it starts
+  EXPECT_TRUE(highlighted().empty());
 }
 
 TEST_F(OverlapTest, FullModeFlagsTwinsOnly) {
