@@ -357,6 +357,18 @@ bool SessionPlayer::run(const QStringList& w) {
     host_->queueFile(w.value(1));
     return true;
   }
+  if (op == u"colour") {
+    if (w.size() == 2 && w[1] == u"cancel") {
+      host_->queueColor(QColor());
+      return true;
+    }
+    bool ok[3] = {false, false, false};
+    const int r = w.value(1).toInt(&ok[0]), g = w.value(2).toInt(&ok[1]), b = w.value(3).toInt(&ok[2]);
+    if (w.size() != 4 || !ok[0] || !ok[1] || !ok[2] || r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
+      return fail(QStringLiteral("colour: R G B (0 to 255) or cancel expected"));
+    host_->queueColor(QColor(r, g, b));
+    return true;
+  }
   if (op == u"expect") {
     if (w.size() < 2) return fail(QStringLiteral("expect: a text expected"));
     // In order: the lines up to the match are used up, later ones stay for the next expect.
