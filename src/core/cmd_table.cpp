@@ -39,7 +39,7 @@ constexpr CmdTableRow kTable[] = {
     {21, "clsCmdGatherMsr",          F, T, None, "mnuGatherSet mnuGatherElv",  9,   kStartTakeoffMode,                          0, "src/takeoff/commands/clsCmdGatherMsr.cpp"},
     {22, "clsCmdGatherView",         T, T, None, "mnuGatherView",              8,   kStartButtonCancels,                        0, "src/takeoff/commands/clsCmdGatherView.cpp"},
     {23, "clsCmdBeam",               F, F, None, "mnuBeam",                    NB,  kStartAltInDevView,                         56, ""},
-    {24, "clsCmdEditHatch",          F, F, None, "mnuHatchEdit",               NB,  Plain,                                      0, ""},
+    {24, "clsCmdEditHatch",          F, F, None, "mnuHatchEdit",               NB,  Plain,                                      0, "src/rooms/commands/clsCmdEditHatch.cpp"},
     {29, "clsCmdFitsAddPlane",       F, T, None, "mnuFitsPlan",                11,  kStartAltOffPlan,                           52, ""},
     {30, "clsCmdFitsAddElevation",   F, T, None, "mnuFitsVert",                NB,  Plain,                                      0, ""},
     {31, "clsCmdFitsAddDouble",      F, T, None, "mnuFitsDouble",              NB,  Plain,                                      0, ""},

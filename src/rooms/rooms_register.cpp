@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "rooms/commands/clsCmdEditHatch.h"
 #include "rooms/commands/clsCmdRoomDataSetCoarse.h"
 #include "rooms/commands/clsCmdRoomDataSetIn.h"
 #include "rooms/commands/clsCmdRoomDataSetOut.h"
@@ -25,6 +26,7 @@ void Rooms_RegisterCommands() {
   Cmd_RegisterClass(QStringLiteral("clsCmdRoomDataEdit"),
                     [] { return std::make_shared<clsCmdRoomDataEdit>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdChkOverlap"), [] { return std::make_shared<clsCmdChkOverlap>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdEditHatch"), [] { return std::make_shared<clsCmdEditHatch>(); });
   // the room paste asks for the pasted room's record in the room edit dialog
   Com_SetRoomEditDialog(&RoomEdit_ShowDialog);
 }
