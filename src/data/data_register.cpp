@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "data/commands/clsCmdEnvironment.h"
 #include "data/commands/clsCmdFileClipboardPaste.h"
 #include "data/commands/clsCmdFileCopy.h"
 #include "data/commands/clsCmdFileData.h"
@@ -32,6 +33,7 @@ void Data_RegisterFileCommands() {
   Cmd_RegisterClass(QStringLiteral("clsCmdFileCopy"), [] { return std::make_shared<clsCmdFileCopy>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdFileClipboardPaste"),
                     [] { return std::make_shared<clsCmdFileClipboardPaste>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdEnvironment"), [] { return std::make_shared<clsCmdEnvironment>(); });
   ShellLinks& l = shellLinks();
   l.IO_ReadCmdLine = [] { return IO_ReadCmdLine(); };
   l.IO_InitFileLoad = [](short nKeep) { return IO_InitFileLoad(nKeep); };
