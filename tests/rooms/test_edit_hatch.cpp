@@ -317,6 +317,32 @@ TEST_F(EditHatchTest, CancelAndARefusedHatchLeaveTheItemAsItWas) {
   EXPECT_EQ(hatchesOf(QStringLiteral("_R1_A1")), std::vector<int32_t>{old});
 }
 
+TEST_F(EditHatchTest, ABeamFromPointsTakesTheBeamSettingsAndItsPolyAsBoundary) {
+  SystemArea(plan).setHatchStyle(VMP_SYSTEM_HATCH_BEAM, {QStringLiteral("格子"), 1, 0, 0});
+  plan.SetCurrentGroup(QStringLiteral("_R1_A3"));
+  const std::vector<double> X{0, 800, 800, 0, 0}, Y{0, 0, 300, 300, 0};
+  const int32_t poly = plan.AddPoly(5, X, Y);
+  const int32_t old = plan.AddHatchElm(0, 0, 1, {poly});
+  plan.SetCurrentGroup(QString());
+  ASSERT_GT(old, 0);
+  GatherData d;
+  d.cPartsCode = QStringLiteral("01");
+  d.nPCnt = 5;
+  d.dPolyX = X;
+  d.dPolyY = Y;
+  ASSERT_TRUE(IO_SetGatherData(plan, plan.groupElementNo(QStringLiteral("_R1_A3")), d));
+  ui.queueDialog(QStringLiteral("frmCmdEditHatch")).press(QStringLiteral("cmdRet0"));
+  ASSERT_TRUE(EditHatch_Edit(nullptr, old));
+  const auto hatches = hatchesOf(QStringLiteral("_R1_A3"));
+  ASSERT_EQ(hatches.size(), 1u);
+  const auto* g = std::get_if<cad::HatchGeom>(&plan.record(hatches[0])->geom);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->setting.name, QStringLiteral("格子"));
+  EXPECT_DOUBLE_EQ(g->setting.scale, 30);
+  ASSERT_EQ(g->loops.size(), 1u);
+  EXPECT_EQ(g->loops[0].size(), 4u);
+}
+
 TEST_F(EditHatchTest, AHatchOutsideATakeoffItemIsLeftAlone) {
   plan.SetCurrentGroup(QStringLiteral("_R9"));
   const int32_t h = plan.AddHatchPoly(4, {0, 10, 10, 0}, {0, 0, 10, 10});

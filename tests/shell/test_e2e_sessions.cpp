@@ -697,5 +697,79 @@ TEST_F(E2eSession, WithRoomPaintOnTheTakeOffShowsThePaintInsteadOfTheHatch) {
   EXPECT_TRUE(paint[0].value(QStringLiteral("visible")).toBool());
 }
 
+
+// A copy of the sample program folder with its pictures; returns its path.
+QString copyProgramFolder(const QString& target) {
+  const QString src = QStringLiteral(QDMX_SOURCE_DIR "/samples/program/");
+  QDir().mkpath(target + QStringLiteral("/BMP"));
+  for (const QString& name : QDir(src).entryList(QDir::Files)) QFile::copy(src + name, target + QLatin1Char('/') + name);
+  for (const QString& name : QDir(src + QStringLiteral("BMP")).entryList(QDir::Files))
+    QFile::copy(src + QStringLiteral("BMP/") + name, target + QStringLiteral("/BMP/") + name);
+  return target;
+}
+
+QString iniValue(const QByteArray& ini, const QString& section, const QString& key) {
+  QString current;
+  for (const QString& raw : fromCp932(ini).split(QStringLiteral("\r\n"))) {
+    const QString line = raw.trimmed();
+    if (line.startsWith(QLatin1Char('['))) current = line.mid(1, line.size() - 2);
+    else if (current.compare(section, Qt::CaseInsensitive) == 0 && line.startsWith(key + QLatin1Char('=')))
+      return line.mid(key.size() + 1);
+  }
+  return QStringLiteral("(missing)");
+}
+
+TEST_F(E2eSession, MasterValuesGoToSystemIniAndLeaveTheDrawing) {
+  const QString program = copyProgramFolder(file(QStringLiteral("program")));
+  const QString iniPath = QDir(program).filePath(QStringLiteral("System.Ini"));
+  QByteArray ini = readBytes(iniPath);
+  ASSERT_TRUE(ini.contains("UPDOWN=1"));
+  ini.replace("UPDOWN=1", "UPDOWN=0");
+  QFile out(iniPath);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  out.write(ini);
+  out.close();
+  const DriverRun made = runDriver({QStringLiteral("--program"), program, QStringLiteral("--make-sample"), data_});
+  ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+  const DriverRun r = runDriver({QStringLiteral("--program"), program, QStringLiteral("--work"), work_,
+                                 kSessions + QStringLiteral("data_settings_master.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+
+  const QByteArray after = readBytes(iniPath);
+  EXPECT_EQ(iniValue(after, QStringLiteral("Wheel"), QStringLiteral("UPDOWN")), QStringLiteral("1"));
+  EXPECT_EQ(iniValue(after, QStringLiteral("system"), QStringLiteral("2")), QStringLiteral("16777215"));  // the cursor
+  EXPECT_EQ(iniValue(after, QStringLiteral("system"), QStringLiteral("4")), iniValue(ini, QStringLiteral("system"), QStringLiteral("4")));
+  EXPECT_EQ(iniValue(after, QStringLiteral("system"), QStringLiteral("29")), QStringLiteral("斜線"));  // the floor hatch
+  for (int key = 0; key < 100; ++key)
+    EXPECT_NE(iniValue(after, QStringLiteral("system"), QString::number(key)), QStringLiteral("(missing)")) << key;
+  EXPECT_EQ(readJson(file(QStringLiteral("before.json"))).value(QStringLiteral("systemArea")),
+            readJson(file(QStringLiteral("after.json"))).value(QStringLiteral("systemArea")));
+}
+
+TEST_F(E2eSession, RoomColoursTurnedOnShowEveryRoomsPaint) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("data_settings_property.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("paint.json")));
+  for (const char* room : {"_R1", "_R2"}) {
+    const QList<QJsonObject> paint = members(dump, QString::fromLatin1(room), QStringLiteral("Paint"));
+    ASSERT_EQ(paint.size(), 1) << room;
+    EXPECT_TRUE(paint[0].value(QStringLiteral("visible")).toBool()) << room;
+  }
+  const QList<QJsonObject> hatch = members(dump, QStringLiteral("_R1_A1"), QStringLiteral("Hatch"));
+  ASSERT_EQ(hatch.size(), 1);
+  EXPECT_FALSE(hatch[0].value(QStringLiteral("visible")).toBool());
+}
+
+TEST_F(E2eSession, HatchingEditReplacesTheItemsHatchByAHiddenOne) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("rooms_edit_hatch.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("hatch.json")));
+  const QList<QJsonObject> hatch = members(dump, QStringLiteral("_R1_A1"), QStringLiteral("Hatch"));
+  ASSERT_EQ(hatch.size(), 1);
+  EXPECT_FALSE(hatch[0].value(QStringLiteral("visible")).toBool());
+  EXPECT_EQ(lineNumbers(dump, QStringLiteral("_R1_A1")), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_FALSE(record(dump, QStringLiteral("_R1_A1"), "GatherData").isEmpty());
+}
+
 }  // namespace
 }  // namespace qdmx
