@@ -9,6 +9,7 @@
 #include "rooms/commands/clsCmdChkOverlap.h"
 #include "rooms/commands/clsCmdPlusMinus.h"
 #include "rooms/commands/clsCmdRoomDataEdit.h"
+#include "rooms/commands/clsCmdRoomDelete.h"
 #include "rooms/com_room_paint.h"
 #include "rooms/frmCmdRoomDataEdit.h"
 #include "core/cmd_manager.h"
@@ -27,6 +28,7 @@ void Rooms_RegisterCommands() {
                     [] { return std::make_shared<clsCmdRoomDataEdit>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdChkOverlap"), [] { return std::make_shared<clsCmdChkOverlap>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdEditHatch"), [] { return std::make_shared<clsCmdEditHatch>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdRoomDelete"), [] { return std::make_shared<clsCmdRoomDelete>(); });
   // the room paste asks for the pasted room's record in the room edit dialog
   Com_SetRoomEditDialog(&RoomEdit_ShowDialog);
 }

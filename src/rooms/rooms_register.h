@@ -1,7 +1,6 @@
 #pragma once
-// Registers the room commands with the command manager: room definition of
-// inner rooms (12), outer areas (13) and misc areas (14), and room
-// plus/minus (16).
+// Registers the room commands with the command manager: every row of the
+// command table whose class lives in src/rooms.
 
 namespace qdmx {
 
