@@ -86,6 +86,34 @@ TEST_F(MergeTest, OverlappingRectanglesBecomeOneRoomAroundBoth) {
   EXPECT_EQ(kept, decor[s]);
 }
 
+TEST_F(MergeTest, WallsInLineAndRoomsPokingThroughOneWall) {
+  // with A (0,0)-(4000,3000): B's wall along part of A's, or B crossing one
+  // wall of A only, merged from either room
+  struct Case {
+    const char* what;
+    double x0, y0, x1, y1;
+    bool bFirst;
+    double area;
+  };
+  const Case cases[] = {
+      {"bottoms in line", 2000, 0, 6000, 2000, false, 16e6},
+      {"tops in line", 2000, 1000, 6000, 3000, false, 16e6},
+      {"through the top", 1000, 2000, 2000, 4000, false, 13e6},
+      {"through the top, from the small room", 1000, 2000, 2000, 4000, true, 13e6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    const QString a = rectRoom(0, 0, 4000, 3000);
+    const QString b = rectRoom(c.x0, c.y0, c.x1, c.y1);
+    ASSERT_TRUE(c.bFirst ? merge(b, a) : merge(a, b));
+    ASSERT_EQ(roomCount(), 1);
+    const QString s = plan.groupExists(a) ? a : b;
+    EXPECT_DOUBLE_EQ(outlineArea(s), c.area);
+    EXPECT_DOUBLE_EQ(record(s).dFloorArea, c.area / 1e6);
+  }
+}
+
 TEST_F(MergeTest, AnArcSideIsCutAtTheCrossings) {
   // a room with a half-circle top; a tall room stands through the arc
   const QString a = drawnRoom(QStringLiteral("_R5"), {{0, 0, 4000, 0}, {4000, 0, 4000, 3000},
