@@ -107,6 +107,11 @@ struct DepthData {
 bool IO_GetRoomData(VertViewIf* form, int32_t nElm, RoomData& data);
 // The same on a given view.
 bool IO_GetRoomData(cad::CadDocument& view, int32_t nElm, RoomData& data);
+// The same on a view given by the caller (a hidden control holding another
+// drawing of the folder), with the same refusals.
+inline bool IO_GetRoomData2(cad::CadDocument& view, int32_t nElm, RoomData& data) {
+  return IO_GetRoomData(view, nElm, data);
+}
 bool IO_SetRoomData(cad::CadDocument& view, int32_t nElm, const RoomData& data);
 bool IO_GetGatherData(cad::CadDocument& view, int32_t nElm, GatherData& data);
 bool IO_SetGatherData(cad::CadDocument& view, int32_t nElm, const GatherData& data);

@@ -386,6 +386,16 @@ bool ScriptedUiHost::fillControl(QDialog* dialog, const QString& control, const 
     *error = QStringLiteral("dialog %1: %2 %3").arg(dname, control, why);
     return false;
   };
+  static const QRegularExpression rowsRe(QStringLiteral(R"(^(.+)\[rows\]$)"));
+  if (const QRegularExpressionMatch rows = rowsRe.match(control); rows.hasMatch()) {
+    QWidget* g = dialog->findChild<QWidget*>(rows.captured(1));
+    if (!g) return bad(QStringLiteral("not found"));
+    if (!g->isEnabled()) return bad(QStringLiteral("is disabled"));
+    if (!hasMethod(g, "scriptSelectRows(QString)")) return bad(QStringLiteral("is not a grid with row selection"));
+    bool ok = false;
+    QMetaObject::invokeMethod(g, "scriptSelectRows", Q_RETURN_ARG(bool, ok), Q_ARG(QString, value));
+    return ok ? true : bad(QStringLiteral("refused rows %1").arg(quote(value)));
+  }
   static const QRegularExpression cellRe(QStringLiteral(R"(^(.+)\[\s*(-?\d+)\s*,\s*(-?\d+)\s*\]$)"));
   const QRegularExpressionMatch cell = cellRe.match(control);
   const QString base = cell.hasMatch() ? cell.captured(1) : control;

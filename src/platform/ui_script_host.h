@@ -35,7 +35,7 @@ class DialogScript {
 
   // Fills a control: line/text edits take the text, spin boxes the number,
   // check boxes and radio buttons 0/1, combo boxes an item text or index,
-  // grids "name[row,col]" a cell text.
+  // grids "name[row,col]" a cell text, "name[rows]" a row selection ("2,3", "1-4").
   DialogScript& set(const QString& control, const QString& value);
   // Ends the current step by clicking the button.
   DialogScript& press(const QString& button);

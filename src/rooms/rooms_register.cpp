@@ -10,6 +10,10 @@
 #include "rooms/commands/clsCmdPlusMinus.h"
 #include "rooms/commands/clsCmdRoomDataEdit.h"
 #include "rooms/commands/clsCmdRoomDelete.h"
+#include "rooms/commands/clsCmdRoomNoBatchEdit.h"
+#include "rooms/commands/clsCmdStringAdd.h"
+#include "rooms/commands/clsCmdStringDel.h"
+#include "rooms/commands/clsCmdStringEdit.h"
 #include "rooms/com_room_paint.h"
 #include "rooms/frmCmdRoomDataEdit.h"
 #include "core/cmd_manager.h"
@@ -29,6 +33,11 @@ void Rooms_RegisterCommands() {
   Cmd_RegisterClass(QStringLiteral("clsCmdChkOverlap"), [] { return std::make_shared<clsCmdChkOverlap>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdEditHatch"), [] { return std::make_shared<clsCmdEditHatch>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdRoomDelete"), [] { return std::make_shared<clsCmdRoomDelete>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdRoomNoBatchEdit"),
+                    [] { return std::make_shared<clsCmdRoomNoBatchEdit>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdStringAdd"), [] { return std::make_shared<clsCmdStringAdd>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdStringEdit"), [] { return std::make_shared<clsCmdStringEdit>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdStringDel"), [] { return std::make_shared<clsCmdStringDel>(); });
   // the room paste asks for the pasted room's record in the room edit dialog
   Com_SetRoomEditDialog(&RoomEdit_ShowDialog);
 }

@@ -55,8 +55,7 @@ QString secondPart(const QString& name) {
   return parts.size() > 1 ? parts[1] : QString();
 }
 
-QString drawingName(cad::CadDocument& view) {
-  const QString file = ctx().g_cFileName;
+QString drawingName(cad::CadDocument& view, const QString& file) {
   QString name;
   if (file.size() > 4) {
     name = file.left(file.size() - 4);
@@ -81,10 +80,12 @@ QString Gather_FileField(const QString& text) {
   return t;
 }
 
-QString Gather_CalcFilePath(cad::CadDocument& view) {
+QString Gather_CalcFilePath(cad::CadDocument& view) { return Gather_CalcFilePath(view, ctx().g_cFileName); }
+
+QString Gather_CalcFilePath(cad::CadDocument& view, const QString& cFileName) {
   const QString folder = withTrailingSlash(toNativeSlashes(ctx().g_cDataFolder));
   if (folder.isEmpty()) return QString();
-  const QString name = QStringLiteral("ZABData") + drawingName(view) + QStringLiteral(".dat");
+  const QString name = QStringLiteral("ZABData") + drawingName(view, cFileName) + QStringLiteral(".dat");
   if (!isSafeBaseName(name)) return QString();
   return folder + name;
 }
@@ -218,8 +219,12 @@ QStringList Gather_CalcFileLines(cad::CadDocument& view) {
   return lines;
 }
 
-bool Gather_CalcFileOut(VertViewIf* /*Form*/, cad::CadControl& view) {
-  const QString path = Gather_CalcFilePath(view);
+bool Gather_CalcFileOut(VertViewIf* Form, cad::CadControl& view) {
+  return Gather_CalcFileOut(Form, view, ctx().g_cFileName);
+}
+
+bool Gather_CalcFileOut(VertViewIf* /*Form*/, cad::CadControl& view, const QString& cFileName) {
+  const QString path = Gather_CalcFilePath(view, cFileName);
   if (path.isEmpty()) {
     Com_TraceError(QStringLiteral("Gather_CalcFileOut CalcFile ArgFail"));
     return false;

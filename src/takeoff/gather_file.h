@@ -22,6 +22,9 @@ class VertViewIf;
 // without its last four characters, or else the drawing's stored file name
 // without ".vmp"; only its base name is used. Empty when no safe name is left.
 QString Gather_CalcFilePath(cad::CadDocument& view);
+// The same for a drawing of the data folder that is not the current one:
+// cFileName (with its extension) stands for g_cFileName.
+QString Gather_CalcFilePath(cad::CadDocument& view, const QString& cFileName);
 
 // The lines of the file, without line ends.
 QStringList Gather_CalcFileLines(cad::CadDocument& view);
@@ -30,6 +33,7 @@ QStringList Gather_CalcFileLines(cad::CadDocument& view);
 // (with a trace line; the old file stays) when no file name can be made, a
 // text cannot be written in CP932 or the write fails.
 bool Gather_CalcFileOut(VertViewIf* Form, cad::CadControl& view);
+bool Gather_CalcFileOut(VertViewIf* Form, cad::CadControl& view, const QString& cFileName);
 
 // The "H" line of one room; empty (with a trace line) when the element is
 // not a readable room record.

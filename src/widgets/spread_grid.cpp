@@ -538,6 +538,29 @@ QList<int> SpreadGrid::selectedRows() const {
   return rows;
 }
 
+bool SpreadGrid::scriptSelectRows(const QString& rows) {
+  QList<int> list;
+  for (const QString& part : rows.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const QStringList ends = part.trimmed().split(QLatin1Char('-'));
+    bool ok1 = false, ok2 = false;
+    const int a = ends.value(0).trimmed().toInt(&ok1);
+    const int b = ends.size() == 2 ? ends[1].trimmed().toInt(&ok2) : a;
+    if (!ok1 || (ends.size() == 2 && !ok2) || ends.size() > 2 || a < 1 || b < a || b > rowCount()) return false;
+    for (int r = a; r <= b; ++r) list << r;
+  }
+  if (list.isEmpty() || columnCount() == 0) return false;
+  setFocus(Qt::MouseFocusReason);
+  if (editor_) commitAndClose();
+  clearSelection();
+  for (int r : list) {
+    // The press selects, the release reports the click, as with the mouse.
+    setCurrentCell(r - 1, std::max(currentColumn(), 0), QItemSelectionModel::NoUpdate);
+    setRangeSelected(QTableWidgetSelectionRange(r - 1, 0, r - 1, columnCount() - 1), true);
+    emit clicked(0, r);
+  }
+  return true;
+}
+
 bool SpreadGrid::scriptSetCell(int row, int col, const QString& text) {
   if (!inCells(col, row) || isLocked(col, row) || cellType(col, row) == ButtonCell) return false;
   setFocus(Qt::MouseFocusReason);

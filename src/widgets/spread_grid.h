@@ -92,6 +92,10 @@ class SpreadGrid : public QTableWidget {
   // who clicks the cell, types the text and presses Enter (check cells: clicks
   // the box to the state 0/1). False for a locked cell or one outside the grid.
   Q_INVOKABLE bool scriptSetCell(int row, int col, const QString& text);
+  // The driver's and tests' "grid[rows]=2,3" (or "2-4"): acts as a user who
+  // clicks the row header of the first row and Ctrl-clicks the others. False
+  // for a list that is not rows of the grid.
+  Q_INVOKABLE bool scriptSelectRows(const QString& rows);
 
  signals:
   void clicked(int col, int row);  // row 0: a column header
