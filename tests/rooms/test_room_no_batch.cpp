@@ -217,6 +217,15 @@ TEST_F(RoomNoBatchTest, TypedNumbersOutsideTheCellsRangeAreRefused) {
   }
   ASSERT_TRUE(dlg.vaSpread->scriptSetCell(2, 1, QStringLiteral("0")));
   EXPECT_EQ(dlg.rows()[1].nNewNo, 0);
+  // the same number twice is written twice; a room numbered 0 drops out of the list
+  ASSERT_TRUE(dlg.vaSpread->scriptSetCell(1, 1, QStringLiteral("5")));
+  ASSERT_TRUE(dlg.vaSpread->scriptSetCell(3, 1, QStringLiteral("5")));
+  EXPECT_TRUE(dlg.RoomNoBatch_Update().isEmpty());
+  EXPECT_EQ(numbersIn(QStringLiteral("A.VMP")),
+            (std::map<QString, int>{{QStringLiteral("_R1"), 5}, {QStringLiteral("_R2"), 5}}));
+  EXPECT_EQ(numbersIn(QStringLiteral("B.VMP"))[QStringLiteral("_R1")], 0);
+  frmCmdRoomNoBatchEdit again(nullptr);
+  EXPECT_EQ(gridColumn(again, 7), (QStringList{"A", "A"}));
 }
 
 TEST_F(RoomNoBatchTest, AnUnsavedRoomOfTheOpenDrawingIsListedAndRenumbered) {
@@ -295,7 +304,10 @@ TEST_F(RoomNoBatchTest, ARowOfTheOpenDrawingIsHighlightedUntilTheDialogCloses) {
   EXPECT_EQ(plan.displayOverride(line)->color, 3);
   emit dlg.vaSpread->clicked(4, 2);  // B's room: no highlight in the plan
   EXPECT_EQ(plan.displayOverride(line), nullptr);
-  emit dlg.vaSpread->clicked(4, 3);
+  dlg.vaSpread->setActiveCell(4, 1);
+  dlg.vaSpread->setActiveCell(4, 2);
+  dlg.vaSpread->setActiveCell(4, 3);  // the arrow key down onto 寝室
+  EXPECT_NE(plan.displayOverride(line), nullptr);
   dlg.reject();
   EXPECT_EQ(plan.displayOverride(line), nullptr);
 }
