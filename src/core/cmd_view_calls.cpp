@@ -29,6 +29,12 @@ void cmdEndChange() {
     if (MainWindowIf* w = ctx().frmMain) w->setUndoMenuEnabled(true);
 }
 
+void cmdForgetChanges() {
+  if (cad::CadControl* elev = ctx().CB) elev->clearUndoHistory();
+  if (cad::CadControl* plan = ctx().CBView) plan->clearUndoHistory();
+  if (MainWindowIf* w = ctx().frmMain) w->setUndoMenuEnabled(false);
+}
+
 void cmdSetAngleConstraint(bool on) {
   cad::CadControl* view = Cmd_ActiveView();
   if (!view) return;

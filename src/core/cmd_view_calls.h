@@ -12,6 +12,9 @@ bool cmdBeginUndoStep();
 // The same, by a command that has changed the drawing through a dialog: when
 // the step holds a change, the menu item 元に戻す offers it.
 void cmdEndChange();
+// After a drawing is opened: what the open set up (layer table, system area)
+// is the drawing as loaded, so both views forget it and 元に戻す is off.
+void cmdForgetChanges();
 // Switches the angle constraint of the active view on (from the base point
 // with the current step) or off.
 void cmdSetAngleConstraint(bool on);

@@ -139,7 +139,7 @@ bool IO_LoadPDFFile(const QString& fileName, QString& cPage) {
     Com_TraceError(QStringLiteral("IO_LoadPDFFile PDFIO_ReadPageDrawing FuncFail"));
     return false;
   }
-  plan->Clear();
+  // the load replaces the drawing whole, and a failed one leaves it as it was
   const bool loaded = plan->LoadFile(drawing);
   QFile::remove(drawing);
   if (!loaded) {

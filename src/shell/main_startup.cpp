@@ -10,6 +10,7 @@
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
 #include "core/cmd_manager.h"
+#include "core/cmd_view_calls.h"
 #include "shell/frm_main.h"
 #include "shell/frm_vert_view.h"
 #include "core/program_context.h"
@@ -76,6 +77,7 @@ void Tor_InitSystem() {
       Com_TraceError(QStringLiteral("Tor_InitSystem IO_ConvOldSystemArea FuncFail"));
     if (!Tor_InitLayer()) Com_TraceError(QStringLiteral("Tor_InitSystem Tor_InitLayer FuncFail"));
     // The converted area and the layer table are the drawing as loaded, not a change.
+    cmdForgetChanges();
     if (ctx().VertView) ctx().VertView->UpdateElmInfo();
   } else {
     // No drawing: its menus while the new-drawing command asks for one.

@@ -14,6 +14,7 @@
 #include "data/io_system_area.h"
 #include "platform/ini_file.h"
 #include "platform/trace.h"
+#include "support/fake_windows.h"
 #include "support/scripted_ui.h"
 #include "test_lifecycle_fixture.h"
 
@@ -279,4 +280,35 @@ TEST(Lifecycle, CancelOfTheSavePromptLeavesEverything) {
   EXPECT_EQ(ui.messageBoxes()[0].flags & 7, vbYesNoCancel);
   EXPECT_EQ(env.plan.elementCount(), 2);
   EXPECT_FALSE(QFile::exists(env.calcFile(QStringLiteral("図面1"))));
+}
+
+// What the open sets up (the layer table, the system area) is the drawing as
+// loaded: 元に戻す is off afterwards and an undo changes nothing.
+TEST(Lifecycle, OpenLeavesNothingToUndo) {
+  LifecycleEnv env;
+  const QString path = env.makeDrawing(QStringLiteral("図面1.VMP"));
+  test::FakeMainWindow main;
+  ctx().frmMain = &main;
+  env.elevation.shareUndoHistory(env.plan);  // as the drawing window has them
+  // an edit of the drawing before: a step both views could undo
+  env.plan.AddLine(0, 0, 0, 500);
+  env.elevation.AddLine(0, 0, 0, 500);
+  env.plan.BeginCmd();
+  main.setUndoMenuEnabled(true);
+  ScriptedUi ui;
+  ui.queueFile(path);
+  clsCmdOpen cmd;
+  EXPECT_FALSE(cmd.Execute(nullptr));
+  ASSERT_EQ(ctx().g_cFileName, QStringLiteral("図面1.VMP"));
+  EXPECT_EQ(main.undo, 0);
+  env.plan.BeginCmd();  // the manager closes the step as the command ends
+  EXPECT_FALSE(env.plan.canUndo());
+  EXPECT_FALSE(env.elevation.canUndo());
+  const std::array<cad::LayerInfo, cad::kLayerCount> layers = env.plan.layers();
+  const QByteArray area = env.plan.systemArea();
+  EXPECT_FALSE(env.plan.Undo());
+  EXPECT_TRUE(env.plan.layers() == layers);
+  EXPECT_EQ(env.plan.systemArea(), area);
+  EXPECT_EQ(env.plan.elementCount(), 1);
+  ctx().frmMain = nullptr;
 }

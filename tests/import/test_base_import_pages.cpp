@@ -244,3 +244,34 @@ TEST(BaseImportPages, HostilePdfsAreRefusedQuicklyAndLeaveTheDrawing) {
 
 }  // namespace
 }  // namespace qdmx
+
+namespace qdmx {
+namespace {
+
+// The page's drawing goes into the plan whole or not at all: a load of it
+// that fails (here stopped by the plan's progress handler) leaves the
+// drawing as it was, not cleared.
+TEST(BaseImportPages, FailedLoadOfThePdfPageLeavesTheDrawing) {
+  LifecycleEnv env;
+  IO_InitFileLoad(0);
+  env.plan.AddLine(0, 0, 10, 10);
+  SystemArea(env.plan).setConstructionName(QStringLiteral("前の図面"));
+  const QStringList tempBefore = tempFiles();
+  const QString one = env.folder() + QStringLiteral("一階.pdf");
+  ASSERT_TRUE(test::writePdf(one, {test::paintSamplePage}));
+  auto conn = QObject::connect(&env.plan, &cad::CadControl::OnProgress, [](int percent, int& cancel) {
+    if (percent < 100) cancel = 1;
+  });
+  {
+    test::ScriptedUi ui;
+    EXPECT_FALSE(IO_ImportFile(one));
+  }
+  QObject::disconnect(conn);
+  ASSERT_EQ(env.plan.elementCount(), 1);
+  EXPECT_EQ(env.plan.DrawElement(env.plan.lastElmNo()).Type(), static_cast<int>(cad::ElmType::Line));
+  EXPECT_EQ(SystemArea(env.plan).constructionName(), QStringLiteral("前の図面"));
+  EXPECT_EQ(tempFiles(), tempBefore);
+}
+
+}  // namespace
+}  // namespace qdmx

@@ -12,6 +12,7 @@
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
 #include "rooms/com_room_paint.h"
+#include "core/cmd_view_calls.h"
 #include "core/program_context.h"
 
 namespace qdmx {
@@ -58,7 +59,8 @@ bool clsCmdOpen::Execute(VertViewIf* Form) {
     return true;
   }
   Com_SetPaintMode(Form, Com_GetPaintMode(Form));
-  // What the open itself changed is not a change of the user's.
+  // What the open itself changed is not a change of the user's, nor a step to undo.
+  cmdForgetChanges();
   if (Form) Form->UpdateElmInfo();
   return false;
 }
