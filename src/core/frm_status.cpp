@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "core/twips.h"
+#include "platform/ui_seam.h"
 
 namespace qdmx {
 
@@ -25,7 +27,7 @@ frmStatus::frmStatus(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("frmStatus"));
   setWindowModality(Qt::ApplicationModal);
-  setFixedSize(twipsToPx(4680), twipsToPx(1020));
+  setFixedSize(twipsToPx(4680), twipsToPx(1560));
   auto* layout = new QVBoxLayout(this);
   lblStatus = new QLabel(QStringLiteral("データ取り込み中です。"), this);
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
@@ -36,15 +38,25 @@ frmStatus::frmStatus(QWidget* parent)
   Progress->setRange(0, 100);
   Progress->setValue(0);
   Progress->setTextVisible(false);
+  cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  cmdCancel->setFont(programFont(9));
+  connect(cmdCancel, &QPushButton::clicked, this, [this] {
+    cancelled_ = true;
+    cmdCancel->setEnabled(false);  // the load stops at its next report
+  });
   layout->addWidget(lblStatus);
   layout->addWidget(Progress);
+  layout->addWidget(cmdCancel, 0, Qt::AlignHCenter);
 }
 
 void frmStatus::UpDateStatus(short nStatus, short& nCancel) {
   lblStatus->setText(QStringLiteral("( %1% )").arg(nStatus));
   Progress->setValue(std::clamp<int>(nStatus, 0, 100));
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  nCancel = 0;
+  // the window is modal: of the user's input only its own button gets through
+  QApplication::processEvents();
+  ProgressShown(this, nStatus);
+  nCancel = cancelled_ ? 1 : 0;
 }
 
 frmStatus* frmStatus_Load() {

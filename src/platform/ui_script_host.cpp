@@ -204,6 +204,7 @@ void ScriptedUiHost::queueFile(const QString& path) { files_.push_back(path); }
 void ScriptedUiHost::queueColor(const QColor& color) { colors_.push_back(color); }
 void ScriptedUiHost::queueFont(const std::optional<QFont>& font) { fonts_.push_back(font); }
 void ScriptedUiHost::queuePrinter(bool accept) { printers_.push_back(accept); }
+void ScriptedUiHost::queueProgressCancel(int atPercent) { progressCancels_.push_back(atPercent); }
 
 QStringList ScriptedUiHost::leftovers() const {
   QStringList out;
@@ -216,6 +217,7 @@ QStringList ScriptedUiHost::leftovers() const {
   for (const QColor& c : colors_) out << QStringLiteral("colour ") + (c.isValid() ? c.name() : QStringLiteral("cancel"));
   for (const auto& f : fonts_) out << QStringLiteral("font ") + (f ? f->family() : QStringLiteral("cancel"));
   for (bool p : printers_) out << QStringLiteral("printer ") + (p ? QStringLiteral("accept") : QStringLiteral("cancel"));
+  for (int p : progressCancels_) out << QStringLiteral("progress cancel at %1%").arg(p);
   return out;
 }
 
@@ -226,6 +228,7 @@ void ScriptedUiHost::clear() {
   colors_.clear();
   fonts_.clear();
   printers_.clear();
+  progressCancels_.clear();
   log_.clear();
   boxes_.clear();
   dialogs_.clear();
@@ -581,6 +584,18 @@ bool ScriptedUiHost::printerDialog(QPrinter* /*printer*/) {
 void ScriptedUiHost::beep() {
   ++beeps_;
   record(QStringLiteral("beep"));
+}
+
+void ScriptedUiHost::progressShown(QWidget* window, int percent) {
+  if (progressCancels_.empty() || percent < progressCancels_.front() || !window) return;
+  progressCancels_.pop_front();
+  auto* button = window->findChild<QAbstractButton*>(QStringLiteral("cmdCancel"));
+  if (!button || !button->isVisible() || !button->isEnabled()) {
+    fail(QStringLiteral("progress window %1 has no cancel button to press").arg(window->objectName()));
+    return;
+  }
+  record(QStringLiteral("progress %1 at %2% press cmdCancel").arg(window->objectName()).arg(percent));
+  button->click();
 }
 
 }  // namespace qdmx

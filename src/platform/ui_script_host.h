@@ -103,6 +103,9 @@ class ScriptedUiHost : public UiHost {
   void queueFont(const std::optional<QFont>& font);
   // Next printer dialog: accepted or cancelled.
   void queuePrinter(bool accept);
+  // The next progress window that reaches atPercent has its cancel button
+  // ("cmdCancel") pressed there.
+  void queueProgressCancel(int atPercent);
 
   // --- what happened ---
   const QStringList& log() const { return log_; }
@@ -129,6 +132,7 @@ class ScriptedUiHost : public UiHost {
   bool fontDialog(QFont& font, const QString& title) override;
   bool printerDialog(QPrinter* printer) override;
   void beep() override;
+  void progressShown(QWidget* window, int percent) override;
 
   // The answer given to a message box nobody expected: Cancel when offered,
   // else No, Abort or OK, so nothing gets deleted or overwritten.
@@ -150,6 +154,7 @@ class ScriptedUiHost : public UiHost {
   std::deque<QColor> colors_;
   std::deque<std::optional<QFont>> fonts_;
   std::deque<bool> printers_;
+  std::deque<int> progressCancels_;
 
   QStringList log_;
   QList<MsgBoxRecord> boxes_;

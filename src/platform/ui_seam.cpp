@@ -206,6 +206,8 @@ QString GetFolderName(const QString& title, const QString& directory) {
 
 void Beep() { uiHost().beep(); }
 
+void ProgressShown(QWidget* window, int percent) { uiHost().progressShown(window, percent); }
+
 bool ShowColorDialog(QColor& color, const QString& title) { return uiHost().colorDialog(color, title); }
 
 bool ShowFontDialog(QFont& font, const QString& title) { return uiHost().fontDialog(font, title); }

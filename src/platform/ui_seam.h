@@ -71,6 +71,12 @@ class UiHost {
   virtual bool fontDialog(QFont& font, const QString& title) = 0;
   virtual bool printerDialog(QPrinter* printer) = 0;
   virtual void beep() = 0;
+  // A progress window shows `percent`: a scripted host may press its buttons
+  // here (the Qt host leaves them to the user's clicks).
+  virtual void progressShown(QWidget* window, int percent) {
+    (void)window;
+    (void)percent;
+  }
 };
 
 // The host in force; a real Qt host unless one was installed.
@@ -94,6 +100,8 @@ QString GetOpenFileNames(const QString& title, const QString& directory, const Q
 QString GetSaveFileName(const QString& title, const QString& directory, const QString& filter,
                         const QString& fileName = QString());
 void Beep();
+// The progress window `window` now shows `percent` (tells the host).
+void ProgressShown(QWidget* window, int percent);
 QString GetFolderName(const QString& title, const QString& directory);
 bool ShowColorDialog(QColor& color, const QString& title = QString());
 bool ShowFontDialog(QFont& font, const QString& title = QString());

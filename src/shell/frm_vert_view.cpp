@@ -311,7 +311,7 @@ void frmVertView::connectPlanView() {
   connect(v, &cad::CadControl::OnProgress, this, [](int percent, int& cancel) {
     short c = 0;
     frmStatus_UpDateStatus(static_cast<short>(percent), c);
-    cancel = 0;
+    cancel = c;
   });
   connect(v, &cad::CadControl::OnGotFocus, this, [this] { onGotFocus(0); });
 }
@@ -333,7 +333,7 @@ void frmVertView::connectElevView() {
   connect(v, &cad::CadControl::OnProgress, this, [](int percent, int& cancel) {
     short c = 0;
     frmStatus_UpDateStatus(static_cast<short>(percent), c);
-    cancel = 0;
+    cancel = c;
   });
   connect(v, &cad::CadControl::OnGotFocus, this, [this] { onGotFocus(1); });
 }

@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "cad/view/cad_control.h"
 #include "platform/single_instance.h"
+#include "platform/ui_script_host.h"
 #include "core/com_view_helpers.h"
 #include "core/frm_status.h"
 #include "shell/frm_vert_view.h"
@@ -407,6 +409,14 @@ TEST_F(Main_, ProgressWindow) {
   EXPECT_EQ(cancel, 0);
   EXPECT_EQ(s->lblStatus->text(), QStringLiteral("( 42% )"));
   EXPECT_EQ(s->Progress->value(), 42);
+  EXPECT_EQ(s->cmdCancel->text(), QStringLiteral("キャンセル"));
+  EXPECT_TRUE(widgetFitProblems(s).isEmpty()) << widgetFitProblems(s).join(u'\n').toStdString();
+  // a press is answered at the next update, and from then on
+  s->cmdCancel->click();
+  frmStatus_UpDateStatus(43, cancel);
+  EXPECT_EQ(cancel, 1);
+  frmStatus_UpDateStatus(44, cancel);
+  EXPECT_EQ(cancel, 1);
   frmStatus_Unload();
   EXPECT_EQ(frmStatus_Instance(), nullptr);
   cancel = 3;

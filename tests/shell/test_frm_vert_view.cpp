@@ -8,10 +8,12 @@
 
 #include "cad/view/cad_control.h"
 #include "cad/view/cad_view.h"
+#include "cad/view/render_index.h"
 #include "data/io_records.h"
 #include "platform/trace.h"
 #include "core/com_precision.h"
 #include "core/com_view_helpers.h"
+#include "core/frm_status.h"
 #include "shell/frm_fixture.h"
 #include "shell/frm_vert_view.h"
 #include "support/qt_print.h"
@@ -372,6 +374,61 @@ TEST_F(VertView, RightDragPansOnlyBeyondOneUnit) {
   plan.inputButtonUp(2, {6000, 4000}, 0);
   plan.GetViewArea(after[0], after[1], after[2], after[3]);
   EXPECT_NEAR(std::abs(after[0] - before[0]), 1000, 1);
+}
+
+// The progress window's cancel button stops a long load while it reads (no
+// report after the press but the closing 100), and the drawing stays as it was.
+TEST_F(VertView, ProgressWindowCancelStopsTheLoadAndKeepsTheDrawing) {
+  cad::CadControl src;
+  for (int i = 0; i < 20000; ++i) src.AddLine(i, 0, i, 100);
+  const QString dxf = dir.filePath(QStringLiteral("big.dxf"));
+  const QString vmp = dir.filePath(QStringLiteral("big.VMP"));
+  ASSERT_TRUE(src.SaveDXFFile(dxf));
+  ASSERT_TRUE(src.SaveFile(vmp));
+  plan.AddLine(0, 0, 10, 10);
+  const int count = plan.elementCount();
+  const int32_t last = plan.lastElmNo();
+  const size_t indexed = plan.renderIndex().size();
+  struct Case {
+    const char* name;
+    std::function<bool(QString&)> load;
+  } cases[] = {
+      {"dxf", [&](QString& why) { return plan.LoadDXFFile(dxf, &why); }},
+      {"native", [&](QString& why) {
+         const bool ok = plan.LoadFile(vmp);
+         why = plan.LastFileError();
+         return ok;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> seen;
+    auto conn = QObject::connect(&plan, &cad::CadControl::OnProgress, [&](int p, int&) { seen.push_back(p); });
+    ui.queueProgressCancel(20);
+    QString why;
+    bool ok = true;
+    {
+      StatusWindowScope status;
+      ok = c.load(why);
+      ASSERT_NE(frmStatus_Instance(), nullptr);
+      EXPECT_TRUE(frmStatus_Instance()->cancelled());
+    }
+    QObject::disconnect(conn);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(why.endsWith(QStringLiteral("the load was cancelled"))) << why.toStdString();
+    const auto pressed = std::find_if(seen.begin(), seen.end(), [](int p) { return p >= 20; });
+    ASSERT_NE(pressed, seen.end());
+    EXPECT_TRUE(std::all_of(pressed + 1, seen.end(), [](int p) { return p == 100; }));
+    EXPECT_EQ(plan.elementCount(), count);
+    EXPECT_EQ(plan.lastElmNo(), last);
+    EXPECT_EQ(plan.renderIndex().size(), indexed);
+  }
+  // without a press the window answers no cancel and the load goes through
+  {
+    StatusWindowScope status;
+    EXPECT_TRUE(plan.LoadDXFFile(dxf));
+  }
+  EXPECT_EQ(plan.elementCount(), count + 20000);
 }
 
 }  // namespace

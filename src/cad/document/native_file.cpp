@@ -653,17 +653,20 @@ bool colBlob(sqlite3_stmt* s, int i, const void*& p, size_t& n) {
 class Progress {
 public:
     explicit Progress(const native::ProgressFn& f) : f_(f) {}
-    void at(int64_t done, int64_t total, int from, int to) {
-        if (!f_) return;
+    // False once the handler asked to stop.
+    bool at(int64_t done, int64_t total, int from, int to) {
+        if (!f_ || stopped_) return !stopped_;
         const int p = total <= 0 ? to : from + static_cast<int>((to - from) * done / total);
-        if (p == last_) return;
+        if (p == last_) return true;
         last_ = p;
-        f_(p);
+        stopped_ = !f_(p);
+        return !stopped_;
     }
 
 private:
     const native::ProgressFn& f_;
     int last_ = -1;
+    bool stopped_ = false;
 };
 
 constexpr const char* kSchema =
@@ -906,7 +909,10 @@ bool writeDrawing(const CadDocument& doc, QByteArray& out, QString& error, const
 bool readDrawing(const QByteArray& bytes, CadDocument& into, QString& error, MetaMap* extra,
                  const ProgressFn& progress) {
     Progress prog(progress);
-    prog.at(0, 1, 0, 100);
+    if (!prog.at(0, 1, 0, 100)) {
+        error = cancelledMessage();
+        return false;
+    }
     auto fail = [&error](const QString& why) {
         error = why;
         return false;
@@ -964,7 +970,7 @@ bool readDrawing(const QByteArray& bytes, CadDocument& into, QString& error, Met
         const auto* r = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
         if (!r || std::strcmp(r, "ok") != 0) return damaged(QString::fromUtf8(r ? r : "integrity check failed"));
     }
-    prog.at(1, 10, 0, 100);
+    if (!prog.at(1, 10, 0, 100)) return fail(cancelledMessage());
 
     // every table must be there, as a plain table
     {
@@ -1185,7 +1191,7 @@ bool readDrawing(const QByteArray& bytes, CadDocument& into, QString& error, Met
                 if (isGroup) ++lastCount->elements;
                 else ++lastCount->members;
             }
-            prog.at(rows, elementCount, 10, 95);
+            if (!prog.at(rows, elementCount, 10, 95)) return fail(cancelledMessage());
         }
         if (!stepError(rc)) return false;
         if (rows != elementCount)
@@ -1210,7 +1216,7 @@ bool readDrawing(const QByteArray& bytes, CadDocument& into, QString& error, Met
     }
 
     into.setCurrentAttr(attr);
-    prog.at(1, 1, 0, 95);
+    if (!prog.at(1, 1, 0, 95)) return fail(cancelledMessage());
     return true;
 }
 
@@ -1228,7 +1234,10 @@ bool CadDocument::SaveFile(const QString& path) {
     if (path.isEmpty()) return fail(QStringLiteral("no file name given"));
     QByteArray bytes;
     QString error;
-    if (!native::writeDrawing(*this, bytes, error, {}, [this](int p) { reportProgress(p * 9 / 10); }))
+    if (!native::writeDrawing(*this, bytes, error, {}, [this](int p) {
+            reportProgress(p * 9 / 10);
+            return true;  // a save runs to its end
+        }))
         return fail(QStringLiteral("%1: %2").arg(path, error));
     if (!qdmx::safeWriteFile(path, bytes, &error)) return fail(error);
     reportProgress(100);
@@ -1254,10 +1263,9 @@ bool CadDocument::LoadFile(const QString& path) {
         fresh.setUndoRecording(false);  // the swap drops the history anyway
         fresh.numberAfter(*this);
         QString error;
-        bool cancelled = false;
-        auto progress = [this, &cancelled](int p) { cancelled = cancelled || !reportProgress(p * 9 / 10); };
+        // a cancel stops the read at once; the drawing is untouched until the swap
+        auto progress = [this](int p) { return reportProgress(p * 9 / 10); };
         if (!native::readDrawing(bytes, fresh, error, nullptr, progress)) return fail(error);
-        if (cancelled) return fail(native::cancelledMessage());
         replaceContent(fresh);
     } catch (const std::bad_alloc&) {
         // the drawing is untouched until the swap

@@ -38,7 +38,8 @@ QString LastFileError(const CadDocument& doc);
 namespace native {
 
 using MetaMap = std::map<QString, QString>;
-using ProgressFn = std::function<void(int percent)>;
+// Told the percent done; a reader stops (and fails as cancelled) when it answers false.
+using ProgressFn = std::function<bool(int percent)>;
 
 // The whole drawing as native file bytes. `extra` adds meta entries.
 bool writeDrawing(const CadDocument& doc, QByteArray& out, QString& error,
@@ -46,7 +47,8 @@ bool writeDrawing(const CadDocument& doc, QByteArray& out, QString& error,
 
 // Reads native file bytes into `into`, which must be a new, empty document.
 // Everything is checked; on failure `into` is partly filled and must be
-// thrown away. `extra` receives every meta entry.
+// thrown away. `extra` receives every meta entry. A progress handler that
+// answers false stops the read with cancelledMessage().
 bool readDrawing(const QByteArray& bytes, CadDocument& into, QString& error,
                  MetaMap* extra = nullptr, const ProgressFn& progress = {});
 
