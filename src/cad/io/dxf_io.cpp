@@ -61,17 +61,31 @@ class Importer {
  private:
   int colourOf(const dxf::Color& c) {
     if (c.rgb < 0 && c.aci == 7) return foreground_;
+    // neighbours mostly share their colour
+    if (c.aci == lastColour_.aci && c.rgb == lastColour_.rgb) return lastColourNo_;
     const std::uint32_t rgb = c.effectiveRgb();
     auto it = colours_.find(rgb);
-    if (it != colours_.end()) return it.value();
-    int idx = io::nearestPaletteIndex(rgb, palette_);
-    colours_.insert(rgb, idx);
+    int idx;
+    if (it != colours_.end()) {
+      idx = it.value();
+    } else {
+      idx = io::nearestPaletteIndex(rgb, palette_);
+      colours_.insert(rgb, idx);
+    }
+    lastColour_ = c;
+    lastColourNo_ = idx;
     return idx;
   }
   int lineTypeOf(int idx) {
     if (idx < 0 || idx >= static_cast<int>(d_.lineTypes.size())) return io::kLineSolid;
-    const dxf::LineType& t = d_.lineTypes[idx];
-    return io::lineKindFor(t.name, t.pattern);
+    // judged once a line type, not once an element (the judging compares names)
+    if (lineKinds_.empty()) lineKinds_.assign(d_.lineTypes.size(), -1);
+    int& kind = lineKinds_[static_cast<size_t>(idx)];
+    if (kind < 0) {
+      const dxf::LineType& t = d_.lineTypes[idx];
+      kind = io::lineKindFor(t.name, t.pattern);
+    }
+    return kind;
   }
   bool planLayers(QString* error);
   void convert(const dxf::Entity& e, std::vector<ElementRecord>& out);
@@ -81,6 +95,9 @@ class Importer {
   io::Palette palette_{};
   int foreground_ = 1;
   QHash<std::uint32_t, int> colours_;
+  dxf::Color lastColour_{-1, -1};
+  int lastColourNo_ = 0;
+  std::vector<int> lineKinds_;  // by line type index, -1 not judged yet
   io::LayerPlan plan_;  // DXF layer → drawing layer, drawing layers to name
 };
 
