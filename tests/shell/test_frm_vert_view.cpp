@@ -404,7 +404,7 @@ TEST_F(VertView, ProgressWindowCancelStopsTheLoadAndKeepsTheDrawing) {
     SCOPED_TRACE(c.name);
     std::vector<int> seen;
     auto conn = QObject::connect(&plan, &cad::CadControl::OnProgress, [&](int p, int&) { seen.push_back(p); });
-    ui.queueProgressCancel(20);
+    ui.queueProgressCancel(1);  // at the first report of the read itself
     QString why;
     bool ok = true;
     {
@@ -416,8 +416,9 @@ TEST_F(VertView, ProgressWindowCancelStopsTheLoadAndKeepsTheDrawing) {
     QObject::disconnect(conn);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(why.endsWith(QStringLiteral("the load was cancelled"))) << why.toStdString();
-    const auto pressed = std::find_if(seen.begin(), seen.end(), [](int p) { return p >= 20; });
+    const auto pressed = std::find_if(seen.begin(), seen.end(), [](int p) { return p >= 1; });
     ASSERT_NE(pressed, seen.end());
+    EXPECT_LT(*pressed, 50) << "pressed while the file was read";
     EXPECT_TRUE(std::all_of(pressed + 1, seen.end(), [](int p) { return p == 100; }));
     EXPECT_EQ(plan.elementCount(), count);
     EXPECT_EQ(plan.lastElmNo(), last);

@@ -105,7 +105,8 @@ struct Ctx {
 
 class Builder {
  public:
-  Builder(RawFile& raw, Drawing& out) : raw_(raw), out_(out) {}
+  using Sink = std::function<void(const Drawing&, Entity&&)>;
+  Builder(RawFile& raw, Drawing& out, const Sink& sink) : raw_(raw), out_(out), sink_(sink) {}
   bool run(QString* error);
 
  private:
@@ -118,7 +119,9 @@ class Builder {
         error_ = QStringLiteral("line %1: more than %2 elements after exploding blocks").arg(line).arg(kMaxEntities);
       return false;
     }
-    out.push_back(std::move(ent));
+    // model space goes on to the sink, when there is one, as it is built
+    if (sink_ && &out == &out_.entities) sink_(out_, std::move(ent));
+    else out.push_back(std::move(ent));
     return true;
   }
   void skip(const char* what) {
@@ -142,6 +145,7 @@ class Builder {
 
   RawFile& raw_;
   Drawing& out_;
+  const Sink& sink_;
   QString error_;
   std::size_t total_ = 0;
   std::vector<QString> texts_;       // raw strings, decoded
@@ -218,7 +222,7 @@ bool Builder::run(QString* error) {
   Ctx top;
   top.rawLayer = -1;
   Affine m = Affine::scale(out_.unitToMm, out_.unitToMm);
-  out_.entities.reserve(raw_.entities.size());
+  if (!sink_) out_.entities.reserve(raw_.entities.size());
   bool ok = emitList(raw_.entities, m, top, 0, out_.entities);
   for (const auto& [name, count] : raw_.skipped) out_.skipped[QString::fromLatin1(name.data(), name.size())] += count;
   out_.skippedCount += raw_.skippedCount;
@@ -645,8 +649,8 @@ bool Builder::emitOne(const RawEntity& e, const Affine& parent, const Ctx& ctx, 
 
 }  // namespace
 
-bool buildDrawing(RawFile& raw, Drawing& out, QString* error) {
-  Builder b(raw, out);
+bool buildDrawing(RawFile& raw, Drawing& out, QString* error, const std::function<void(const Drawing&, Entity&&)>& sink) {
+  Builder b(raw, out, sink);
   return b.run(error);
 }
 

@@ -49,14 +49,24 @@ int anchorOf(int hAlign, int vAlign) {
   return row * 3 + col;
 }
 
+// Converts the elements of a DXF drawing as they come (the reader hands them
+// over while it builds them), then plans the layers of what came and adds it
+// all to the document at once.
 class Importer {
  public:
-  Importer(CadDocument& doc, const dxf::Drawing& d) : doc_(doc), d_(d) {
+  explicit Importer(CadDocument& doc) : doc_(doc) {
     const auto& pal = doc.palette();
     for (int i = 0; i < 32; ++i) palette_[i] = pal[i];
     foreground_ = io::foregroundPaletteIndex(palette_);
   }
-  bool run(QString* error);
+  // One element of `d`, whose layers and line types are complete.
+  void take(const dxf::Drawing& d, const dxf::Entity& e) {
+    d_ = &d;
+    convert(e);
+  }
+  // The layers of what was taken, then the elements into the document
+  // (progress from `from` to 100). False when a progress handler cancelled.
+  bool finish(const dxf::Drawing& d, int from, QString* error);
 
  private:
   int colourOf(const dxf::Color& c) {
@@ -77,21 +87,23 @@ class Importer {
     return idx;
   }
   int lineTypeOf(int idx) {
-    if (idx < 0 || idx >= static_cast<int>(d_.lineTypes.size())) return io::kLineSolid;
+    if (idx < 0 || idx >= static_cast<int>(d_->lineTypes.size())) return io::kLineSolid;
     // judged once a line type, not once an element (the judging compares names)
-    if (lineKinds_.empty()) lineKinds_.assign(d_.lineTypes.size(), -1);
+    if (lineKinds_.empty()) lineKinds_.assign(d_->lineTypes.size(), -1);
     int& kind = lineKinds_[static_cast<size_t>(idx)];
     if (kind < 0) {
-      const dxf::LineType& t = d_.lineTypes[idx];
+      const dxf::LineType& t = d_->lineTypes[idx];
       kind = io::lineKindFor(t.name, t.pattern);
     }
     return kind;
   }
-  bool planLayers(QString* error);
-  void convert(const dxf::Entity& e, std::vector<ElementRecord>& out);
+  void convert(const dxf::Entity& e);
 
   CadDocument& doc_;
-  const dxf::Drawing& d_;
+  const dxf::Drawing* d_ = nullptr;
+  // converted elements; their layer is the DXF layer's index (-1 none) until finish
+  std::vector<ElementRecord> records_;
+  std::vector<bool> used_;  // DXF layers that elements are on
   io::Palette palette_{};
   int foreground_ = 1;
   QHash<std::uint32_t, int> colours_;
@@ -101,27 +113,20 @@ class Importer {
   io::LayerPlan plan_;  // DXF layer → drawing layer, drawing layers to name
 };
 
-bool Importer::planLayers(QString*) {
-  std::vector<bool> used(d_.layers.size(), false);
-  for (const dxf::Entity& e : d_.entities)
-    if (e.layer >= 0 && e.layer < static_cast<int>(used.size())) used[e.layer] = true;
-  std::vector<QString> names;
-  names.reserve(d_.layers.size());
-  for (const dxf::Layer& l : d_.layers) names.push_back(l.name);
-  plan_ = io::planImportLayers(doc_, names, used, false);
-  return true;
-}
-
-void Importer::convert(const dxf::Entity& e, std::vector<ElementRecord>& out) {
+void Importer::convert(const dxf::Entity& e) {
+  const dxf::Drawing& d = *d_;
   ElementRecord r;
-  r.layer = e.layer >= 0 && e.layer < static_cast<int>(plan_.layerNo.size()) ? plan_.layerNo[e.layer] : 0;
+  r.layer = -1;
+  if (e.layer >= 0 && e.layer < static_cast<int>(d.layers.size())) {
+    if (used_.size() < d.layers.size()) used_.resize(d.layers.size(), false);
+    used_[static_cast<size_t>(e.layer)] = true;
+    r.layer = e.layer;
+    const dxf::Layer& l = d.layers[e.layer];
+    r.visible = !(l.off || l.frozen);  // not shown in the source drawing either
+  }
   r.color = colourOf(e.color);
   r.lineType = lineTypeOf(e.lineType);
   r.lineWidth = io::widthNoFromMm(e.lineWeightMm);
-  if (e.layer >= 0 && e.layer < static_cast<int>(d_.layers.size())) {
-    const dxf::Layer& l = d_.layers[e.layer];
-    r.visible = !(l.off || l.frozen);  // not shown in the source drawing either
-  }
   switch (e.kind) {
     case EntityKind::Line:
       r.geom = LineGeom{e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y};
@@ -221,16 +226,19 @@ void Importer::convert(const dxf::Entity& e, std::vector<ElementRecord>& out) {
       break;
     }
   }
-  out.push_back(std::move(r));
+  records_.push_back(std::move(r));
 }
 
-bool Importer::run(QString* error) {
-  if (!planLayers(error)) return false;
-  std::vector<ElementRecord> records;
-  records.reserve(d_.entities.size());
-  for (const dxf::Entity& e : d_.entities) convert(e, records);
+bool Importer::finish(const dxf::Drawing& d, int from, QString* error) {
+  std::vector<QString> names;
+  names.reserve(d.layers.size());
+  for (const dxf::Layer& l : d.layers) names.push_back(l.name);
+  used_.resize(d.layers.size(), false);
+  plan_ = io::planImportLayers(doc_, names, used_, false);
+  for (ElementRecord& r : records_)
+    r.layer = r.layer >= 0 && r.layer < static_cast<int>(plan_.layerNo.size()) ? plan_.layerNo[r.layer] : 0;
   // Everything is known to be addable; only now the drawing changes.
-  if (io::commitRecords(doc_, records, plan_.newNames)) return true;
+  if (doc_.reportProgress(from) && io::commitRecords(doc_, records_, plan_.newNames, nullptr, from, 100)) return true;
   if (error) *error = native::cancelledMessage();
   return false;
 }
@@ -480,13 +488,10 @@ bool SetDXFImportLayer(CadDocument& doc, const QStringList& srcNames, const QStr
 void ClearDXFImportLayer(CadDocument& doc) { io::setExchangeLayerMap(doc, io::LayerMap{}); }
 
 bool addDxfDrawing(CadDocument& doc, const dxf::Drawing& drawing, QString* error) {
+  Importer im(doc);
+  for (const dxf::Entity& e : drawing.entities) im.take(drawing, e);
   CadDocument::BulkLoad bulk(doc);
-  if (!doc.reportProgress(0)) {
-    if (error) *error = native::cancelledMessage();
-    return false;
-  }
-  Importer im(doc, drawing);
-  if (!im.run(error)) return false;
+  if (!im.finish(drawing, 0, error)) return false;
   bulk.commit();
   return true;
 }
@@ -497,9 +502,21 @@ dxf::Drawing dxfDrawingOf(const CadDocument& doc) {
 }
 
 bool LoadDXFFile(CadDocument& doc, const QString& path, QString* error) {
+  // One pass: the elements are converted as the reader builds them, and the
+  // reader's own list of them is never made.
+  Importer im(doc);
+  bool cancelled = false;
+  dxf::ReadOptions opt;
+  opt.sink = [&im](const dxf::Drawing& d, dxf::Entity&& e) { im.take(d, e); };
+  // the parse is the first 60 %, adding the elements the rest
+  opt.progress = [&](int p) {
+    cancelled = !doc.reportProgress(p * 6 / 10);
+    return !cancelled;
+  };
   dxf::Drawing d;
   QString why;
-  if (!dxf::readDxfFile(path, d, &why)) {
+  if (!dxf::readDxfFile(path, d, &why, opt)) {
+    if (cancelled) why = native::cancelledMessage();
     Com_TraceError(QStringLiteral("LoadDXFFile %1 %2").arg(path, why));
     if (error) *error = why;
     return false;
@@ -509,7 +526,10 @@ bool LoadDXFFile(CadDocument& doc, const QString& path, QString* error) {
     for (const auto& [name, count] : d.skipped) kinds << QStringLiteral("%1 %2").arg(name).arg(count);
     Com_TraceError(QStringLiteral("LoadDXFFile %1 skipped %2 entities: %3").arg(path).arg(d.skippedCount).arg(kinds.join(QStringLiteral(", "))));
   }
-  return addDxfDrawing(doc, d, error);
+  CadDocument::BulkLoad bulk(doc);
+  if (!im.finish(d, 60, error)) return false;
+  bulk.commit();
+  return true;
 }
 
 bool SaveDXFFile(CadDocument& doc, const QString& path, QString* error) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -135,10 +136,14 @@ struct RawFile {
 StoredEntity store(RawFile& raw, const RawEntity& e);
 RawEntity expand(const RawFile& raw, const StoredEntity& s);
 
-// Parses the sections into 'raw'. False with a message naming the line.
-bool parseRaw(std::string_view buffer, RawFile& raw, QString* error);
-// Explodes and resolves into 'out'. False with a message on runaway nesting.
-bool buildDrawing(RawFile& raw, Drawing& out, QString* error);
+// Parses the sections into 'raw'. False with a message naming the line, or
+// when `progress` (percent of the buffer parsed) answers false.
+bool parseRaw(std::string_view buffer, RawFile& raw, QString* error,
+              const std::function<bool(int)>& progress = {});
+// Explodes and resolves into 'out' (model-space elements to `sink` when
+// given). False with a message on runaway nesting.
+bool buildDrawing(RawFile& raw, Drawing& out, QString* error,
+                  const std::function<void(const Drawing&, Entity&&)>& sink = {});
 
 // Text decoding: the code page chosen for the file, then DXF escapes.
 enum class Encoding { Utf8, Cp932, Latin1 };

@@ -31,7 +31,7 @@ bool checkKind(std::string_view b, QString* error) {
 
 }  // namespace
 
-bool readDxf(std::string_view bytes, Drawing& out, QString* error) {
+bool readDxf(std::string_view bytes, Drawing& out, QString* error, const ReadOptions& opt) {
   // Binary DXF is read as the ASCII pairs it stands for; 'text' holds the
   // bytes the drawing's strings point into until the drawing is built.
   std::string text;
@@ -43,7 +43,7 @@ bool readDxf(std::string_view bytes, Drawing& out, QString* error) {
     return false;
   }
   detail::RawFile raw;
-  if (!detail::parseRaw(bytes, raw, error)) {
+  if (!detail::parseRaw(bytes, raw, error, opt.progress)) {
     // The text form has two lines a pair: line n is pair (n + 1) / 2.
     if (binary && error) {
       static const QRegularExpression lineNo(QStringLiteral("^line (\\d+)"));
@@ -55,12 +55,12 @@ bool readDxf(std::string_view bytes, Drawing& out, QString* error) {
     return false;
   }
   Drawing d;
-  if (!detail::buildDrawing(raw, d, error)) return false;
+  if (!detail::buildDrawing(raw, d, error, opt.sink)) return false;
   out = std::move(d);
   return true;
 }
 
-bool readDxfFile(const QString& path, Drawing& out, QString* error) {
+bool readDxfFile(const QString& path, Drawing& out, QString* error, const ReadOptions& opt) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
@@ -70,7 +70,7 @@ bool readDxfFile(const QString& path, Drawing& out, QString* error) {
   const qint64 size = f.size();
   if (size > 0) {
     if (uchar* map = f.map(0, size)) {
-      const bool ok = readDxf(std::string_view(reinterpret_cast<const char*>(map), static_cast<size_t>(size)), out, error);
+      const bool ok = readDxf(std::string_view(reinterpret_cast<const char*>(map), static_cast<size_t>(size)), out, error, opt);
       f.unmap(map);
       return ok;
     }
@@ -80,7 +80,7 @@ bool readDxfFile(const QString& path, Drawing& out, QString* error) {
     if (error) *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
     return false;
   }
-  return readDxf(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), out, error);
+  return readDxf(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), out, error, opt);
 }
 
 }  // namespace qdmx::cad::dxf

@@ -1,6 +1,7 @@
 // Section and entity parsing of ASCII DXF into the raw model.
 #include "cad/io/dxf_raw.h"
 #include "cad/io/dxf_tokenizer.h"
+#include "cad/document/native_file.h"
 
 #include <cmath>
 #include <cstring>
@@ -85,7 +86,8 @@ QString shown(std::string_view v) {
 
 class Parser {
  public:
-  Parser(std::string_view buf, RawFile& raw) : tk_(buf), raw_(raw) {}
+  Parser(std::string_view buf, RawFile& raw, const std::function<bool(int)>& progress)
+      : buf_(buf), tk_(buf), raw_(raw), progress_(progress) {}
   bool run(QString* error);
 
  private:
@@ -139,8 +141,20 @@ class Parser {
   void addArcPoints(double cx, double cy, double r, double a0, double a1, bool ccw);
   void addEllipsePoints(double cx, double cy, double mx, double my, double ratio, double t0, double t1, bool ccw);
 
+  // Tells the progress every few thousand records; false once it asked to stop.
+  bool report() {
+    if (!progress_ || (++records_ & 4095) != 0) return true;
+    const int p = buf_.empty() ? 100 : static_cast<int>(tk_.offset(buf_) * 100 / buf_.size());
+    if (progress_(p)) return true;
+    error_ = native::cancelledMessage();
+    return false;
+  }
+
+  std::string_view buf_;
   Tokenizer tk_;
   RawFile& raw_;
+  const std::function<bool(int)>& progress_;
+  std::uint32_t records_ = 0;
   QString error_;
   Pair head_;
   std::vector<Pair> g_;
@@ -433,6 +447,7 @@ bool Parser::entities(std::vector<StoredEntity>& into, std::string_view terminat
       return readRecord("BLOCKS");
     }
     if (!readRecord("an entity")) return false;
+    if (!report()) return false;
     if (type == "VERTEX") {
       if (!openPoly) continue;  // stray vertex
       double x = 0, y = 0, b = 0;
@@ -844,10 +859,10 @@ bool Parser::spline(RawEntity& e, bool& keep) {
 
 }  // namespace
 
-bool parseRaw(std::string_view buffer, RawFile& raw, QString* error) {
+bool parseRaw(std::string_view buffer, RawFile& raw, QString* error, const std::function<bool(int)>& progress) {
   // A model-space entity takes some 100 bytes of file at the least.
   raw.entities.reserve(buffer.size() / 128);
-  Parser p(buffer, raw);
+  Parser p(buffer, raw, progress);
   return p.run(error);
 }
 

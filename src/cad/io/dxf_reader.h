@@ -5,11 +5,22 @@
 
 #include <QString>
 
+#include <functional>
 #include <string_view>
 
 namespace qdmx::cad::dxf {
 
-bool readDxf(std::string_view bytes, Drawing& out, QString* error);
-bool readDxfFile(const QString& path, Drawing& out, QString* error);
+// For a reader that goes straight on to a drawing: each model-space element
+// goes to `sink` as it is built (the drawing's layers and line types are
+// complete by then; its entity list stays empty), and `progress` hears the
+// percent of the file parsed (0..100) and stops the read by answering false
+// (the error is then "the load was cancelled").
+struct ReadOptions {
+  std::function<void(const Drawing& d, Entity&& e)> sink;
+  std::function<bool(int percent)> progress;
+};
+
+bool readDxf(std::string_view bytes, Drawing& out, QString* error, const ReadOptions& opt = {});
+bool readDxfFile(const QString& path, Drawing& out, QString* error, const ReadOptions& opt = {});
 
 }  // namespace qdmx::cad::dxf

@@ -27,6 +27,8 @@ class Tokenizer {
   bool failed() const { return !error_.isEmpty(); }
   const QString& error() const { return error_; }
   std::uint32_t line() const { return line_; }
+  // Bytes of the buffer read so far.
+  std::size_t offset(std::string_view buffer) const { return static_cast<std::size_t>(pos_ - buffer.data()); }
 
  private:
   bool readLine(std::string_view& out);

@@ -282,7 +282,7 @@ LayerPlan planImportLayers(CadDocument& doc, const std::vector<QString>& names,
 }
 
 bool commitRecords(CadDocument& doc, std::vector<ElementRecord>& records,
-                   const std::vector<std::pair<int, QString>>& newLayerNames, size_t* refused) {
+                   const std::vector<std::pair<int, QString>>& newLayerNames, size_t* refused, int from, int to) {
   for (const auto& [n, name] : newLayerNames) {
     bool w, s, p;
     QString old;
@@ -296,7 +296,7 @@ bool commitRecords(CadDocument& doc, std::vector<ElementRecord>& records,
     const size_t end = std::min(total, done + step);
     for (; done < end; ++done)
       if (doc.insertRecord(std::move(records[done])) == 0 && refused) ++*refused;  // non-finite geometry
-    if (!doc.reportProgress(static_cast<int>(done * 100 / total))) return false;
+    if (!doc.reportProgress(from + static_cast<int>(static_cast<long long>(to - from) * done / total))) return false;
   }
   return true;
 }

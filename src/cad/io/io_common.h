@@ -120,8 +120,10 @@ LayerPlan planImportLayers(CadDocument& doc, const std::vector<QString>& names,
 // reporting progress at each 10 %. Records with non-finite geometry are
 // refused by the drawing (counted in `refused`); the rest go in. False when a
 // progress handler cancelled (the caller's bulk load then takes it all back).
+// Progress runs from `from` to `to`.
 bool commitRecords(CadDocument& doc, std::vector<ElementRecord>& records,
-                   const std::vector<std::pair<int, QString>>& newLayerNames, size_t* refused = nullptr);
+                   const std::vector<std::pair<int, QString>>& newLayerNames, size_t* refused = nullptr,
+                   int from = 0, int to = 100);
 
 // ---- text --------------------------------------------------------------------
 
