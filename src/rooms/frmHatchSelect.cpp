@@ -12,6 +12,7 @@
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
+#include "cad/view/hatch_patterns.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
@@ -31,8 +32,10 @@ QStringList Hatch_ReadNames() {
   QStringList names;
   const QString path = findFileNoCase(IO_GetAppPath(), QStringLiteral("HATCH.INI"));
   if (path.isEmpty()) return names;
-  IniDocument ini;
-  if (!ini.load(path)) return names;
+  // the drawing views read the same file under the same limits
+  QByteArray bytes;
+  if (!readRegularFile(path, cad::HatchPatternFile::kMaxFileBytes, bytes)) return names;
+  const IniDocument ini = IniDocument::fromBytes(bytes);
   for (int key = 0; key <= kMaxHatchKey; ++key) {
     QString v = ini.string(kHatchNameSection, QString::number(key), QString(), 256);
     while (!v.isEmpty() && v.back().isSpace()) v.chop(1);
