@@ -69,10 +69,10 @@ constexpr CmdTableRow kTable[] = {
     {59, "clsCmdBaseRRotate",        F, F, None, "mnuRRotate",                 NB,  Plain,                                      0, "src/import/commands/clsCmdBaseRRotate.h"},
     {60, "clsCmdBaseLRotate",        F, F, None, "mnuLRotate",                 NB,  Plain,                                      0, "src/import/commands/clsCmdBaseLRotate.h"},
     {61, "clsCmdRoomNoBatchEdit",    F, F, None, "mnuRoomNoBatchEdit",         NB,  Plain,                                      0, "src/rooms/commands/clsCmdRoomNoBatchEdit.cpp"},
-    {62, "clsCmdCopyRoom",           F, F, None, "mnuRoomCopy",                NB,  Plain,                                      0, ""},
-    {63, "clsCmdCopyRoomPaste",      F, F, None, "mnuRoomPaste",               NB,  Plain,                                      0, ""},
-    {64, "clsCmdMoveRoomGrab",       F, F, None, "mnuRoomRotate",              NB,  Plain,                                      0, ""},
-    {65, "clsCmdMoveRoom",           F, F, None, "mnuRoomMove",                NB,  Plain,                                      0, ""},
+    {62, "clsCmdCopyRoom",           F, F, None, "mnuRoomCopy",                NB,  Plain,                                      0, "src/rooms/commands/clsCmdCopyRoom.cpp"},
+    {63, "clsCmdCopyRoomPaste",      F, F, None, "mnuRoomPaste",               NB,  Plain,                                      0, "src/rooms/commands/clsCmdCopyRoomPaste.cpp"},
+    {64, "clsCmdMoveRoomGrab",       F, F, None, "mnuRoomRotate",              NB,  Plain,                                      0, "src/rooms/commands/clsCmdMoveRoomGrab.cpp"},
+    {65, "clsCmdMoveRoom",           F, F, None, "mnuRoomMove",                NB,  Plain,                                      0, "src/rooms/commands/clsCmdMoveRoom.cpp"},
     {67, "clsCmdFileClipboardPaste", F, F, None, "mnuClipboardPaste",          NB,  Plain,                                      0, "src/data/commands/clsCmdFileClipboardPaste.cpp"},
 };
 constexpr int kTableRows = sizeof(kTable) / sizeof(kTable[0]);

@@ -14,6 +14,10 @@
 #include "rooms/commands/clsCmdStringAdd.h"
 #include "rooms/commands/clsCmdStringDel.h"
 #include "rooms/commands/clsCmdStringEdit.h"
+#include "rooms/commands/clsCmdCopyRoom.h"
+#include "rooms/commands/clsCmdCopyRoomPaste.h"
+#include "rooms/commands/clsCmdMoveRoom.h"
+#include "rooms/commands/clsCmdMoveRoomGrab.h"
 #include "rooms/com_room_paint.h"
 #include "rooms/frmCmdRoomDataEdit.h"
 #include "core/cmd_manager.h"
@@ -38,6 +42,12 @@ void Rooms_RegisterCommands() {
   Cmd_RegisterClass(QStringLiteral("clsCmdStringAdd"), [] { return std::make_shared<clsCmdStringAdd>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdStringEdit"), [] { return std::make_shared<clsCmdStringEdit>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdStringDel"), [] { return std::make_shared<clsCmdStringDel>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdCopyRoom"), [] { return std::make_shared<clsCmdCopyRoom>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdCopyRoomPaste"),
+                    [] { return std::make_shared<clsCmdCopyRoomPaste>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdMoveRoomGrab"),
+                    [] { return std::make_shared<clsCmdMoveRoomGrab>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdMoveRoom"), [] { return std::make_shared<clsCmdMoveRoom>(); });
   // the room paste asks for the pasted room's record in the room edit dialog
   Com_SetRoomEditDialog(&RoomEdit_ShowDialog);
 }

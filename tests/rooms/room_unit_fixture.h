@@ -3,7 +3,11 @@
 // on layer "Room" (numbered outline, name text, record) and child groups on
 // their own layers with their records; a fake main window for the menus.
 #include <QString>
+#include <QtMath>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 #include "data/io_records.h"
@@ -11,6 +15,8 @@
 #include "test_room_def_support.h"
 
 namespace qdmx::test {
+
+using Seg = std::array<double, 4>;
 
 class RoomUnitTest : public RoomTest {
  protected:
@@ -91,6 +97,44 @@ class RoomUnitTest : public RoomTest {
     plan.SetUserAreaDouble(VMP_SYSTEM_ROOMHEIGHT, 2400);
   }
 
+  // Every element as it stands, drawing order aside.
+  std::vector<cad::ElementRecord> snapshot() {
+    std::vector<cad::ElementRecord> out;
+    plan.forEachRecord([&](const cad::ElementRecord& r) {
+      cad::ElementRecord c = r;
+      c.zOrder = 0;
+      out.push_back(c);
+    });
+    return out;
+  }
+  // The group's lines as (x1, y1, x2, y2), sorted, to 1e-6.
+  std::vector<Seg> lines(const QString& g, double bx = 0, double by = 0, double angle = 0,
+                         bool mirror = false) {
+    std::vector<Seg> out;
+    const double c = std::cos(qDegreesToRadians(angle)), s = std::sin(qDegreesToRadians(angle));
+    auto map = [&](double& x, double& y) {
+      double dx = x - bx, dy = y - by;
+      if (mirror) dx = -dx;
+      x = bx + c * dx - s * dy;
+      y = by + s * dx + c * dy;
+    };
+    const cad::ElementList m = plan.GroupElements(g);
+    for (int i = 0; i < m.Count(); ++i) {
+      if (m.Item(i).Type() != static_cast<int>(cad::ElmType::Line)) continue;
+      double x1, y1, x2, y2;
+      plan.GetLineData(m.ElmNo(i), x1, y1, x2, y2);
+      map(x1, y1);
+      map(x2, y2);
+      if (std::make_pair(x2, y2) < std::make_pair(x1, y1)) std::swap(x1, x2), std::swap(y1, y2);
+      out.push_back({std::round(x1 * 1e6) / 1e6, std::round(y1 * 1e6) / 1e6, std::round(x2 * 1e6) / 1e6,
+                     std::round(y2 * 1e6) / 1e6});
+    }
+    for (Seg& sg : out)
+      for (double& v : sg)
+        if (v == 0) v = 0;  // no -0
+    std::sort(out.begin(), out.end());
+    return out;
+  }
   FakeMainWindow main;
   FakeVertView vert;
 };

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/cp932.h"
@@ -769,6 +770,71 @@ TEST_F(E2eSession, HatchingEditReplacesTheItemsHatchByAHiddenOne) {
   EXPECT_FALSE(hatch[0].value(QStringLiteral("visible")).toBool());
   EXPECT_EQ(lineNumbers(dump, QStringLiteral("_R1_A1")), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_FALSE(record(dump, QStringLiteral("_R1_A1"), "GatherData").isEmpty());
+}
+
+// A group's lines as their geometry texts, sorted, and the box they span.
+QStringList lineTexts(const QJsonObject& dump, const QString& group) {
+  QStringList out;
+  for (const QJsonObject& e : members(dump, group, QStringLiteral("Line")))
+    out << QString::fromUtf8(QJsonDocument(e.value(QStringLiteral("geometry")).toObject()).toJson(QJsonDocument::Compact));
+  out.sort();
+  return out;
+}
+std::vector<double> lineBox(const QJsonObject& dump, const QString& group) {
+  std::vector<double> box{1e300, 1e300, -1e300, -1e300};
+  for (const QJsonObject& e : members(dump, group, QStringLiteral("Line"))) {
+    const QJsonObject g = e.value(QStringLiteral("geometry")).toObject();
+    for (const char* end : {"1", "2"}) {
+      const double x = std::round(g.value(QStringLiteral("x") + QLatin1String(end)).toDouble());
+      const double y = std::round(g.value(QStringLiteral("y") + QLatin1String(end)).toDouble());
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+  }
+  for (double& v : box)
+    if (v == 0) v = 0;  // no -0
+  return box;
+}
+
+TEST_F(E2eSession, PastedOuterAreaLiesOverTheOriginalAndACancelledPasteLeavesNothing) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("rooms_copy_paste.txt"));
+  const QJsonObject before = readJson(file(QStringLiteral("before.json")));
+  ASSERT_FALSE(before.isEmpty());
+  EXPECT_EQ(readJson(file(QStringLiteral("cancelled.json"))), before);
+  // the cancelled paste used _O2; Enter put _O3 exactly over _O1
+  const QJsonObject pasted = readJson(file(QStringLiteral("pasted.json")));
+  EXPECT_EQ(lineTexts(pasted, QStringLiteral("_O3")), lineTexts(pasted, QStringLiteral("_O1")));
+  EXPECT_EQ(lineNumbers(pasted, QStringLiteral("_O3")), (std::vector<int>{1, 2, 3, 4}));
+  const QJsonObject room = record(pasted, QStringLiteral("_O3"), "RoomData");
+  EXPECT_EQ(room.value(QStringLiteral("nRoomNo")).toInt(), 4);  // one above the largest
+  EXPECT_EQ(room.value(QStringLiteral("cRoomName")).toString(), QStringLiteral("駐車場"));
+  EXPECT_EQ(room.value(QStringLiteral("cStair")).toString(), QStringLiteral("GG"));
+  EXPECT_EQ(room.value(QStringLiteral("nRoomType")).toInt(), 1);
+  // turned by 30° about the base point (1234.5, -678.25), which went to (8000, -1500)
+  const QJsonObject turned = readJson(file(QStringLiteral("turned.json")));
+  EXPECT_EQ(record(turned, QStringLiteral("_O4"), "RoomData").value(QStringLiteral("cRoomName")).toString(),
+            QStringLiteral("駐輪場"));
+  EXPECT_EQ(record(turned, QStringLiteral("_O4"), "RoomData").value(QStringLiteral("nRoomNo")).toInt(), 5);
+  EXPECT_EQ(lineBox(turned, QStringLiteral("_O4")), (std::vector<double>{3092, 2800, 6690, 6032}));
+  EXPECT_EQ(readJson(file(QStringLiteral("turned.json"))).value(QStringLiteral("groups")).toArray().size(), 6);
+}
+
+TEST_F(E2eSession, MovedHallIsTurnedByTheTypedAngleAndTheRotatedRoomAboutItsMovedCentre) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("rooms_move_rotate.txt"));
+  // the hall (4000, 0)-(7000, 1000), its base point (4000, 0) to (9000, -1000), turned by 270°
+  const QJsonObject moved = readJson(file(QStringLiteral("moved.json")));
+  EXPECT_EQ(lineBox(moved, QStringLiteral("_R2")), (std::vector<double>{9000, -4000, 10000, -1000}));
+  EXPECT_EQ(lineNumbers(moved, QStringLiteral("_R2")), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(record(moved, QStringLiteral("_R2"), "RoomData").value(QStringLiteral("cRoomName")).toString(),
+            QStringLiteral("廊下"));
+  const QList<QJsonObject> name = members(moved, QStringLiteral("_R2"), QStringLiteral("String"));
+  ASSERT_EQ(name.size(), 1);
+  EXPECT_EQ(name[0].value(QStringLiteral("geometry")).toObject().value(QStringLiteral("angle")).toDouble(), 0);
+  // the living room turned by 90° about its centre moved to (0, 0), its floor item with it
+  const QJsonObject rotated = readJson(file(QStringLiteral("rotated.json")));
+  EXPECT_EQ(lineBox(rotated, QStringLiteral("_R1")), (std::vector<double>{-3000, 0, 0, 4000}));
+  EXPECT_EQ(lineBox(rotated, QStringLiteral("_R1_A1")), lineBox(rotated, QStringLiteral("_R1")));
 }
 
 }  // namespace
