@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "data/commands/clsCmdEnvironment.h"
+#include "data/commands/clsCmdExport.h"
 #include "data/commands/clsCmdFileClipboardPaste.h"
 #include "data/commands/clsCmdFileCopy.h"
 #include "data/commands/clsCmdFileData.h"
@@ -13,6 +14,7 @@
 #include "data/commands/clsCmdOpen.h"
 #include "data/commands/clsCmdSave.h"
 #include "data/commands/clsCmdScale.h"
+#include "data/commands/clscmdPrintOut.h"
 #include "core/cmd_manager.h"
 #include "core/shell_links.h"
 #include "data/frm_file_data.h"
@@ -34,6 +36,8 @@ void Data_RegisterFileCommands() {
   Cmd_RegisterClass(QStringLiteral("clsCmdFileClipboardPaste"),
                     [] { return std::make_shared<clsCmdFileClipboardPaste>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdEnvironment"), [] { return std::make_shared<clsCmdEnvironment>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdExport"), [] { return std::make_shared<clsCmdExport>(); });
+  Cmd_RegisterClass(QStringLiteral("clscmdPrintOut"), [] { return std::make_shared<clscmdPrintOut>(); });
   ShellLinks& l = shellLinks();
   l.IO_ReadCmdLine = [] { return IO_ReadCmdLine(); };
   l.IO_InitFileLoad = [](short nKeep) { return IO_InitFileLoad(nKeep); };

@@ -18,6 +18,7 @@
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -203,7 +204,11 @@ void ScriptedUiHost::queueDialog(const DialogScript& script) { scripts_.push_bac
 void ScriptedUiHost::queueFile(const QString& path) { files_.push_back(path); }
 void ScriptedUiHost::queueColor(const QColor& color) { colors_.push_back(color); }
 void ScriptedUiHost::queueFont(const std::optional<QFont>& font) { fonts_.push_back(font); }
-void ScriptedUiHost::queuePrinter(bool accept) { printers_.push_back(accept); }
+void ScriptedUiHost::queuePrinter(bool accept) { printers_.push_back({accept, QString()}); }
+void ScriptedUiHost::queuePrinterPdf(const QString& path, QPageSize::PageSizeId size,
+                                     QPageLayout::Orientation orientation) {
+  printers_.push_back({true, path, size, orientation});
+}
 void ScriptedUiHost::queueProgressCancel(int atPercent) { progressCancels_.push_back(atPercent); }
 
 QStringList ScriptedUiHost::leftovers() const {
@@ -216,7 +221,9 @@ QStringList ScriptedUiHost::leftovers() const {
   for (const QString& f : files_) out << QStringLiteral("file ") + quote(f);
   for (const QColor& c : colors_) out << QStringLiteral("colour ") + (c.isValid() ? c.name() : QStringLiteral("cancel"));
   for (const auto& f : fonts_) out << QStringLiteral("font ") + (f ? f->family() : QStringLiteral("cancel"));
-  for (bool p : printers_) out << QStringLiteral("printer ") + (p ? QStringLiteral("accept") : QStringLiteral("cancel"));
+  for (const PrinterAnswer& p : printers_)
+    out << QStringLiteral("printer ") +
+               (!p.accept ? QStringLiteral("cancel") : p.pdfPath.isEmpty() ? QStringLiteral("accept") : quote(p.pdfPath));
   for (int p : progressCancels_) out << QStringLiteral("progress cancel at %1%").arg(p);
   return out;
 }
@@ -229,6 +236,7 @@ void ScriptedUiHost::clear() {
   fonts_.clear();
   printers_.clear();
   progressCancels_.clear();
+  lastFile_ = {};
   log_.clear();
   boxes_.clear();
   dialogs_.clear();
@@ -527,6 +535,7 @@ bool ScriptedUiHost::fillControl(QDialog* dialog, const QString& control, const 
 QString ScriptedUiHost::fileDialog(const FileDialogRequest& req) {
   static const char* const kinds[] = {"open", "save", "folder", "open"};
   const QString shown = QStringLiteral("file %1 %2").arg(QLatin1String(kinds[req.kind]), quote(req.title));
+  lastFile_ = req;
   if (files_.empty()) {
     record(shown + QStringLiteral(" -> cancel"));
     fail(QStringLiteral("unexpected file dialog (%1) titled %2").arg(QLatin1String(kinds[req.kind]), quote(req.title)));
@@ -569,16 +578,28 @@ bool ScriptedUiHost::fontDialog(QFont& font, const QString& title) {
   return true;
 }
 
-bool ScriptedUiHost::printerDialog(QPrinter* /*printer*/) {
+bool ScriptedUiHost::printerDialog(QPrinter* printer, const QString& title) {
+  const QString shown = title.isEmpty() ? QStringLiteral("printer") : QStringLiteral("printer ") + quote(title);
   if (printers_.empty()) {
-    record(QStringLiteral("printer -> cancel"));
+    record(shown + QStringLiteral(" -> cancel"));
     fail(QStringLiteral("unexpected printer dialog"));
     return false;
   }
-  const bool accept = printers_.front();
+  const PrinterAnswer a = printers_.front();
   printers_.pop_front();
-  record(QStringLiteral("printer -> ") + (accept ? QStringLiteral("accept") : QStringLiteral("cancel")));
-  return accept;
+  if (!a.accept || !printer) {
+    record(shown + QStringLiteral(" -> cancel"));
+    return false;
+  }
+  if (!a.pdfPath.isEmpty()) {
+    // A PDF file stands in for the printer the user would choose.
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(a.pdfPath);
+    printer->setPageLayout(QPageLayout(QPageSize(a.size), a.orientation, printer->pageLayout().margins(),
+                                       printer->pageLayout().units()));
+  }
+  record(shown + QStringLiteral(" -> ") + (a.pdfPath.isEmpty() ? QStringLiteral("accept") : quote(a.pdfPath)));
+  return true;
 }
 
 void ScriptedUiHost::beep() {

@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -101,17 +103,23 @@ class ScriptedUiHost : public UiHost {
   void queueColor(const QColor& color);
   // Next font dialog; nullopt = cancel.
   void queueFont(const std::optional<QFont>& font);
-  // Next printer dialog: accepted or cancelled.
+  // Next printer dialog: accepted (the printer as it was set up) or cancelled.
   void queuePrinter(bool accept);
   // The next progress window that reaches atPercent has its cancel button
   // ("cmdCancel") pressed there.
   void queueProgressCancel(int atPercent);
+  // Next printer dialog: accepted with a PDF printer writing to path, on
+  // paper of that size and orientation.
+  void queuePrinterPdf(const QString& path, QPageSize::PageSizeId size = QPageSize::A4,
+                       QPageLayout::Orientation orientation = QPageLayout::Landscape);
 
   // --- what happened ---
   const QStringList& log() const { return log_; }
   const QList<MsgBoxRecord>& messageBoxes() const { return boxes_; }
   const QList<DialogRecord>& dialogs() const { return dialogs_; }
   int beepCount() const { return beeps_; }
+  // The last file dialog asked for (title, folder, offered name, filter).
+  const FileDialogRequest& lastFileRequest() const { return lastFile_; }
   const QStringList& failures() const { return failures_; }
   // Queued answers that were never used; empty when the script was used up.
   QStringList leftovers() const;
@@ -130,7 +138,7 @@ class ScriptedUiHost : public UiHost {
   QString fileDialog(const FileDialogRequest& req) override;
   bool colorDialog(QColor& color, const QString& title) override;
   bool fontDialog(QFont& font, const QString& title) override;
-  bool printerDialog(QPrinter* printer) override;
+  bool printerDialog(QPrinter* printer, const QString& title) override;
   void beep() override;
   void progressShown(QWidget* window, int percent) override;
 
@@ -153,7 +161,13 @@ class ScriptedUiHost : public UiHost {
   std::deque<QString> files_;
   std::deque<QColor> colors_;
   std::deque<std::optional<QFont>> fonts_;
-  std::deque<bool> printers_;
+  struct PrinterAnswer {
+    bool accept = false;
+    QString pdfPath;  // empty: the printer is left as set up
+    QPageSize::PageSizeId size = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+  };
+  std::deque<PrinterAnswer> printers_;
   std::deque<int> progressCancels_;
 
   QStringList log_;
@@ -161,6 +175,7 @@ class ScriptedUiHost : public UiHost {
   QList<DialogRecord> dialogs_;
   QStringList failures_;
   int beeps_ = 0;
+  FileDialogRequest lastFile_;
   FailureHandler handler_;
   std::function<void(const QString&)> sink_;
 };

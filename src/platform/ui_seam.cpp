@@ -117,9 +117,10 @@ class QtUiHost final : public UiHost {
     return ok;
   }
 
-  bool printerDialog(QPrinter* printer) override {
+  bool printerDialog(QPrinter* printer, const QString& title) override {
     if (!printer) return false;
     QPrintDialog dlg(printer, dialogParent());
+    if (!title.isEmpty()) dlg.setWindowTitle(title);
     return dlg.exec() == QDialog::Accepted;
   }
 
@@ -212,7 +213,7 @@ bool ShowColorDialog(QColor& color, const QString& title) { return uiHost().colo
 
 bool ShowFontDialog(QFont& font, const QString& title) { return uiHost().fontDialog(font, title); }
 
-bool ShowPrinterDialog(QPrinter* printer) { return uiHost().printerDialog(printer); }
+bool ShowPrinterDialog(QPrinter* printer, const QString& title) { return uiHost().printerDialog(printer, title); }
 
 QList<int> msgBoxButtonResults(int flags) {
   QList<int> out;

@@ -69,7 +69,8 @@ class UiHost {
   virtual QString fileDialog(const FileDialogRequest& req) = 0;  // empty = cancelled
   virtual bool colorDialog(QColor& color, const QString& title) = 0;
   virtual bool fontDialog(QFont& font, const QString& title) = 0;
-  virtual bool printerDialog(QPrinter* printer) = 0;
+  // The printer chosen goes into printer; title is the dialog's caption.
+  virtual bool printerDialog(QPrinter* printer, const QString& title) = 0;
   virtual void beep() = 0;
   // A progress window shows `percent`: a scripted host may press its buttons
   // here (the Qt host leaves them to the user's clicks).
@@ -105,7 +106,7 @@ void ProgressShown(QWidget* window, int percent);
 QString GetFolderName(const QString& title, const QString& directory);
 bool ShowColorDialog(QColor& color, const QString& title = QString());
 bool ShowFontDialog(QFont& font, const QString& title = QString());
-bool ShowPrinterDialog(QPrinter* printer);
+bool ShowPrinterDialog(QPrinter* printer, const QString& title = QString());
 
 // The results a button set offers, in button order (vbYesNoCancel: Yes, No, Cancel).
 QList<int> msgBoxButtonResults(int flags);

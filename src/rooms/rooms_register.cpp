@@ -20,6 +20,8 @@
 #include "rooms/commands/clsCmdMoveRoomGrab.h"
 #include "rooms/com_room_paint.h"
 #include "rooms/frmCmdRoomDataEdit.h"
+#include "rooms/room_list_report_link.h"
+#include "rooms/rptRoomList.h"
 #include "core/cmd_manager.h"
 
 namespace qdmx {
@@ -50,6 +52,8 @@ void Rooms_RegisterCommands() {
   Cmd_RegisterClass(QStringLiteral("clsCmdMoveRoom"), [] { return std::make_shared<clsCmdMoveRoom>(); });
   // the room paste asks for the pasted room's record in the room edit dialog
   Com_SetRoomEditDialog(&RoomEdit_ShowDialog);
+  // 印刷 of the room list starts the room list report
+  RoomList_SetReportStart(&rptRoomList_Show);
 }
 
 }  // namespace qdmx

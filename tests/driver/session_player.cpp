@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -63,6 +65,16 @@ class StubCommand : public clsCmd {
   SessionPlayer::Printer out_;
   QString mode_;
 };
+
+// The paper of the printer line by Qt's key ("A4", "A3", "B4" ISO, "JisB4",
+// "Letter", any case); Custom for a name that is none.
+QPageSize::PageSizeId pageSizeNamed(const QString& name) {
+  for (int id = 0; id < int(QPageSize::LastPageSize); ++id) {
+    const auto pid = static_cast<QPageSize::PageSizeId>(id);
+    if (QPageSize::key(pid).compare(name, Qt::CaseInsensitive) == 0) return pid;
+  }
+  return QPageSize::Custom;
+}
 
 bool parseDouble(const QString& s, double& v) {
   bool ok = false;
@@ -367,6 +379,29 @@ bool SessionPlayer::run(const QStringList& w) {
     if (w.size() != 4 || !ok[0] || !ok[1] || !ok[2] || r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
       return fail(QStringLiteral("colour: R G B (0 to 255) or cancel expected"));
     host_->queueColor(QColor(r, g, b));
+    return true;
+  }
+  if (op == u"printer") {
+    // printer PATH|cancel [A3|A4|B4|...] [portrait|landscape]: a PDF file is the printer.
+    if (w.size() < 2) return fail(QStringLiteral("printer: a path or cancel expected"));
+    if (w[1] == u"cancel") {
+      host_->queuePrinter(false);
+      return true;
+    }
+    QPageSize::PageSizeId size = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    for (const QString& word : w.mid(2)) {
+      if (word == u"portrait") {
+        orientation = QPageLayout::Portrait;
+      } else if (word == u"landscape") {
+        orientation = QPageLayout::Landscape;
+      } else {
+        const QPageSize::PageSizeId id = pageSizeNamed(word);
+        if (id == QPageSize::Custom) return fail(QStringLiteral("printer: unknown paper %1").arg(word));
+        size = id;
+      }
+    }
+    host_->queuePrinterPdf(w[1], size, orientation);
     return true;
   }
   if (op == u"expect") {

@@ -381,7 +381,10 @@ bool CadControl::PrintOut(QPainter* painter, double originX, double originY, dou
     opt.xf.k = factor * dpmmX;
     opt.xf.x0 = originX;
     opt.xf.yTop = originY + dev->height() / (factor * dpmmY);
-    const QRectF box = opt.xf.unmapRect(QRectF(0, 0, dev->width(), dev->height()));
+    // One paper millimetre more all round: an element on the paper's very
+    // edge must not be culled by rounding (the device clips what lies beyond).
+    const double m = 1.0 / factor;
+    const QRectF box = opt.xf.unmapRect(QRectF(0, 0, dev->width(), dev->height())).adjusted(-m, -m, m, m);
     Renderer r(*this, opt);
     painter->save();
     r.drawDrawing(*painter, box);
