@@ -84,6 +84,19 @@ TEST_F(RoomMoveTest, MoveByATypedAngleWithAStepBackAndTextsMadeReadable) {
   EXPECT_FALSE(plan.DrawLock());
 }
 
+TEST_F(RoomMoveTest, MoveByMinus90PlacesTheRoomTurnedBy270) {
+  handRoom(QStringLiteral("_R1"), 0, 0, 3000, 2000, QStringLiteral("居間"));
+  const auto turned = lines(QStringLiteral("_R1"), 500, 500, 270);
+  clsCmdMoveRoom cmd;
+  cmd.Execute(&vert);
+  ev(cmd, 1, 1500, 0);
+  ev(cmd, 1, 500, 500);
+  ev(cmd, 4, 0, 0, QStringLiteral("\r"), -90);
+  EXPECT_TRUE(ev(cmd, 1, 500, 500));
+  EXPECT_EQ(lines(QStringLiteral("_R1")), turned);
+  EXPECT_EQ(textOf(QStringLiteral("_R1")).angle, 0);
+}
+
 TEST_F(RoomMoveTest, MoveMirrorCycleAndTurnAndAnEscThatMovesNothing) {
   handRoom(QStringLiteral("_R1"), 0, 0, 3000, 2000, QStringLiteral("居間"));
   const auto before = snapshot();
