@@ -116,57 +116,6 @@ constexpr MenuStateRow kMenuStates[] = {
 
 }  // namespace
 
-// The caption in the lines a graphical button shows. A blank is a line break;
-// otherwise Japanese compounds are kept in pairs of characters (部屋/一覧,
-// 内部部屋/定義), a line taking as many pairs as fit.
-QStringList CommandButton::captionLines(const QString& caption, const QFontMetrics& fm, int width) {
-  QStringList lines;
-  for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts)) {
-    QString line;
-    for (qsizetype i = 0; i < word.size(); i += 2) {
-      const QString pair = word.mid(i, 2);
-      if (!line.isEmpty() && fm.horizontalAdvance(line + pair) > width) {
-        lines << line;
-        line.clear();
-      }
-      line += pair;
-    }
-    if (!line.isEmpty()) lines << line;
-  }
-  return lines;
-}
-
-// ---- CommandButton ------------------------------------------------------------------
-
-CommandButton::CommandButton(int index, const QString& caption, const QColor& back,
-                             QWidget* parent)
-    : QAbstractButton(parent), index_(index), back_(back) {
-  setObjectName(QStringLiteral("cmdButton"));
-  setProperty("Index", index);
-  setText(caption);
-  setFocusPolicy(Qt::NoFocus);
-  setFont(programFont(9));
-}
-
-void CommandButton::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  const QRect r = rect().adjusted(0, 0, -1, -1);
-  p.fillRect(rect(), isEnabled() ? back_ : back_.lighter(110));
-  const bool down = isDown();
-  p.setPen(down ? QColor(64, 64, 64) : Qt::white);
-  p.drawLine(r.topLeft(), r.topRight());
-  p.drawLine(r.topLeft(), r.bottomLeft());
-  p.setPen(down ? Qt::white : QColor(64, 64, 64));
-  p.drawLine(r.bottomLeft(), r.bottomRight());
-  p.drawLine(r.topRight(), r.bottomRight());
-  p.setPen(isEnabled() ? Qt::black : QColor(128, 128, 128));
-  p.setFont(font());
-  const QStringList lines = CommandButton::captionLines(text(), fontMetrics(), width() - 4);
-  QRect textRect = rect().adjusted(2, 2, -2, -2);
-  if (down) textRect.translate(1, 1);
-  p.drawText(textRect, Qt::AlignCenter, lines.join(u'\n'));
-}
-
 // ---- frmMain ------------------------------------------------------------------------------
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
@@ -205,6 +154,7 @@ void frmMain::buildToolBar() {
   for (const ButtonRow& row : kButtons) {
     auto* b = new CommandButton(row.index, QString::fromUtf8(row.caption), vbColor(row.color),
                                 picToolBar);
+    b->setFont(programFont(9));
     b->setFixedSize(twipsToPx(row.widthTwips), twipsToPx(kButtonHeightTwips));
     b->setVisible(row.shown);
     buttonShown_.insert(row.index, row.shown);

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "core/program_context.h"
+#include "widgets/command_button.h"
 
 class QAction;
 class QLabel;
@@ -23,26 +24,6 @@ class QStatusBar;
 namespace qdmx {
 
 class frmVertView;
-
-// A graphical-style command button: its back colour, a raised frame, the
-// caption broken over two lines when one does not hold it.
-class CommandButton : public QAbstractButton {
-  Q_OBJECT
- public:
-  CommandButton(int index, const QString& caption, const QColor& back, QWidget* parent);
-  int index() const { return index_; }
-  QColor backColor() const { return back_; }
-  QSize sizeHint() const override { return size(); }
-  // The lines the caption is shown in on a button of that inner width.
-  static QStringList captionLines(const QString& caption, const QFontMetrics& fm, int width);
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
-
- private:
-  int index_;
-  QColor back_;
-};
 
 class frmMain : public QMainWindow, public MainWindowIf {
   Q_OBJECT
