@@ -1,14 +1,13 @@
 #include <QApplication>
-#include <QMainWindow>
 
-#include "platform/ui_seam.h"
+#include "measure/frm_main.h"
+#include "measure/measure_startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  qdmx::SetMsgBoxAppTitle(QStringLiteral("QDMX32"));
-  QMainWindow w;
-  w.setObjectName("frmMain");
-  w.resize(1024, 768);
-  w.show();
+  QStringList words = QApplication::arguments();
+  words.removeFirst();
+  std::unique_ptr<qdmx::measure::frmMain> w = qdmx::measure::Main(words);
+  if (!w) return 0;
   return app.exec();
 }

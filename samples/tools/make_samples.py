@@ -2,7 +2,8 @@
 """Writes the sample program folder and the sample finish master.
 
 samples/program: System.Ini, Formdata.ini, BMP/<pattern>.bmp previews of the
-HATCH.INI patterns, CALC/. samples/data: ZABMst.Dat and a small office floor
+HATCH.INI patterns, CALC/. samples/program32: the same for QDMX32 (its
+system.ini, HATCH.INI, Check.PRT, BMP/, CALC/). samples/data: ZABMst.Dat and a small office floor
 plan twice, as a DXF drawing (plan.dxf, R12, CP932 texts) and as a picture
 (plan.bmp, 1 bit, 20 mm a pixel). Text files are CP932 with CR LF line ends,
 as the programs and the host read them.
@@ -10,11 +11,13 @@ as the programs and the host read them.
 Run from anywhere: python3 samples/tools/make_samples.py
 """
 import os
+import shutil
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLES = os.path.dirname(HERE)
 PROGRAM = os.path.join(SAMPLES, "program")
+PROGRAM32 = os.path.join(SAMPLES, "program32")
 DATA = os.path.join(SAMPLES, "data")
 
 
@@ -68,6 +71,26 @@ def system_ini():
     lines = ["[System]"] + ["%d=%s" % (k, val) for k, val in enumerate(v)]
     lines += ["", "[Wheel]", "UPDOWN=1"]
     write_text(os.path.join(PROGRAM, "System.Ini"), lines)
+    return v
+
+
+# ---- QDMX32's program folder -------------------------------------------------------
+
+def program32(v):
+    """samples/program32: the measuring program's own folder. Its system.ini
+    numbers the keys after "89" its own way: 90 depth colour, 91 to 93 the
+    integers after it, 95 text colour ("94" unused)."""
+    keys = list(enumerate(v[:90]))
+    keys += [(90, v[93]), (91, v[94]), (92, v[95]), (93, v[97]), (95, v[98])]
+    lines = ["[System]"] + ["%d=%s" % (k, val) for k, val in keys]
+    write_text(os.path.join(PROGRAM32, "system.ini"), lines)
+    for name, target in (("HATCH.INI", "HATCH.INI"), ("Check.Prt", "Check.PRT")):
+        shutil.copyfile(os.path.join(PROGRAM, name), os.path.join(PROGRAM32, target))
+    shutil.copytree(os.path.join(PROGRAM, "BMP"), os.path.join(PROGRAM32, "BMP"), dirs_exist_ok=True)
+    os.makedirs(os.path.join(PROGRAM32, "CALC"), exist_ok=True)
+    keep = os.path.join(PROGRAM32, "CALC", ".gitkeep")
+    if not os.path.exists(keep):
+        open(keep, "wb").close()
 
 
 # ---- Formdata.ini ----------------------------------------------------------------
@@ -340,7 +363,7 @@ def plan_bitmap():
 
 
 def main():
-    system_ini()
+    values = system_ini()
     formdata_ini()
     part_file()
     previews()
@@ -348,6 +371,7 @@ def main():
     keep = os.path.join(PROGRAM, "CALC", ".gitkeep")
     if not os.path.exists(keep):
         open(keep, "wb").close()
+    program32(values)
     master()
     dxf()
     plan_bitmap()

@@ -21,7 +21,7 @@ void print(const QString& line) {
 
 int usage() {
   print(QStringLiteral(
-      "usage: qdmx-driver [--program DIR] [--drive DIR] [--work DIR] SCRIPT\n"
+      "usage: qdmx-driver [--qdmx32] [--program DIR] [--drive DIR] [--work DIR] SCRIPT\n"
       "       qdmx-driver --make-sample DATAFOLDER"));
   return 2;
 }
@@ -40,6 +40,7 @@ bool copyFolder(const QString& from, const QString& to) {
 
 int main(int argc, char** argv) {
   QString program, drive, work, script, sample;
+  bool qdmx32 = false;
   for (int i = 1; i < argc; ++i) {
     const QString a = QString::fromLocal8Bit(argv[i]);
     auto value = [&](QString& into) {
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
       if (!value(drive)) return usage();
     } else if (a == u"--work") {
       if (!value(work)) return usage();
+    } else if (a == u"--qdmx32") {
+      qdmx32 = true;
     } else if (a == u"--make-sample") {
       if (!value(sample)) return usage();
     } else if (a.startsWith(u"--")) {
@@ -80,13 +83,17 @@ int main(int argc, char** argv) {
 
   if (program.isEmpty()) {
     program = QDir(scratch.path()).filePath(QStringLiteral("program"));
-    if (!copyFolder(QStringLiteral(QDMX_SOURCE_DIR "/samples/program"), program)) QDir().mkpath(program);
+    const QString defaults = qdmx32 ? QStringLiteral(QDMX_SOURCE_DIR "/samples/program32")
+                                    : QStringLiteral(QDMX_SOURCE_DIR "/samples/program");
+    if (!copyFolder(defaults, program)) QDir().mkpath(program);
   }
   if (drive.isEmpty()) drive = QDir(scratch.path()).filePath(QStringLiteral("drive"));
   if (work.isEmpty()) work = QDir(scratch.path()).filePath(QStringLiteral("work"));
   QDir().mkpath(drive);
   QDir().mkpath(work);
   qputenv("QDMX_PROGRAM_DIR", QDir(program).absolutePath().toLocal8Bit());
+  // QDMX32 reads its own program folder; the shared helpers then read it too.
+  if (qdmx32) qputenv("QDMX32_PROGRAM_DIR", QDir(program).absolutePath().toLocal8Bit());
   qputenv("QDMX_DRIVE_ROOT", QDir(drive).absolutePath().toLocal8Bit());
 
   QApplication app(argc, argv);
@@ -103,6 +110,7 @@ int main(int argc, char** argv) {
   }
 
   qdmx::driver::SessionPlayer player(print);
+  player.setQdmx32(qdmx32);
   player.setVariable(QStringLiteral("WORK"), QDir(work).absolutePath());
   player.setVariable(QStringLiteral("PROGRAM"), QDir(program).absolutePath());
   player.setVariable(QStringLiteral("DRIVE"), QDir(drive).absolutePath());

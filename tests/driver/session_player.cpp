@@ -26,6 +26,7 @@
 #include "shell/frm_vert_view.h"
 #include "shell/main_startup.h"
 #include "core/program_context.h"
+#include "measure/frm_main.h"
 #include "widgets/spread_grid.h"
 
 namespace qdmx::driver {
@@ -160,6 +161,7 @@ SessionPlayer::SessionPlayer(Printer out) : raw_(std::move(out)) {
 
 SessionPlayer::~SessionPlayer() {
   main_.reset();
+  main32_.reset();
   setUiHost(previousHost_);
 }
 
@@ -232,6 +234,7 @@ bool SessionPlayer::finish() {
     main_->hide();
     main_.reset();
   }
+  main32_.reset();
   return failures_ == 0;
 }
 
@@ -326,6 +329,11 @@ bool SessionPlayer::check(const QStringList& w) {
 
 bool SessionPlayer::run(const QStringList& w) {
   const QString op = w[0];
+  if (q32_) {
+    bool handled = false;
+    const bool ok = run32(w, handled);
+    if (handled) return ok;
+  }
 
   if (op == u"start") {
     if (main_) return fail(QStringLiteral("start: the program is already running"));

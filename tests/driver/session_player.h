@@ -17,6 +17,9 @@ class frmMain;
 namespace cad {
 class CadControl;
 }
+namespace measure {
+class frmMain;
+}
 }  // namespace qdmx
 
 namespace qdmx::driver {
@@ -47,6 +50,9 @@ class SessionPlayer {
   int failures() const { return failures_; }
   frmMain* mainWindow() const { return main_.get(); }
 
+  // Plays the scripts on QDMX32 instead (session_player32.cpp).
+  void setQdmx32(bool on) { q32_ = on; }
+
  private:
   bool run(const QStringList& w);
   bool fail(const QString& why);
@@ -57,6 +63,10 @@ class SessionPlayer {
   bool sendKey(int vk, int ascii);
   bool check(const QStringList& w);
   void settle();
+  // QDMX32's forms of the lines; handled false leaves the line to the shared ones.
+  bool run32(const QStringList& w, bool& handled);
+  bool check32(const QStringList& w);
+  bool sendKey32(int vk, int ascii);
 
   Printer raw_;
   Printer out_;
@@ -64,6 +74,9 @@ class SessionPlayer {
   UiHost* previousHost_ = nullptr;
   std::unique_ptr<frmMain> main_;
   std::unique_ptr<SingleInstance> otherCopy_;
+  bool q32_ = false;
+  std::unique_ptr<measure::frmMain> main32_;
+  bool ended32_ = false;
   QHash<QString, QString> vars_;
   QStringList sinceExpect_;
   bool elev_ = false;
