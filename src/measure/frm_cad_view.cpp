@@ -11,6 +11,7 @@
 #include "core/frm_status.h"
 #include "core/twips.h"
 #include "measure/cmd_manager.h"
+#include "measure/measure_state.h"
 
 namespace qdmx::measure {
 
@@ -51,12 +52,16 @@ frmCADView::frmCADView(QWidget* parent) : QWidget(parent) {
 
 frmCADView::~frmCADView() = default;
 
-void frmCADView::Com_FocusView() {
+void frmCADView::FocusDrafmo() {
   if (DrafmoView) DrafmoView->setFocus(Qt::OtherFocusReason);
 }
 
+void Com_FocusView() {
+  if (frmCADView* v = Measure_Run().view) v->FocusDrafmo();
+}
+
 void frmCADView::Drafmo_OnButtonDown(int Button, double X, double Y, int Shift) {
-  Com_FocusView();
+  FocusDrafmo();
   if (Button == 1) {
     double px = X, py = Y;
     if (Shift == 2) {

@@ -25,8 +25,8 @@ class frmCADView : public QWidget {
   cad::CadView* DrafmoView = nullptr;
   QLabel* lblMessage = nullptr;
 
-  // Keyboard focus to the drawing control; a failure is ignored.
-  void Com_FocusView();
+  // Keyboard focus to this window's drawing control.
+  void FocusDrafmo();
   // The window's key-down handling: PageUp/PageDown zoom, arrows scroll.
   void Form_KeyDown(int KeyCode, int Shift);
   // The window's key-press handling: every character to the command manager.
@@ -45,5 +45,9 @@ class frmCADView : public QWidget {
  private:
   double dPanX_ = 0, dPanY_ = 0;  // start of a right-button drag
 };
+
+// Keyboard focus to the drawing control of the drawing window; a failure
+// (no window) is ignored.
+void Com_FocusView();
 
 }  // namespace qdmx::measure

@@ -91,6 +91,7 @@ void frmMain::buildToolBar() {
     buttons_ << b;
   }
   // The mode button only shows the drawing mode.
+  buttons_[kModeButton]->setObjectName(QStringLiteral("cmdModeViewer"));
   buttons_[kModeButton]->setEnabled(false);
 }
 
@@ -242,7 +243,7 @@ void frmMain::cmdButton_Click(int index) {
     case 11: Cmd_Execute(20); break;
     default: return;
   }
-  view_->Com_FocusView();
+  Com_FocusView();
 }
 
 void frmMain::SetModeCaption(bool bElevation) {
@@ -276,14 +277,14 @@ void frmMain::closeEvent(QCloseEvent* e) {
   const int answer = MsgBox(kSaveQuestion, vbYesNoCancel);
   if (answer == vbCancel) {
     e->ignore();
-    view_->Com_FocusView();
+    Com_FocusView();
     return;
   }
   // A save that failed keeps the program open: the host must not take the
   // drawing for saved.
   if (answer == vbYes && !Com_SaveDrawing()) {
     e->ignore();
-    view_->Com_FocusView();
+    Com_FocusView();
     return;
   }
   Com_WriteExitFile();
@@ -316,7 +317,7 @@ void frmMain::Form_Load() {
   d->SetInitMode235(3);
   double x1, y1, x2, y2;
   if (d->GetViewArea(x1, y1, x2, y2)) d->SetViewArea(0, 0, x2 - x1, y2 - y1);
-  view_->Com_FocusView();
+  Com_FocusView();
   Com_InitLayers(*d);
   if (!Com_ReadCmdLine()) Cmd_Execute(25);
   Com_LoadCheckPart(*d);

@@ -164,7 +164,7 @@ bool Com_InitCB(cad::CadControl& view) {
   view.SetInitMode235(3);
   double x1, y1, x2, y2;
   if (view.GetViewArea(x1, y1, x2, y2)) view.SetViewArea(0, 0, x2 - x1, y2 - y1);
-  if (frmCADView* w = Measure_Run().view) w->Com_FocusView();
+  Com_FocusView();
   Com_InitLayers(view);
   if (cad::CadControl* drawing = Measure_DrawingView()) Com_LoadCheckPart(*drawing);
   return true;

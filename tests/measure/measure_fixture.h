@@ -97,6 +97,9 @@ class MeasureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
+    // The single-instance lock of this test program alone: test programs run side by side.
+    static QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     P = tmp.filePath(QStringLiteral("program")) + QLatin1Char('/');
     D = tmp.filePath(QStringLiteral("data/PRJ")) + QLatin1Char('/');
     drive = tmp.filePath(QStringLiteral("drive")) + QLatin1Char('/');

@@ -1,8 +1,11 @@
 // The command manager of the measuring program: the stack, the events of
 // clicks, typed points, Enter and Esc, the prompt line and the view keys.
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 
 #include "cad/view/cad_control.h"
+#include "cad/view/cad_view.h"
 #include "measure_fixture.h"
 #include "widgets/command_button.h"
 
@@ -104,6 +107,21 @@ TEST_F(MeasureCommandTest, TypedPointsByTheInputFlag) {
     EXPECT_TRUE(Cmd_State().g_cCmdTyped[1].isEmpty());
     Cmd_CancelAll();
   }
+}
+
+TEST_F(MeasureCommandTest, EachKeyOfTheDrawingViewIsHandledOnce) {
+  Cmd_Execute(95);
+  cad::CadView* w = main->CADView()->DrafmoView;
+  QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+  QApplication::sendEvent(w, &five);
+  EXPECT_EQ(Cmd_State().g_cCmdTyped[1], QStringLiteral("5"));
+  cad::CadControl* v = ctx().CBView;
+  double x1, y1, x2, y2, a1, b1, a2, b2;
+  v->GetViewArea(x1, y1, x2, y2);
+  QKeyEvent pageUp(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+  QApplication::sendEvent(w, &pageUp);
+  v->GetViewArea(a1, b1, a2, b2);
+  EXPECT_NEAR(a2 - a1, 0.8 * (x2 - x1), 1e-6);
 }
 
 TEST_F(MeasureCommandTest, SpaceRepeatsTheLastCodeOnlyWhenIdle) {

@@ -101,30 +101,29 @@ TEST_F(MeasureTest, ADrawingHeldByAnotherProcessIsNotHandedOver) {
   const QString path = makeDrawing(QStringLiteral("A101.VMP"));
   QStringList log;
   recordAllCommands(&log);
-  // Another process holds the file.
-  int pipefd[2];
-  ASSERT_EQ(pipe(pipefd), 0);
+  // Another process holds the file: it says so on one pipe and waits on the other.
+  int held[2], done[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const QByteArray name = QFile::encodeName(path);
   const pid_t pid = fork();
   if (pid == 0) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    const int fd = ::open(name.constData(), O_RDWR);
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     ::fcntl(fd, F_SETLK, &fl);
     char c = 1;
-    (void)!::write(pipefd[1], &c, 1);
-    char d;
-    (void)!::read(pipefd[0], &d, 1);  // until the test is done
+    (void)!::write(held[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
     _exit(0);
   }
   char c;
-  ASSERT_EQ(::read(pipefd[0], &c, 1), 1);
+  ASSERT_EQ(::read(held[0], &c, 1), 1);
   start({QStringLiteral("1"), D, QStringLiteral("A101.VMP")});
-  char d = 1;
-  (void)!::write(pipefd[1], &d, 1);
+  (void)!::write(done[1], &c, 1);
   waitpid(pid, nullptr, 0);
-  ::close(pipefd[0]);
-  ::close(pipefd[1]);
+  for (int fd : {held[0], held[1], done[0], done[1]}) ::close(fd);
   EXPECT_EQ(log, QStringList{QStringLiteral("exec clscmdFileOpen")});
   EXPECT_FALSE(Measure_Run().g_bFileLocked);
   EXPECT_TRUE(Measure_Run().g_cLoadedName.isEmpty());
