@@ -80,7 +80,16 @@ DialogScript& DialogScript::set(const QString& control, const QString& value) {
     steps_.emplace_back();
     open_ = true;
   }
-  steps_.back().fills.append({control, value});
+  steps_.back().fills.append({control, value, false});
+  return *this;
+}
+
+DialogScript& DialogScript::click(const QString& cell) {
+  if (!open_ || steps_.empty()) {
+    steps_.emplace_back();
+    open_ = true;
+  }
+  steps_.back().fills.append({cell, QString(), true});
   return *this;
 }
 
@@ -95,7 +104,10 @@ QString DialogScript::describe() const {
   QStringList parts{name_};
   if (!shot_.isEmpty()) parts << QStringLiteral("shot=") + shot_;
   for (const Step& s : steps_) {
-    for (const auto& f : s.fills) parts << f.first + u'=' + quote(f.second);
+    for (const Fill& f : s.fills) {
+      if (f.click) parts << QStringLiteral("click") << f.control;
+      else parts << f.control + u'=' + quote(f.value);
+    }
     parts << QStringLiteral("press") << (s.press.isEmpty() ? QStringLiteral("?") : s.press);
   }
   return parts.join(u' ');
@@ -115,6 +127,13 @@ std::optional<DialogScript> DialogScript::parse(const QStringList& words, QStrin
       if (i + 1 >= words.size()) return bad(QStringLiteral("dialog %1: press without a button").arg(script.name()));
       script.press(words[++i]);
       pending = false;
+      continue;
+    }
+    if (w == QLatin1String("click")) {
+      if (i + 1 >= words.size() || !words[i + 1].endsWith(u']'))
+        return bad(QStringLiteral("dialog %1: click without a cell GRID[ROW,COL]").arg(script.name()));
+      script.click(words[++i]);
+      pending = true;
       continue;
     }
     if (w.startsWith(QLatin1String("shot="))) {
@@ -355,12 +374,14 @@ bool ScriptedUiHost::runSteps(QDialog* dialog, const DialogScript& script, bool&
       fail(QStringLiteral("dialog %1 closed before step %2 (%3)").arg(name).arg(n).arg(script.describe()));
       return false;
     }
-    for (const auto& fill : step.fills) {
+    for (const DialogScript::Fill& fill : step.fills) {
       QString error;
-      if (!fillControl(dialog, fill.first, fill.second, &error)) fail(error);
+      const bool ok = fill.click ? clickCell(dialog, fill.control, &error)
+                                 : fillControl(dialog, fill.control, fill.value, &error);
+      if (!ok) fail(error);
       settle();
       if (finished || !guard) {
-        fail(QStringLiteral("dialog %1 closed while %2 was filled").arg(name, fill.first));
+        fail(QStringLiteral("dialog %1 closed while %2 was filled").arg(name, fill.control));
         return false;
       }
     }
@@ -389,6 +410,24 @@ bool ScriptedUiHost::runSteps(QDialog* dialog, const DialogScript& script, bool&
     settle();
   }
   return true;
+}
+
+bool ScriptedUiHost::clickCell(QDialog* dialog, const QString& cell, QString* error) {
+  static const QRegularExpression cellRe(QStringLiteral(R"(^(.+)\[\s*(-?\d+)\s*,\s*(-?\d+)\s*\]$)"));
+  const QRegularExpressionMatch m = cellRe.match(cell);
+  auto bad = [&](const QString& why) {
+    *error = QStringLiteral("dialog %1: click %2 %3").arg(dialog->objectName(), cell, why);
+    return false;
+  };
+  if (!m.hasMatch()) return bad(QStringLiteral("is not GRID[ROW,COL]"));
+  QWidget* w = dialog->findChild<QWidget*>(m.captured(1));
+  if (!w) return bad(QStringLiteral("not found"));
+  if (!w->isEnabled() || !w->isVisibleTo(dialog)) return bad(QStringLiteral("is hidden or disabled"));
+  if (!hasMethod(w, "scriptClickCell(int,int)")) return bad(QStringLiteral("is not a grid"));
+  bool ok = false;
+  QMetaObject::invokeMethod(w, "scriptClickCell", Q_RETURN_ARG(bool, ok), Q_ARG(int, m.captured(2).toInt()),
+                            Q_ARG(int, m.captured(3).toInt()));
+  return ok ? true : bad(QStringLiteral("is outside the grid"));
 }
 
 bool ScriptedUiHost::fillControl(QDialog* dialog, const QString& control, const QString& value, QString* error) {

@@ -28,9 +28,14 @@ namespace qdmx {
 // press (a refused input, a "next" button).
 class DialogScript {
  public:
+  struct Fill {
+    QString control;     // control object name, or "grid[row,col]"
+    QString value;
+    bool click = false;  // a click on the grid cell, no value
+  };
   struct Step {
-    QList<QPair<QString, QString>> fills;  // control object name (or "grid[row,col]"), value
-    QString press;                         // button object name
+    QList<Fill> fills;
+    QString press;  // button object name
   };
 
   explicit DialogScript(QString objectName = QString()) : name_(std::move(objectName)) {}
@@ -39,6 +44,9 @@ class DialogScript {
   // check boxes and radio buttons 0/1, combo boxes an item text or index,
   // grids "name[row,col]" a cell text, "name[rows]" a row selection ("2,3", "1-4").
   DialogScript& set(const QString& control, const QString& value);
+  // Clicks a grid cell "name[row,col]" as the user does: also a locked cell
+  // or a button cell (a colour cell opens its dialog).
+  DialogScript& click(const QString& cell);
   // Ends the current step by clicking the button.
   DialogScript& press(const QString& button);
 
@@ -54,7 +62,7 @@ class DialogScript {
   const std::vector<Step>& steps() const { return steps_; }
   QString describe() const;
 
-  // Reads the driver's form: NAME [shot=PATH] CONTROL=VALUE ... press BUTTON [CONTROL=VALUE ... press BUTTON]...
+  // Reads the driver's form: NAME [shot=PATH] CONTROL=VALUE|click GRID[ROW,COL] ... press BUTTON [...]...
   static std::optional<DialogScript> parse(const QStringList& words, QString* error = nullptr);
 
  private:
@@ -154,6 +162,7 @@ class ScriptedUiHost : public UiHost {
   void record(const QString& line);
   void fail(const QString& why);
   bool fillControl(QDialog* dialog, const QString& control, const QString& value, QString* error);
+  bool clickCell(QDialog* dialog, const QString& cell, QString* error);
   bool runSteps(QDialog* dialog, const DialogScript& script, bool& finished, int& result);
 
   std::deque<Answer> answers_;

@@ -581,4 +581,13 @@ bool SpreadGrid::scriptSetCell(int row, int col, const QString& text) {
   return true;
 }
 
+bool SpreadGrid::scriptClickCell(int row, int col) {
+  if (!inCells(col, row)) return false;
+  setFocus(Qt::MouseFocusReason);
+  setCurrentCell(row - 1, col - 1);
+  emit clicked(col, row);
+  if (cellType(col, row) == ButtonCell) emit buttonClicked(col, row);
+  return true;
+}
+
 }  // namespace qdmx

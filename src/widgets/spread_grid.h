@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QTableWidget>
 
-class QLineEdit;
+#include <QLineEdit>
 
 namespace qdmx {
 
@@ -96,6 +96,9 @@ class SpreadGrid : public QTableWidget {
   // clicks the row header of the first row and Ctrl-clicks the others. False
   // for a list that is not rows of the grid.
   Q_INVOKABLE bool scriptSelectRows(const QString& rows);
+  // The driver's "click grid[row,col]": a user's click on the cell, locked
+  // or not (a button cell reports its button). False outside the grid.
+  Q_INVOKABLE bool scriptClickCell(int row, int col);
 
  signals:
   void clicked(int col, int row);  // row 0: a column header

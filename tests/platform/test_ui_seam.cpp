@@ -313,21 +313,26 @@ TEST(UiSeam, ScopeRestoresThePreviousHost) {
 
 TEST(UiSeam, DriverDialogLinesAreParsed) {
   QString err;
-  auto s = DialogScript::parse({"frmRoomData", "txtRoomName=居間", "GRID[1,2]=a=b", "press", "cmdOK", "press",
-                                "cmdCancel"},
+  auto s = DialogScript::parse({"frmRoomData", "txtRoomName=居間", "GRID[1,2]=a=b", "press", "cmdOK", "click",
+                                "GRID[3,4]", "press", "cmdCancel"},
                                &err);
   ASSERT_TRUE(s) << err.toStdString();
   EXPECT_EQ(s->name(), "frmRoomData");
   ASSERT_EQ(s->steps().size(), 2u);
   EXPECT_EQ(s->steps()[0].fills.size(), 2);
-  EXPECT_EQ(s->steps()[0].fills[1].first, "GRID[1,2]");
-  EXPECT_EQ(s->steps()[0].fills[1].second, "a=b");
+  EXPECT_EQ(s->steps()[0].fills[1].control, "GRID[1,2]");
+  EXPECT_EQ(s->steps()[0].fills[1].value, "a=b");
+  EXPECT_FALSE(s->steps()[0].fills[1].click);
   EXPECT_EQ(s->steps()[0].press, "cmdOK");
+  ASSERT_EQ(s->steps()[1].fills.size(), 1);
+  EXPECT_TRUE(s->steps()[1].fills[0].click);
+  EXPECT_EQ(s->steps()[1].fills[0].control, "GRID[3,4]");
   EXPECT_EQ(s->steps()[1].press, "cmdCancel");
 
   for (const QStringList& badLine : {QStringList{}, QStringList{"dlg"}, QStringList{"dlg", "press"},
                                      QStringList{"dlg", "x=1"}, QStringList{"dlg", "press", "a", "junk"},
-                                     QStringList{"dlg", "press", "a", "x=1"}}) {
+                                     QStringList{"dlg", "press", "a", "x=1"}, QStringList{"dlg", "click", "press", "a"},
+                                     QStringList{"dlg", "press", "a", "click", "g[1,1]"}}) {
     EXPECT_FALSE(DialogScript::parse(badLine, &err)) << badLine.join(' ').toStdString();
     EXPECT_FALSE(err.isEmpty());
   }
