@@ -35,9 +35,9 @@ struct ShellLinks {
       Gather_SetSpreadView;
   std::function<bool(SpreadGrid& grid, int col, int row, QString& cGroup)> Gather_GetRowGroup;
   std::function<bool(const QString& cPartsCode)> Gather_IsPartKindG;
-  // 1 length, 0 area, 2 count.
-  std::function<short(const GatherData& data, QString& cFormula, double& dValue, int& nCount)>
-      Gather_GetQtyText;
+  // Commits the memo (column 7) or formula (column 8) of a row to the item,
+  // as the take-off list does; false when the text is refused.
+  std::function<bool(SpreadGrid& grid, int col, int row)> Gather_CommitCell;
   std::function<bool(VertViewIf* Form, cad::CadControl& view)> Gather_CalcFileOut;
 
   // Development view: wall-number labels and the plan elements' visibility.

@@ -670,66 +670,10 @@ void frmVertView::spGather_EditChange(int col, int row) {
 }
 
 bool frmVertView::spGather_Commit(int col, int row) {
-  QString cGroup;
-  int32_t nElm = 0;
-  GatherData data;
-  if (!findItem(row, cGroup, nElm, data)) return true;  // nothing to store, nothing to say
+  // One commit rule for this grid and the take-off list.
   const ShellLinks& l = shellLinks();
-  const QString text = spGather->text(col, row);
-  int32_t nTwin = 0;
-  bool hasTwin = false;
-
-  if (col == kColFormula) {
-    const short mode = l.Gather_IsPartKindG && l.Gather_IsPartKindG(data.cPartsCode) ? 1 : 0;
-    double v = 0;
-    if (!Calc_GetCalcValue(CBView, text, 0, mode, v)) {
-      // A formula that does not evaluate is never stored (it would read as 0).
-      spGather->setText(kColValue, row, QStringLiteral("err"));
-      Beep();
-      return false;
-    }
-    hasTwin = Com_GetGroupElm(*CB, cGroup, nTwin);
-    if (!hasTwin) Com_TraceError(QStringLiteral("↑のエラーは起きても問題無い"));
-    if (!IO_GetGatherData(*CBView, nElm, data)) return true;
-    if (!l.Gather_GetQtyText) return true;
-    QString f;
-    double value = 0;
-    int count = 0;
-    switch (l.Gather_GetQtyText(data, f, value, count)) {
-      case 0:
-        data.dArea = Com_RoundByPrecision(*CBView, v, VMP_SYSTEM_DEC_AREA);
-        data.cAreaFormula = text;
-        break;
-      case 1:
-        data.dLeng = Com_RoundByPrecision(*CBView, v, VMP_SYSTEM_DEC_LENG);
-        data.cLengFormula = text;
-        break;
-      default: {
-        // A count must be a whole number that the record can hold.
-        const double r = std::round(v);
-        if (std::abs(v - r) > 1e-9 || r < -32768 || r > 32767) {
-          Beep();
-          return false;
-        }
-        data.nCount = static_cast<int16_t>(r);
-        break;
-      }
-    }
-  } else if (col == kColMemo) {
-    data.cMemo = cp932Left(text, kMemoBytes);
-  } else {
-    return true;
-  }
-
-  if (!IO_SetGatherData(*CBView, nElm, data)) {
-    Com_TraceError(QStringLiteral("spGather_Commit IO_SetGatherData FuncFail"));
-    Beep();
-    return false;
-  }
-  if (hasTwin && !IO_SetGatherData(*CB, nTwin, data))
-    Com_TraceError(QStringLiteral("spGather_Commit IO_SetGatherData FuncFail"));
-  showPrompt(kIdlePromptEnded);
-  return true;
+  if (!l.Gather_CommitCell) return true;  // nothing to store it with
+  return l.Gather_CommitCell(*spGather, col, row);
 }
 
 }  // namespace qdmx

@@ -26,10 +26,8 @@ void Gather_Register() {
   };
   l.Gather_GetRowGroup = [](SpreadGrid& g, int col, int row, QString& c) { return Gather_GetRowGroup(g, col, row, c); };
   l.Gather_IsPartKindG = [](const QString& c) { return Gather_IsPartKindG(c); };
-  // The finish grid's commit: an item whose finish left the master keeps its class.
-  l.Gather_GetQtyText = [](const GatherData& d, QString& f, double& v, int& n) {
-    return Gather_ItemQty(d, f, v, n);
-  };
+  // The finish grid commits as the take-off list does.
+  l.Gather_CommitCell = [](SpreadGrid& g, int col, int row) { return Gather_CommitCell(g, col, row); };
   l.Gather_CalcFileOut = [](VertViewIf* Form, cad::CadControl& view) { return Gather_CalcFileOut(Form, view); };
 }
 

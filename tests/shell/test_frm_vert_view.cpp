@@ -17,6 +17,8 @@
 #include "shell/frm_fixture.h"
 #include "shell/frm_vert_view.h"
 #include "support/qt_print.h"
+#include "takeoff/gather_engine.h"
+#include "takeoff/gather_spread.h"
 #include "core/tor_groups.h"
 #include "widgets/spread_grid.h"
 
@@ -54,23 +56,23 @@ struct VertViewFixture : MainWindowFixture {
     ctx().g_cFileName = QStringLiteral("plan.VMP");
   }
 
-  // The development display with a grid of three rows: row 1 starts an item.
+  // The development display with a grid of three rows: row 1 starts the
+  // item, whose class its formulas give (no master: area 0, count 2). The
+  // take-off's own routines are installed, as at start-up.
   void showGrid(short qtyClass) {
     GatherData item;
     item.cPartsCode = QStringLiteral("01");
     item.cFinishCode = QStringLiteral("001");
-    item.cAreaFormula = QStringLiteral("4*3");
-    item.dArea = 12;
+    if (qtyClass == 0) {
+      item.cAreaFormula = QStringLiteral("4*3");
+      item.dArea = 12;
+    } else {
+      item.nCount = 1;
+    }
     addItem(plan, QStringLiteral("_R1_A1"), item);
     addItem(elev, QStringLiteral("_R1_A1"), item);
-    ShellLinks& l = shellLinks();
-    l.Gather_GetRowGroup = [](SpreadGrid&, int, int row, QString& g) {
-      if (row < 1) return false;
-      g = QStringLiteral("_R1_A1");
-      return true;
-    };
-    l.Gather_IsPartKindG = [](const QString&) { return false; };
-    l.Gather_GetQtyText = [qtyClass](const GatherData&, QString&, double&, int&) { return qtyClass; };
+    Gather_Register();
+    Gather_RowTable() = GatherRowTable{{1}, {QStringLiteral("_R1_A1")}};
     SpreadGrid* g = vv->spGather;
     g->setMaxCols(9);
     g->setMaxRows(3);
@@ -126,16 +128,23 @@ TEST_F(VertView, FormulaThatDoesNotEvaluateIsRefused) {
   EXPECT_DOUBLE_EQ(record(plan).dArea, 6.0);
 }
 
-TEST_F(VertView, CountAndLengthCommits) {
+TEST_F(VertView, CountCommitsAsTheTakeOffList) {
   showGrid(2);
   SpreadGrid* g = vv->spGather;
   ASSERT_TRUE(g->scriptSetCell(1, 8, QStringLiteral("2*2")));
   EXPECT_EQ(record(plan).nCount, 4);
-  EXPECT_EQ(record(plan).cAreaFormula, QStringLiteral("4*3")) << "a count stores no formula";
-  g->setEditMode(false);
-  g->scriptSetCell(1, 8, QStringLiteral("7/2"));
-  EXPECT_NE(g->editor(), nullptr) << "half a place is no count";
-  EXPECT_EQ(record(plan).nCount, 4);
+  EXPECT_EQ(record(elev).nCount, 4);
+  EXPECT_EQ(record(plan).cAreaFormula, QString()) << "a count stores no formula";
+  EXPECT_EQ(record(plan).cLengFormula, QString());
+  // Halves go to the even count, as in the list.
+  ASSERT_TRUE(g->scriptSetCell(1, 8, QStringLiteral("5/2")));
+  EXPECT_EQ(record(plan).nCount, 2);
+  EXPECT_EQ(g->text(9, 1), QStringLiteral("2"));
+  // Beyond what a count holds: refused, the editor stays.
+  g->scriptSetCell(1, 8, QStringLiteral("40000"));
+  EXPECT_NE(g->editor(), nullptr);
+  EXPECT_EQ(g->text(9, 1), QStringLiteral("err"));
+  EXPECT_EQ(record(plan).nCount, 2);
 }
 
 TEST_F(VertView, MemoIsCutToTwentyBytes) {
@@ -143,7 +152,11 @@ TEST_F(VertView, MemoIsCutToTwentyBytes) {
   SpreadGrid* g = vv->spGather;
   ASSERT_TRUE(g->scriptSetCell(1, 7, QStringLiteral("あいうえおかきくけこさ")));
   EXPECT_EQ(record(plan).cMemo, QStringLiteral("あいうえおかきくけこ"));
-  EXPECT_EQ(record(elev).cMemo, QString()) << "a memo is stored on the plan item";
+  EXPECT_EQ(record(elev).cMemo, record(plan).cMemo) << "the twin keeps the same record";
+  // TAB and line breaks would break the host's take-off file: blanks.
+  g->setEditMode(false);
+  ASSERT_TRUE(g->scriptSetCell(1, 7, QStringLiteral("a\tb\nc")));
+  EXPECT_EQ(record(plan).cMemo, QStringLiteral("a b c"));
   // Memo and formula cells of a row that starts no item are locked.
   EXPECT_FALSE(g->scriptSetCell(2, 7, QStringLiteral("x")));
   EXPECT_TRUE(g->isLocked(7, 2));
