@@ -33,7 +33,7 @@ constexpr CmdTableRow kTable[] = {
     {15, "clsCmdRoomDataEdit",       T, T, None, "mnuRoomInfo",                5,   kStartMenuCancels | kStartButtonCancels,    0, "src/rooms/commands/clsCmdRoomDataEdit.cpp"},
     {16, "clsCmdPlusMinus",          F, T, None, "mnuRoomPM",                  6,   Plain,                                      0, "src/rooms/commands/clsCmdPlusMinus.cpp"},
     {17, "clsCmdRoomDelete",         F, T, None, "mnuRoomDelete",              7,   Plain,                                      0, "src/rooms/commands/clsCmdRoomDelete.cpp"},
-    {18, "clsCmdRoomList",           F, F, None, "mnuRoomList",                10,  Plain,                                      0, ""},
+    {18, "clsCmdRoomList",           F, F, None, "mnuRoomList",                10,  Plain,                                      0, "src/rooms/commands/clsCmdRoomList.cpp"},
     {19, "clsCmdAddDepth",           F, T, None, "mnuAddDepth",                NB,  Plain,                                      0, ""},
     {20, "clsCmdDeleteDepth",        F, T, None, "mnuDelDepth",                NB,  Plain,                                      0, ""},
     {21, "clsCmdGatherMsr",          F, T, None, "mnuGatherSet mnuGatherElv",  9,   kStartTakeoffMode,                          0, "src/takeoff/commands/clsCmdGatherMsr.cpp"},

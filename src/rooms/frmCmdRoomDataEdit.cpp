@@ -48,12 +48,6 @@ NumberBox* makeNumber(const QString& name, int decimals, QWidget* parent) {
   return n;
 }
 
-bool isWhole(const QString& text, double lo, double hi) {
-  if (!vbIsNumeric(text)) return false;
-  const double v = vbVal(text);
-  return v >= lo && v <= hi && v == std::floor(v);
-}
-
 QString secondPart(const QString& name) {
   const QStringList parts = name.split(QLatin1Char('_'));
   return parts.size() > 1 ? parts[1] : QString();
@@ -243,17 +237,7 @@ bool frmCmdRoomDataEdit::GetData(int16_t& nFinClass, QString& cStair, int16_t& n
 }
 
 bool frmCmdRoomDataEdit::checkText(const QString& text, int room, const QString& label) {
-  if (text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r')) ||
-      text.contains(QLatin1Char('\n')) || !isCp932Encodable(text)) {
-    MsgBox(label + QStringLiteral("に使用できない文字が含まれています"), vbOKOnly, kCheckTitle);
-    return false;
-  }
-  if (cp932Length(text) > room) {
-    MsgBox(QStringLiteral("%1は%2バイト以内で入力して下さい").arg(label).arg(room), vbOKOnly,
-           kCheckTitle);
-    return false;
-  }
-  return true;
+  return Room_CheckRecordText(text, room, label, kCheckTitle);
 }
 
 bool frmCmdRoomDataEdit::RoomEdit_CheckInput() {
@@ -266,11 +250,11 @@ bool frmCmdRoomDataEdit::RoomEdit_CheckInput() {
   const QString no = txtRoomNo->text().trimmed();
   if (no.isEmpty())
     fail(QStringLiteral("部屋番号が入力されていません"), txtRoomNo);
-  else if (!isWhole(no, 1, kRoomNoMax))
+  else if (!Room_IsWholeIn(no, 1, kRoomNoMax))
     fail(QStringLiteral("部屋番号には数値を入力して下さい"), txtRoomNo);
   if (txtRoomName->text().isEmpty()) fail(QStringLiteral("部屋名称が入力されていません"), txtRoomNo);
   const QString cnt = txtPart->text().trimmed();
-  if (!isWhole(cnt, 1, kRoomCountMax))
+  if (!Room_IsWholeIn(cnt, 1, kRoomCountMax))
     fail(QStringLiteral("個所には数値を入力して下さい"), txtPart);
   if (nRoomType_ == 0) {
     const QString ceil = txtCeilingHeight->text().trimmed();
@@ -282,7 +266,7 @@ bool frmCmdRoomDataEdit::RoomEdit_CheckInput() {
     if (wood.isEmpty() || !vbIsNumeric(wood)) txtWoodHeight->setValue(0);
   }
   // one number range for rooms, outer and misc areas; the room's own number is kept
-  if (isWhole(no, 1, kRoomNoMax) && int(vbVal(no)) != nRoomNo_ && ctx().CBView) {
+  if (Room_IsWholeIn(no, 1, kRoomNoMax) && int(vbVal(no)) != nRoomNo_ && ctx().CBView) {
     cad::CadControl& view = *ctx().CBView;
     view.ClearElementMask();
     view.SetElementMask(1, 1, 16);

@@ -334,17 +334,26 @@ bool frmRoomData::setData(VertViewIf* Form, const RoomFormFields& f, short nKind
   return true;
 }
 
-bool frmRoomData::checkText(const QString& text, int room, const QString& label) {
+bool Room_IsWholeIn(const QString& text, double lo, double hi) {
+  if (!vbIsNumeric(text)) return false;
+  const double v = vbVal(text);
+  return v >= lo && v <= hi && v == std::floor(v);
+}
+
+bool Room_CheckRecordText(const QString& text, int room, const QString& label, const QString& title) {
   if (hasLineControls(text) || !isCp932Encodable(text)) {
-    MsgBox(label + QStringLiteral("に使用できない文字が含まれています"), vbOKOnly, kCheckTitle);
+    MsgBox(label + QStringLiteral("に使用できない文字が含まれています"), vbOKOnly, title);
     return false;
   }
   if (cp932Length(text) > room) {
-    MsgBox(QStringLiteral("%1は%2バイト以内で入力して下さい").arg(label).arg(room), vbOKOnly,
-           kCheckTitle);
+    MsgBox(QStringLiteral("%1は%2バイト以内で入力して下さい").arg(label).arg(room), vbOKOnly, title);
     return false;
   }
   return true;
+}
+
+bool frmRoomData::checkText(const QString& text, int room, const QString& label) {
+  return Room_CheckRecordText(text, room, label, kCheckTitle);
 }
 
 bool frmRoomData::RoomData_CheckInput() {
@@ -359,7 +368,7 @@ bool frmRoomData::RoomData_CheckInput() {
   if (!vbIsNumeric(no))
     return fail(inner ? QStringLiteral("部屋番号には数値を入力して下さい")
                       : QStringLiteral("番号には数値を入力して下さい"));
-  if (vbVal(no) < 1 || vbVal(no) > kRoomNoMax || vbVal(no) != std::floor(vbVal(no)))
+  if (!Room_IsWholeIn(no, 1, kRoomNoMax))
     return fail(inner ? QStringLiteral("部屋番号には1から9999までの整数を入力して下さい")
                       : QStringLiteral("番号には1から9999までの整数を入力して下さい"));
   if (cmbRoomName->text().isEmpty())

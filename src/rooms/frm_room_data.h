@@ -136,4 +136,12 @@ bool Tor_GetFinClassStr(QString& cName);
 // Code of a finish-class name; out value unchanged when none matches.
 bool Tor_GetFinClassCode(const QString& cName, int16_t& nCode);
 
+// Whether a text is a whole number in lo .. hi.
+bool Room_IsWholeIn(const QString& text, double lo, double hi);
+
+// Whether a text fits a record field of `room` CP932 bytes and holds no TAB,
+// CR or LF and no character outside CP932 (the host's take-off files are
+// TAB and line separated). A refusal shows its message under the title.
+bool Room_CheckRecordText(const QString& text, int room, const QString& label, const QString& title);
+
 }  // namespace qdmx

@@ -18,6 +18,7 @@
 #include "rooms/commands/clsCmdCopyRoomPaste.h"
 #include "rooms/commands/clsCmdMoveRoom.h"
 #include "rooms/commands/clsCmdMoveRoomGrab.h"
+#include "rooms/commands/clsCmdRoomList.h"
 #include "rooms/com_room_paint.h"
 #include "rooms/frmCmdRoomDataEdit.h"
 #include "rooms/room_list_report_link.h"
@@ -50,6 +51,7 @@ void Rooms_RegisterCommands() {
   Cmd_RegisterClass(QStringLiteral("clsCmdMoveRoomGrab"),
                     [] { return std::make_shared<clsCmdMoveRoomGrab>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdMoveRoom"), [] { return std::make_shared<clsCmdMoveRoom>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdRoomList"), [] { return std::make_shared<clsCmdRoomList>(); });
   // the room paste asks for the pasted room's record in the room edit dialog
   Com_SetRoomEditDialog(&RoomEdit_ShowDialog);
   // 印刷 of the room list starts the room list report

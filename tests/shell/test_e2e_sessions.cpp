@@ -518,6 +518,38 @@ TEST_F(E2eSession, PlusMinusRefusesARoomWithItemsAndAddsToTheHall) {
             QStringLiteral("4.00*3.00"));
 }
 
+TEST_F(E2eSession, RoomListStoresColourDoneAndNameAndDeletesTheRoom) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("rooms_list.txt"));
+  const QJsonObject list = readJson(file(QStringLiteral("list.json")));
+  const QJsonObject corridor = record(list, QStringLiteral("_R2"), "RoomData");
+  EXPECT_EQ(corridor.value(QStringLiteral("cRoomName")).toString(), QStringLiteral("通路"));
+  EXPECT_TRUE(corridor.value(QStringLiteral("bRoomFixed")).toBool());
+  EXPECT_EQ(corridor.value(QStringLiteral("nRoomColor")).toInt(), 0x0000FF) << "red as the drawing stores it";
+  int paints = 0;
+  for (const QJsonValue& e : list.value(QStringLiteral("elements")).toArray())
+    if (e.toObject().value(QStringLiteral("type")).toString() == QLatin1String("Paint") &&
+        e.toObject().value(QStringLiteral("visible")).toBool())
+      ++paints;
+  EXPECT_EQ(paints, 2) << "閉じる turned the room colours on";
+  const QJsonObject deleted = readJson(file(QStringLiteral("deleted.json")));
+  EXPECT_TRUE(record(deleted, QStringLiteral("_R2"), "RoomData").isEmpty());
+  EXPECT_FALSE(record(deleted, QStringLiteral("_R1"), "RoomData").isEmpty());
+  EXPECT_FALSE(record(deleted, QStringLiteral("_R1_A1"), "GatherData").isEmpty());
+}
+
+TEST_F(E2eSession, TakeOffListStoresTheMemoAndTheFinishChangeTheRoom) {
+  makeSample(false);
+  play(kSessions + QStringLiteral("takeoff_list.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("list.json")));
+  EXPECT_EQ(record(dump, QStringLiteral("_R1"), "RoomData").value(QStringLiteral("cRoomName")).toString(),
+            QStringLiteral("リビング"));
+  const QJsonObject item = record(dump, QStringLiteral("_R1_A1"), "GatherData");
+  EXPECT_EQ(item.value(QStringLiteral("cMemo")).toString(), QStringLiteral("床暖房"));
+  EXPECT_EQ(item.value(QStringLiteral("cFinishCode")).toString(), QStringLiteral("0101"));
+  EXPECT_EQ(item.value(QStringLiteral("cAreaFormula")).toString(), QStringLiteral("4.00*3.00"));
+}
+
 TEST_F(E2eSession, ClosingWithYesSavesTheNewRoomAndReopensIt) {
   makeSample(false);
   play(kSessions + QStringLiteral("close_with_changes.txt"));

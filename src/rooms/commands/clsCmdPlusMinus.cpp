@@ -10,6 +10,7 @@
 #include "core/com_view_helpers.h"
 #include "core/program_context.h"
 #include "core/sel_select.h"
+#include "rooms/room_unit.h"
 
 namespace qdmx {
 
@@ -74,27 +75,17 @@ bool clsCmdPlusMinus::eventStep(VertViewIf* Form, short nEvtID, const QString& c
         Sel_SelRotate(view, nSelElm_, nList_, static_cast<int>(nList_.size()));
         return false;
       }
-      view.PushAttr();
-      Com_InitLayerState(view);
-      Com_SetLayer(view, QStringLiteral("Room"));
       int32_t nElm = 0;
-      int nCount = static_cast<int>(nList_.size());
-      const bool pending = Sel_SelPoint(view, dX, dY, 0, nElm, nList_, nCount, 1);
-      view.PopAttr();
-      if (!pending && nElm < 1) {  // nothing hit: pick again
-        Beep();
-        return false;
-      }
-      if (nElm < 1) {
-        Beep();
-        view.ClearSelect();
-        Cmd_SetMouseEvent(0);
-        return true;
-      }
-      nSelElm_ = nElm;
-      if (pending) {
-        bPending_ = true;
-        return false;
+      switch (Room_Pick(view, dX, dY, nElm, nList_)) {
+        case RoomPick::Nothing: return false;
+        case RoomPick::Ended:
+          Cmd_SetMouseEvent(0);
+          return true;
+        case RoomPick::Several:
+          nSelElm_ = nElm;
+          bPending_ = true;
+          return false;
+        case RoomPick::One: break;
       }
       return roomPicked(Form, nElm);
     }
