@@ -37,13 +37,20 @@ CadDocument::~CadDocument() {
 // ---- storage and indexes ------------------------------------------------------
 
 const ElementRecord* CadDocument::record(int32_t elmNo) const {
-    auto it = byNo_.find(elmNo);
-    return it == byNo_.end() ? nullptr : it->second.rec;
+    return elmNo > 0 && static_cast<size_t>(elmNo) < byNo_.size() ? byNo_[static_cast<size_t>(elmNo)].rec : nullptr;
 }
 
 ElementRecord* CadDocument::mutableRecord(int32_t elmNo) {
-    auto it = byNo_.find(elmNo);
-    return it == byNo_.end() ? nullptr : it->second.rec;
+    return elmNo > 0 && static_cast<size_t>(elmNo) < byNo_.size() ? byNo_[static_cast<size_t>(elmNo)].rec : nullptr;
+}
+
+CadDocument::Slot& CadDocument::slotFor(int32_t elmNo) {
+    const auto i = static_cast<size_t>(elmNo);
+    if (i >= byNo_.size()) {
+        if (i >= byNo_.capacity()) byNo_.reserve(std::max(i + 1, byNo_.capacity() * 3 / 2 + 16));
+        byNo_.resize(i + 1);
+    }
+    return byNo_[i];
 }
 
 CadDocument::MaskKey CadDocument::keyOf(const ElementRecord& rec) {
@@ -57,7 +64,7 @@ void CadDocument::compactKeys() {
                 keys_.end());
     if (!keysSorted_)
         std::sort(keys_.begin(), keys_.end(), [](const MaskKey& a, const MaskKey& b) { return a.no < b.no; });
-    for (size_t i = 0; i < keys_.size(); ++i) byNo_[keys_[i].no].key = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < keys_.size(); ++i) byNo_[static_cast<size_t>(keys_[i].no)].key = static_cast<uint32_t>(i);
     deadKeys_ = 0;
     keysSorted_ = true;
 }
@@ -112,7 +119,7 @@ int32_t CadDocument::addRecordRaw(ElementRecord rec) {
     const int32_t no = rec.elmNo;
     // numbers mostly arrive in ascending order: the end is the right place
     auto it = elements_.insert_or_assign(elements_.end(), no, std::move(rec));
-    byNo_[no] = Slot{&it->second, static_cast<uint32_t>(keys_.size())};
+    slotFor(no) = Slot{&it->second, static_cast<uint32_t>(keys_.size())};
     keys_.push_back(keyOf(it->second));
     if (no < lastKeyNo_) keysSorted_ = false;
     lastKeyNo_ = std::max(lastKeyNo_, no);
@@ -126,10 +133,10 @@ void CadDocument::removeRaw(int32_t elmNo) {
     auto it = elements_.find(elmNo);
     if (it == elements_.end()) return;
     unindexRecord(it->second);
-    auto slot = byNo_.find(elmNo);
-    keys_[slot->second.key].no = 0;
+    Slot& slot = byNo_[static_cast<size_t>(elmNo)];
+    keys_[slot.key].no = 0;
     ++deadKeys_;
-    byNo_.erase(slot);
+    slot = Slot{};
     if (deadKeys_ > 1024 && deadKeys_ > keys_.size() / 2 && !walking_) compactKeys();
     elements_.erase(it);
     allNumbers_.reset();
@@ -190,7 +197,7 @@ bool CadDocument::replaceRecord(const ElementRecord& rec) {
     unindexRecord(*cur);
     *cur = rec;
     if (cur->type() == ElmType::Group) cur->group = std::get<GroupGeom>(cur->geom).name;
-    keys_[byNo_[rec.elmNo].key] = keyOf(*cur);
+    keys_[byNo_[static_cast<size_t>(rec.elmNo)].key] = keyOf(*cur);
     zFront_ = std::max(zFront_, cur->zOrder);
     zBack_ = std::min(zBack_, cur->zOrder);
     indexRecord(*cur);
@@ -458,7 +465,7 @@ void CadDocument::replaceContent(CadDocument& source) {
             zBack_ = std::min(zBack_, k.rec->zOrder);
         }
     } else {
-        byNo_.reserve(src.size());
+        byNo_.reserve(static_cast<size_t>(nextNo_) + src.size());
         keys_.reserve(src.size());
         while (!src.empty()) {
             // the nodes move over with their new numbers, nothing is copied
@@ -470,7 +477,7 @@ void CadDocument::replaceContent(CadDocument& source) {
             zFront_ = std::max(zFront_, r.zOrder);
             zBack_ = std::min(zBack_, r.zOrder);
             auto it = elements_.insert(elements_.end(), std::move(node));
-            byNo_[n] = Slot{&it->second, static_cast<uint32_t>(keys_.size())};
+            slotFor(n) = Slot{&it->second, static_cast<uint32_t>(keys_.size())};
             keys_.push_back(keyOf(it->second));
             lastKeyNo_ = n;
             const ElementRecord& rec = it->second;
@@ -587,7 +594,7 @@ void CadDocument::numberAfter(const CadDocument& target) {
 }
 
 void CadDocument::reserveElements(size_t n) {
-    byNo_.reserve(byNo_.size() + n);
+    byNo_.reserve(std::max(byNo_.size(), static_cast<size_t>(nextNo_)) + n);
     keys_.reserve(keys_.size() + n);
 }
 
@@ -607,7 +614,9 @@ bool CadDocument::checkIndexes(QString* why) const {
         if (why) *why = w;
         return false;
     };
-    if (byNo_.size() != elements_.size()) return fail(QStringLiteral("number lookup size"));
+    if (static_cast<size_t>(std::count_if(byNo_.begin(), byNo_.end(), [](const Slot& s) { return s.rec != nullptr; })) !=
+        elements_.size())
+        return fail(QStringLiteral("number lookup size"));
     if (keysSorted_) {
         int32_t prev = 0;
         for (const MaskKey& k : keys_) {
@@ -623,9 +632,8 @@ bool CadDocument::checkIndexes(QString* why) const {
     for (const auto& [no, rec] : elements_) {
         if (rec.elmNo != no) return fail(QStringLiteral("record %1 carries %2").arg(no).arg(rec.elmNo));
         if (no >= nextNo_) return fail(QStringLiteral("number %1 not below the next").arg(no));
-        auto it = byNo_.find(no);
-        if (it == byNo_.end() || it->second.rec != &rec) return fail(QStringLiteral("lookup of %1").arg(no));
-        const MaskKey& k = keys_.at(it->second.key);
+        if (record(no) != &rec) return fail(QStringLiteral("lookup of %1").arg(no));
+        const MaskKey& k = keys_.at(byNo_[static_cast<size_t>(no)].key);
         if (k.no != no || k.rec != &rec || k.layer != rec.layer || k.color != rec.color || k.type != rec.typeCode() ||
             k.lineType != rec.lineType || k.lineWidth != rec.lineWidth)
             return fail(QStringLiteral("mask key of %1").arg(no));

@@ -413,7 +413,10 @@ private:
         ElementRecord* rec = nullptr;
         uint32_t key = 0;  // position in keys_
     };
-    std::unordered_map<int32_t, Slot> byNo_;
+    // By number: numbers are handed out one after another and never reused,
+    // so a vector indexed by them is dense (rec null: no such element).
+    std::vector<Slot> byNo_;
+    Slot& slotFor(int32_t elmNo);  // grows the vector to hold elmNo
     // The mask-relevant header of every element, packed for fast scans;
     // removed ones are left as holes (no = 0) until the next scan compacts.
     // It also points at the record: walking this vector in number order
