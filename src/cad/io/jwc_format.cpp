@@ -95,7 +95,9 @@ bool farAddress(const QString& s, std::uint32_t& linear) {
 
 class JwcParser {
 public:
-  JwcParser(std::string_view b, Drawing& d) : r_(b), d_(d) {}
+  JwcParser(std::string_view b, Drawing& d, const std::function<bool(int)>& progress) : r_(b), d_(d) {
+    r_.setProgress(&progress);
+  }
 
   bool run(QString* error) {
     if (!parse()) {
@@ -183,6 +185,7 @@ private:
     r_.seek(header);
     d_.entities.reserve(d_.entities.size() + lines + arcs + texts + points);
     for (size_t i = 0; i < lines; ++i) {
+      if (!r_.tick()) return false;
       Entity e;
       e.kind = Kind::Line;
       const float x1 = r_.f32(), y1 = r_.f32(), x2 = r_.f32(), y2 = r_.f32();
@@ -192,6 +195,7 @@ private:
       d_.entities.push_back(e);
     }
     for (size_t i = 0; i < arcs; ++i) {
+      if (!r_.tick()) return false;
       Entity e;
       e.kind = Kind::Arc;
       const float cx = r_.f32(), cy = r_.f32();
@@ -212,6 +216,7 @@ private:
     }
     const size_t poolAt = header + lines * kLineBytes + arcs * kArcBytes + texts * kTextBytes;
     for (size_t i = 0; i < texts; ++i) {
+      if (!r_.tick()) return false;
       const size_t at = r_.pos();
       Entity e;
       e.kind = Kind::Text;
@@ -242,6 +247,7 @@ private:
     }
     r_.seek(poolAt + poolLen);
     for (size_t i = 0; i < points; ++i) {
+      if (!r_.tick()) return false;
       Entity e;
       e.kind = Kind::Point;
       const float x = r_.f32(), y = r_.f32();
@@ -616,10 +622,10 @@ private:
 
 }  // namespace
 
-bool readJwc(std::string_view bytes, Drawing& out, QString* error) {
+bool readJwc(std::string_view bytes, Drawing& out, QString* error, const std::function<bool(int)>& progress) {
   Drawing d;
   d.version = 0;
-  JwcParser p(bytes, d);
+  JwcParser p(bytes, d, progress);
   if (!p.run(error)) return false;
   out = std::move(d);
   return true;

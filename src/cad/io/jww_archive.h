@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace qdmx::cad::jww::detail {
@@ -75,6 +76,15 @@ public:
   // marker FF FE FF before it for UTF-16LE text; otherwise CP932 bytes.
   QString cstring();
 
+  // Tells `progress` (when set) the percent read, every few thousand calls;
+  // false, as a failure, once it asked to stop.
+  void setProgress(const std::function<bool(int)>* progress) { progress_ = progress; }
+  bool tick() {
+    if (!progress_ || !*progress_ || (++ticks_ & 4095) != 0) return ok_;
+    if ((*progress_)(static_cast<int>(pos_ * 100 / (b_.empty() ? 1 : b_.size())))) return ok_;
+    return failHere(QStringLiteral("the load was cancelled"));
+  }
+
   bool failHere(const QString& why) { return failAt(pos_, why); }
   bool failAt(size_t at, const QString& why) {
     if (ok_) {
@@ -87,6 +97,8 @@ public:
   QString errorText() const;
 
 private:
+  const std::function<bool(int)>* progress_ = nullptr;
+  std::uint32_t ticks_ = 0;
   bool need(size_t n) {
     if (!ok_) return false;
     if (b_.size() - pos_ < n) {

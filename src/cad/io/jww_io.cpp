@@ -777,7 +777,16 @@ Drawing drawingFromDocument(const CadDocument& doc, const QStringList& sourceLay
 
 bool LoadJwcFile(CadDocument& doc, const QString& path, QString* error) {
   jww::Drawing d;
-  if (!jww::readJwFile(path, d, error)) return false;
+  // the read is the first half of the load, and a cancel stops it there
+  bool cancelled = false;
+  auto progress = [&](int p) {
+    cancelled = !doc.reportProgress(p / 2);
+    return !cancelled;
+  };
+  if (!jww::readJwFile(path, d, error, progress)) {
+    if (cancelled && error) *error = native::cancelledMessage();
+    return false;
+  }
   const bool mapped = doc.property(kImportMapProperty).isValid();
   Placement pl;
   if (!mapped) pl = placeLayers(doc, d);
@@ -787,7 +796,7 @@ bool LoadJwcFile(CadDocument& doc, const QString& path, QString* error) {
   if (!imp.run(error)) return false;
   CadDocument::BulkLoad bulk(doc);
   size_t refused = 0;
-  if (!doc.reportProgress(0) || !io::commitRecords(doc, recs, {}, &refused)) {
+  if (!doc.reportProgress(50) || !io::commitRecords(doc, recs, {}, &refused, 50, 100)) {
     if (error) *error = native::cancelledMessage();
     return false;
   }

@@ -39,7 +39,9 @@ constexpr size_t kMinObjectBytes = 2 + 4 + 1 + 2 + 2 + 2 + 2;
 
 class JwwParser {
 public:
-  JwwParser(std::string_view bytes, Drawing& d) : r_(bytes), d_(d) {}
+  JwwParser(std::string_view bytes, Drawing& d, const std::function<bool(int)>& progress) : r_(bytes), d_(d) {
+    r_.setProgress(&progress);
+  }
 
   bool run(QString* error) {
     if (!header()) return fail(error);
@@ -353,7 +355,7 @@ private:
     if (!count(n)) return false;
     if (n <= r_.remaining() / kMinObjectBytes) out.reserve(out.size() + n);
     for (size_t i = 0; i < n; ++i)
-      if (!object(out, inBlock, 0)) return false;
+      if (!object(out, inBlock, 0) || !r_.tick()) return false;
     return true;
   }
 
@@ -401,21 +403,21 @@ FileKind detectKind(std::string_view bytes) {
   return FileKind::Unknown;
 }
 
-bool readJww(std::string_view bytes, Drawing& out, QString* error) {
+bool readJww(std::string_view bytes, Drawing& out, QString* error, const std::function<bool(int)>& progress) {
   Drawing d;
   d.penColor = {};
-  JwwParser p(bytes, d);
+  JwwParser p(bytes, d, progress);
   if (!p.run(error)) return false;
   out = std::move(d);
   return true;
 }
 
-bool readJwAny(std::string_view bytes, Drawing& out, QString* error) {
+bool readJwAny(std::string_view bytes, Drawing& out, QString* error, const std::function<bool(int)>& progress) {
   switch (detectKind(bytes)) {
     case FileKind::Jww:
-      return readJww(bytes, out, error);
+      return readJww(bytes, out, error, progress);
     case FileKind::Jwc:
-      return readJwc(bytes, out, error);
+      return readJwc(bytes, out, error, progress);
     default:
       if (error)
         *error = bytes.empty() ? QStringLiteral("the file is empty")
@@ -424,7 +426,7 @@ bool readJwAny(std::string_view bytes, Drawing& out, QString* error) {
   }
 }
 
-bool readJwFile(const QString& path, Drawing& out, QString* error) {
+bool readJwFile(const QString& path, Drawing& out, QString* error, const std::function<bool(int)>& progress) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
@@ -435,7 +437,7 @@ bool readJwFile(const QString& path, Drawing& out, QString* error) {
     if (error) *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
     return false;
   }
-  return readJwAny(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), out, error);
+  return readJwAny(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), out, error, progress);
 }
 
 }  // namespace qdmx::cad::jww

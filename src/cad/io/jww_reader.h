@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string_view>
 
 namespace qdmx::cad::jww {
@@ -15,11 +16,14 @@ enum class FileKind { Unknown, Jww, Jwc };
 // Decides by the signature at the start of the file.
 FileKind detectKind(std::string_view bytes);
 
-bool readJww(std::string_view bytes, Drawing& out, QString* error);
-bool readJwc(std::string_view bytes, Drawing& out, QString* error);
+// `progress` hears the percent of the file read and stops the read (a
+// failure) by answering false.
+using ReadProgress = std::function<bool(int)>;
+bool readJww(std::string_view bytes, Drawing& out, QString* error, const ReadProgress& progress = {});
+bool readJwc(std::string_view bytes, Drawing& out, QString* error, const ReadProgress& progress = {});
 // JWW or JWC by signature.
-bool readJwAny(std::string_view bytes, Drawing& out, QString* error);
-bool readJwFile(const QString& path, Drawing& out, QString* error);
+bool readJwAny(std::string_view bytes, Drawing& out, QString* error, const ReadProgress& progress = {});
+bool readJwFile(const QString& path, Drawing& out, QString* error, const ReadProgress& progress = {});
 
 // Nesting of block inserts that readers and exploders accept.
 inline constexpr int kMaxBlockDepth = 16;

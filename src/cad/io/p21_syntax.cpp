@@ -2,6 +2,7 @@
 
 #include "cad/io/io_common.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -43,8 +44,17 @@ class Parser {
   bool atEnd() const { return pos_ >= s_.size(); }
   char peek() const { return pos_ < s_.size() ? s_[pos_] : '\0'; }
 
+  // Every few thousand tokens and comments the progress hears how far the
+  // parse is; false (a failure) once it asked to stop.
+  bool tick() {
+    if (!opt_.progress || (++ticks_ & 8191) != 0) return true;
+    if (opt_.progress(static_cast<int>(pos_ * 100 / std::max<std::size_t>(1, s_.size())))) return true;
+    return fail(QStringLiteral("the load was cancelled"));
+  }
+
   // Skips white space and comments, keeping comments when asked.
   bool skip() {
+    if (!tick()) return false;
     while (pos_ < s_.size()) {
       const char c = s_[pos_];
       if (c == '\n') {
@@ -71,6 +81,7 @@ class Parser {
         }
         if (opt_.keepComments) out_.comments.push_back({startLine, s_.substr(start, i - start)});
         pos_ = i + 2;
+        if (!tick()) return false;  // a file of feature comments is all comments
       } else {
         break;
       }
@@ -366,6 +377,7 @@ class Parser {
   std::string_view s_;
   File& out_;
   ParseOptions opt_;
+  std::uint32_t ticks_ = 0;
   std::size_t pos_ = 0;
   int line_ = 1;
   QString err_;

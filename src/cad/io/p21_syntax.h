@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,9 @@ struct File {
 
 struct ParseOptions {
   bool keepComments = false;
+  // Told the percent of the bytes parsed every few thousand instances; the
+  // parse stops (fails) when it answers false.
+  std::function<bool(int)> progress;
 };
 
 // Parses a whole exchange structure. False with "line N: reason" on the first

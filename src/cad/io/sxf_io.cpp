@@ -28,7 +28,7 @@ bool looksLike(std::uint32_t a, std::uint32_t b) {
 
 class Importer {
  public:
-  Importer(CadDocument& doc, const Drawing& d) : doc_(doc), d_(d) {
+  Importer(CadDocument& doc, const Drawing& d, int from) : doc_(doc), d_(d), from_(from) {
     for (int i = 0; i < 32; ++i) palette_[i] = doc.palette()[i];
     foreground_ = io::foregroundPaletteIndex(palette_);
   }
@@ -49,6 +49,7 @@ class Importer {
 
   CadDocument& doc_;
   const Drawing& d_;
+  int from_ = 0;  // progress of the load before the elements go in
   io::Palette palette_{};
   int foreground_ = 1;
   QHash<int, int> colours_;
@@ -92,7 +93,7 @@ bool Importer::run(QString* error) {
     records.push_back(std::move(r));
   }
   const bool onWorking = std::any_of(records.begin(), records.end(), [&](const ElementRecord& r) { return r.layer == workingLayer; });
-  if (!io::commitRecords(doc_, records, plan_.newNames)) {
+  if (!io::commitRecords(doc_, records, plan_.newNames, nullptr, from_, 100)) {
     if (error) *error = native::cancelledMessage();
     return false;
   }
@@ -258,13 +259,13 @@ Drawing Exporter::run() {
 
 namespace sxf {
 
-bool addDrawing(CadDocument& doc, const Drawing& d, QString* error) {
+bool addDrawing(CadDocument& doc, const Drawing& d, QString* error, int from) {
   CadDocument::BulkLoad bulk(doc);
-  if (!doc.reportProgress(0)) {
+  if (!doc.reportProgress(from)) {
     if (error) *error = native::cancelledMessage();
     return false;
   }
-  Importer im(doc, d);
+  Importer im(doc, d, from);
   if (!im.run(error)) return false;
   bulk.commit();
   return true;
@@ -280,14 +281,21 @@ Drawing drawingOf(const CadDocument& doc) {
 bool LoadSXFFile(CadDocument& doc, const QString& path, QString* error) {
   sxf::Drawing d;
   QString why;
-  if (!sxf::readSxfFile(path, d, &why)) {
+  // the parse is the first half of the load, and a cancel stops it there
+  bool cancelled = false;
+  auto progress = [&](int p) {
+    cancelled = !doc.reportProgress(p / 2);
+    return !cancelled;
+  };
+  if (!sxf::readSxfFile(path, d, &why, progress)) {
+    if (cancelled) why = native::cancelledMessage();
     Com_TraceError(QStringLiteral("LoadSXFFile %1 %2").arg(path, why));
     if (error) *error = why;
     return false;
   }
   if (d.skipped > 0)
     Com_TraceError(QStringLiteral("LoadSXFFile %1 skipped %2 features: %3").arg(path).arg(d.skipped).arg(d.skippedText()));
-  return sxf::addDrawing(doc, d, error);
+  return sxf::addDrawing(doc, d, error, 50);
 }
 
 bool SaveSXFFile(CadDocument& doc, const QString& path, QString* error) {

@@ -24,7 +24,8 @@ bool SaveSXFFile(CadDocument& doc, const QString& path, QString* error = nullptr
 namespace sxf {
 
 // The two halves of the above.
-bool addDrawing(CadDocument& doc, const Drawing& d, QString* error = nullptr);
+// Progress from `from` to 100.
+bool addDrawing(CadDocument& doc, const Drawing& d, QString* error = nullptr, int from = 0);
 Drawing drawingOf(const CadDocument& doc);
 
 }  // namespace sxf

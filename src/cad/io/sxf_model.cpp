@@ -99,13 +99,13 @@ QString Drawing::skippedText() const {
   return parts.join(QStringLiteral(", "));
 }
 
-bool readSxf(std::string_view bytes, Drawing& out, QString* error) {
+bool readSxf(std::string_view bytes, Drawing& out, QString* error, const std::function<bool(int)>& progress) {
   // Feature comments make an SFC file; a P21 file has none.
-  if (bytes.find("/*SXF") != std::string_view::npos) return readSfc(bytes, out, error);
-  return readP21(bytes, out, error);
+  if (bytes.find("/*SXF") != std::string_view::npos) return readSfc(bytes, out, error, progress);
+  return readP21(bytes, out, error, progress);
 }
 
-bool readSxfFile(const QString& path, Drawing& out, QString* error) {
+bool readSxfFile(const QString& path, Drawing& out, QString* error, const std::function<bool(int)>& progress) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
@@ -116,7 +116,7 @@ bool readSxfFile(const QString& path, Drawing& out, QString* error) {
     if (error) *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
     return false;
   }
-  return readSxf(std::string_view(data.constData(), static_cast<size_t>(data.size())), out, error);
+  return readSxf(std::string_view(data.constData(), static_cast<size_t>(data.size())), out, error, progress);
 }
 
 }  // namespace qdmx::cad::sxf

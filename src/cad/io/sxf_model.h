@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -97,12 +98,13 @@ struct Drawing {
 };
 
 // SFC: the SXF feature comment file (CP932 text).
-bool readSfc(std::string_view bytes, Drawing& out, QString* error);
+// `progress` (percent of the file parsed) stops the read by answering false.
+bool readSfc(std::string_view bytes, Drawing& out, QString* error, const std::function<bool(int)>& progress = {});
 // P21: ISO 10303-21 with AP202 entities, as SXF level 2 writes them.
-bool readP21(std::string_view bytes, Drawing& out, QString* error);
+bool readP21(std::string_view bytes, Drawing& out, QString* error, const std::function<bool(int)>& progress = {});
 // Either, told apart by content: feature comments make an SFC file.
-bool readSxf(std::string_view bytes, Drawing& out, QString* error);
-bool readSxfFile(const QString& path, Drawing& out, QString* error);
+bool readSxf(std::string_view bytes, Drawing& out, QString* error, const std::function<bool(int)>& progress = {});
+bool readSxfFile(const QString& path, Drawing& out, QString* error, const std::function<bool(int)>& progress = {});
 
 // Writes an SFC file of the drawing. `fileName` goes into the header.
 QByteArray writeSfc(const Drawing& d, const QString& fileName, const QString& timeStamp = {});

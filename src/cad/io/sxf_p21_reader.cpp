@@ -935,9 +935,11 @@ bool P21Reader::run(QString* error) {
 
 }  // namespace
 
-bool readP21(std::string_view bytes, Drawing& out, QString* error) {
+bool readP21(std::string_view bytes, Drawing& out, QString* error, const std::function<bool(int)>& progress) {
   p21::File file;
-  if (!p21::parse(bytes, file, error)) return false;
+  p21::ParseOptions opt;
+  opt.progress = progress;
+  if (!p21::parse(bytes, file, error, opt)) return false;
   for (Instance& i : file.data) simplifyComplex(i);
   if (file.data.empty()) {
     if (error) *error = QStringLiteral("the file holds no drawing (no DATA instances)");

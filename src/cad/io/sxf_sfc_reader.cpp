@@ -179,7 +179,7 @@ QString decodeText(std::string_view raw) {
 class SfcReader {
  public:
   SfcReader(Drawing& d) : d_(d), b_(d) {}
-  bool run(std::string_view bytes, QString* error);
+  bool run(std::string_view bytes, QString* error, const std::function<bool(int)>& progress);
 
  private:
   bool fail(const QString& why) {
@@ -583,10 +583,11 @@ bool SfcReader::feature() {
   return true;
 }
 
-bool SfcReader::run(std::string_view bytes, QString* error) {
+bool SfcReader::run(std::string_view bytes, QString* error, const std::function<bool(int)>& progress) {
   p21::File file;
   p21::ParseOptions opt;
   opt.keepComments = true;
+  opt.progress = progress;
   if (!p21::parse(bytes, file, error, opt)) return false;
   std::string joined;
   for (const p21::Comment& c : file.comments) {
@@ -634,10 +635,10 @@ bool SfcReader::run(std::string_view bytes, QString* error) {
 
 }  // namespace
 
-bool readSfc(std::string_view bytes, Drawing& out, QString* error) {
+bool readSfc(std::string_view bytes, Drawing& out, QString* error, const std::function<bool(int)>& progress) {
   Drawing d;
   SfcReader r(d);
-  if (!r.run(bytes, error)) return false;
+  if (!r.run(bytes, error, progress)) return false;
   out = std::move(d);
   return true;
 }

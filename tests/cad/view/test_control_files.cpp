@@ -403,3 +403,38 @@ TEST(ControlFiles, CancelledLoadLeavesTheDrawingAsItWas) {
 
 }  // namespace
 }  // namespace qdmx::cad::testing
+
+namespace qdmx::cad::testing {
+namespace {
+
+// A cancel while the file itself is read stops the read there: nothing is
+// reported from the adding half of the load, and the drawing is as it was.
+TEST(ControlFiles, CancelWhileTheFileIsReadStopsTheRead) {
+    QTemporaryDir dir;
+    CadControl src;
+    fillMixed(src, 30000);
+    for (const Format& k : kFormats) {
+        SCOPED_TRACE(k.name);
+        const QString path = dir.filePath(QString::fromLatin1(k.file));
+        ASSERT_TRUE((src.*k.save)(path, nullptr));
+        CadControl c;
+        c.AddLine(0, 0, 100, 0);
+        std::vector<int> seen;
+        auto conn = QObject::connect(&c, &CadControl::OnProgress, [&](int percent, int& cancel) {
+            seen.push_back(percent);
+            if (percent > 0 && percent < 100) cancel = 1;
+        });
+        QString error;
+        EXPECT_FALSE((c.*k.load)(path, &error));
+        QObject::disconnect(conn);
+        EXPECT_EQ(error, QStringLiteral("the load was cancelled"));
+        ASSERT_GE(seen.size(), 3u);
+        EXPECT_LT(seen[seen.size() - 2], 50) << "cancelled in the read";
+        EXPECT_EQ(seen.back(), 100);
+        EXPECT_EQ(c.elementCount(), 1);
+        EXPECT_EQ(c.renderIndex().size(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace qdmx::cad::testing
