@@ -195,8 +195,13 @@ void printRatios() {
             }
         });
     };
-    const double pickBig = pickTime(lineDrawing(), kSide);
-    const double pickSmall = pickTime(small, smallSide);
+    // the best of three for each, taken in turns, so that a busy moment of
+    // the machine falls on neither side alone
+    double pickBig = 1e30, pickSmall = 1e30;
+    for (int r = 0; r < 3; ++r) {
+        pickBig = std::min(pickBig, pickTime(lineDrawing(), kSide));
+        pickSmall = std::min(pickSmall, pickTime(small, smallSide));
+    }
     const double drag = dragMoveSeconds(50);
     std::printf("TIME redraw_full_100k %.4f s\n", full);
     std::printf("TIME drag_move_100k %.5f s\n", drag);
