@@ -13,6 +13,7 @@
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
 #include "core/com_room_helpers.h"
+#include "core/cmd_view_calls.h"
 #include "core/com_view_helpers.h"
 #include "core/frm_status.h"
 #include "core/program_context.h"
@@ -69,6 +70,8 @@ void snapshot() {
 void IO_SetMenuState(short nState) {
   menuState() = nState;
   if (MainWindowIf* main = ctx().frmMain) main->SetMenuVisible(nState);
+  // A drawing just opened or cleared: the 90° turns follow its rooms.
+  cmdUpdateRotateMenus();
 }
 
 short IO_MenuState() { return menuState(); }

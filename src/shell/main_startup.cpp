@@ -65,6 +65,7 @@ bool Main_OpenCommandLineDrawing() {
   }
   const bool elevation = plan->GetUserAreaInt(VMP_SYSTEM_MODE) != 0;
   if (auto* main = dynamic_cast<frmMain*>(c.frmMain)) main->SetMenuVisible(elevation ? 3 : 1);
+  cmdUpdateRotateMenus();
   Tor_SetModeCaption(0);
   return true;
 }

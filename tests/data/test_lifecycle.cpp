@@ -12,6 +12,7 @@
 #include "data/io_lifecycle.h"
 #include "data/io_records.h"
 #include "data/io_system_area.h"
+#include "core/com_view_helpers.h"
 #include "platform/ini_file.h"
 #include "platform/trace.h"
 #include "support/fake_windows.h"
@@ -310,5 +311,45 @@ TEST(Lifecycle, OpenLeavesNothingToUndo) {
   EXPECT_TRUE(env.plan.layers() == layers);
   EXPECT_EQ(env.plan.systemArea(), area);
   EXPECT_EQ(env.plan.elementCount(), 1);
+  ctx().frmMain = nullptr;
+}
+
+// The 90° turns of the underlay are for a drawing without rooms: every open
+// (command line or 開く) sets them from the drawing just loaded.
+TEST(Lifecycle, OpenSetsTheRotateMenusFromTheRoomsOfTheDrawing) {
+  LifecycleEnv env;
+  test::FakeMainWindow main;
+  ctx().frmMain = &main;
+  const QString plain = env.makeDrawing(QStringLiteral("図面1.VMP"));
+  const QString withRoom = env.folder() + QStringLiteral("図面2.VMP");
+  {
+    cad::CadControl d;
+    IO_ReadIniFile(d);
+    Com_InitCB(d);
+    Com_SetLayer(d, QStringLiteral("Room"));
+    d.SetCurrentGroup(QStringLiteral("_R1"));
+    d.AddLine(0, 0, 3000, 0);
+    d.SetCurrentGroup(QString());
+    RoomData room;
+    room.cRoomName = QStringLiteral("居間");
+    room.cStair = QStringLiteral("1F");
+    room.nRoomNo = 1;
+    ASSERT_TRUE(IO_SetRoomData(d, d.groupElementNo(QStringLiteral("_R1")), room));
+    ASSERT_TRUE(d.SaveFile(withRoom));
+  }
+  ScriptedUi ui;
+  IO_InitFileLoad(0);
+  ASSERT_TRUE(IO_ReadCmdLine(env.folder() + QStringLiteral(" 図面2.VMP")));
+  EXPECT_EQ(main.rotate, 0);
+  struct Case {
+    QString file;
+    int rotate;
+  } cases[] = {{plain, 1}, {withRoom, 0}, {plain, 1}};
+  for (const Case& c : cases) {
+    ui.queueFile(c.file);
+    clsCmdOpen cmd;
+    EXPECT_FALSE(cmd.Execute(nullptr));
+    EXPECT_EQ(main.rotate, c.rotate) << c.file.toStdString();
+  }
   ctx().frmMain = nullptr;
 }
