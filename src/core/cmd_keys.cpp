@@ -153,7 +153,9 @@ void Cmd_PlanKeyPress(short nKeyAscii, bool bAcceptsInput) {
     }
   }
   if (nKeyAscii != kVkReturn || !bAcceptsInput) return;
-  if (haveNumber && number >= 1e-11) {
+  // Any number that parses goes out, zero and negative angles included: the
+  // commands that take one (room move and paste turn the drag by it) accept them.
+  if (haveNumber) {
     Cmd_EventAction(kEvtNumber, QStringLiteral("\r"), number, 0, 0, 0, 0);
     st.cKeyBuffer.clear();
     showPrompt(st.cKeySavedPrompt);

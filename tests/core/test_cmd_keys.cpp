@@ -96,9 +96,27 @@ TEST_F(CmdKeysTest, WithoutTheLetterANoNumberIsMade) {
   EXPECT_EQ(events_[0].text, QStringLiteral("\r"));
 }
 
-TEST_F(CmdKeysTest, ZeroOrNegativeOrNonNumericEntryIsAPlainEnter) {
+// Zero and negative numbers are numbers too (a typed angle of -90 or 0).
+TEST_F(CmdKeysTest, ZeroNegativeAndFractionalNumbersAreSentAsEventFour) {
   start();
-  for (const char* entry : {"A0", "A-5", "A12b", "A"}) {
+  const struct {
+    const char* entry;
+    double value;
+  } cases[] = {{"A0", 0}, {"A-90", -90}, {"A-0.5", -0.5}, {"A12.5", 12.5}, {"a7", 7}};
+  for (const auto& c : cases) {
+    events_.clear();
+    type(QString::fromLatin1(c.entry));
+    enter();
+    ASSERT_EQ(events_.size(), 1u) << c.entry;
+    EXPECT_EQ(events_[0].id, kEvtNumber) << c.entry;
+    EXPECT_EQ(events_[0].value, c.value) << c.entry;
+    EXPECT_EQ(Cmd_GetKeyBuffer(), QString()) << c.entry;
+  }
+}
+
+TEST_F(CmdKeysTest, NonNumericEntryIsAPlainEnter) {
+  start();
+  for (const char* entry : {"A12b", "A", "A-", "A1-2"}) {
     events_.clear();
     type(QString::fromLatin1(entry));
     enter();
