@@ -21,7 +21,7 @@ void print(const QString& line) {
 
 int usage() {
   print(QStringLiteral(
-      "usage: qdmx-driver [--qdmx32] [--program DIR] [--drive DIR] [--work DIR] SCRIPT\n"
+      "usage: qdmx-driver [--qdmx32] [--program DIR] [--drive DIR] [--work DIR [--fresh-work]] SCRIPT\n"
       "       qdmx-driver --make-sample DATAFOLDER"));
   return 2;
 }
@@ -41,6 +41,7 @@ bool copyFolder(const QString& from, const QString& to) {
 int main(int argc, char** argv) {
   QString program, drive, work, script, sample;
   bool qdmx32 = false;
+  bool freshWork = false;
   for (int i = 1; i < argc; ++i) {
     const QString a = QString::fromLocal8Bit(argv[i]);
     auto value = [&](QString& into) {
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
       if (!value(work)) return usage();
     } else if (a == u"--qdmx32") {
       qdmx32 = true;
+    } else if (a == u"--fresh-work") {
+      freshWork = true;
     } else if (a == u"--make-sample") {
       if (!value(sample)) return usage();
     } else if (a.startsWith(u"--")) {
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
     }
   }
   if (script.isEmpty() && sample.isEmpty()) return usage();
+  if (freshWork && work.isEmpty()) return usage();
 
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Our own lock folder: sessions may run side by side, and none of them
@@ -89,6 +93,11 @@ int main(int argc, char** argv) {
   }
   if (drive.isEmpty()) drive = QDir(scratch.path()).filePath(QStringLiteral("drive"));
   if (work.isEmpty()) work = QDir(scratch.path()).filePath(QStringLiteral("work"));
+  // A file an earlier run left behind must not pass a "check file ... exists".
+  if (freshWork && QDir(work).exists() && !QDir(work).removeRecursively()) {
+    print(QStringLiteral("FAIL cannot empty the work folder ") + work);
+    return 1;
+  }
   QDir().mkpath(drive);
   QDir().mkpath(work);
   qputenv("QDMX_PROGRAM_DIR", QDir(program).absolutePath().toLocal8Bit());

@@ -869,5 +869,28 @@ TEST_F(E2eSession, MovedHallIsTurnedByTheTypedAngleAndTheRotatedRoomAboutItsMove
   EXPECT_EQ(lineBox(rotated, QStringLiteral("_R1_A1")), lineBox(rotated, QStringLiteral("_R1")));
 }
 
+// A session run with a fresh work folder sees nothing an earlier run left there.
+TEST_F(E2eSession, FreshWorkFolderDropsWhatAnEarlierRunLeft) {
+  const QString work = QDir(work_).filePath(QStringLiteral("session"));
+  ASSERT_TRUE(QDir().mkpath(work));
+  {
+    QFile stale(QDir(work).filePath(QStringLiteral("stale.png")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  }
+  const QString script = file(QStringLiteral("check.txt"));
+  {
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("check file ${WORK}/stale.png missing\n");
+  }
+  DriverRun r = runDriver({QStringLiteral("--work"), work, script});
+  EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();  // kept without the option
+  r = runDriver({QStringLiteral("--work"), work, QStringLiteral("--fresh-work"), script});
+  EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+  EXPECT_TRUE(QDir(work).exists());
+  EXPECT_FALSE(QFileInfo::exists(QDir(work).filePath(QStringLiteral("stale.png"))));
+  EXPECT_EQ(runDriver({QStringLiteral("--fresh-work"), script}).exitCode, 2);  // no folder named
+}
+
 }  // namespace
 }  // namespace qdmx
