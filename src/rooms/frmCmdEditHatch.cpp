@@ -101,18 +101,7 @@ frmCmdEditHatch::frmCmdEditHatch(QWidget* parent) : QDialog(parent) {
   body->addLayout(values);
   lay->addLayout(body);
 
-  auto* buttons = new QHBoxLayout;
-  cmdRet[0] = new QPushButton(QStringLiteral("OK"), this);
-  cmdRet[1] = new QPushButton(QStringLiteral("キャンセル"), this);
-  for (int i = 0; i < 2; ++i) {
-    cmdRet[i]->setObjectName(QStringLiteral("cmdRet%1").arg(i));
-    cmdRet[i]->setAutoDefault(false);
-  }
-  buttons->addStretch();
-  buttons->addWidget(cmdRet[0]);
-  buttons->addWidget(cmdRet[1]);
-  lay->addLayout(buttons);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  Hatch_AddButtons(*this, *lay, cmdRet, QStringLiteral("OK"), QStringLiteral("キャンセル"));
 
   connect(picHatch, &QAbstractButton::clicked, this, [this] { onPicture(); });
   connect(cmdRet[0], &QPushButton::clicked, this, [this] {

@@ -45,6 +45,22 @@ QStringList Hatch_ReadNames() {
   return names;
 }
 
+void Hatch_AddButtons(QDialog& dlg, QBoxLayout& lay, QPushButton* (&cmdRet)[2], const QString& cOk,
+                      const QString& cCancel) {
+  auto* buttons = new QHBoxLayout;
+  cmdRet[0] = new QPushButton(cOk, &dlg);
+  cmdRet[1] = new QPushButton(cCancel, &dlg);
+  for (int i = 0; i < 2; ++i) {
+    cmdRet[i]->setObjectName(QStringLiteral("cmdRet%1").arg(i));
+    cmdRet[i]->setAutoDefault(false);
+  }
+  buttons->addStretch();
+  buttons->addWidget(cmdRet[0]);
+  buttons->addWidget(cmdRet[1]);
+  lay.addLayout(buttons);
+  dlg.layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
 bool Hatch_LoadPicture(const QString& name, QPixmap& out) {
   // pictures come only from inside the picture folder
   if (!isSafeBaseName(name) || name.contains(QStringLiteral(".."))) return false;
@@ -134,18 +150,7 @@ frmHatchSelect::frmHatchSelect(QWidget* parent) : QDialog(parent) {
   fl->addWidget(txtHatch);
   lay->addWidget(frame);
 
-  auto* buttons = new QHBoxLayout;
-  cmdRet[0] = new QPushButton(QStringLiteral("確定"), this);
-  cmdRet[1] = new QPushButton(QStringLiteral("中止"), this);
-  for (int i = 0; i < 2; ++i) {
-    cmdRet[i]->setObjectName(QStringLiteral("cmdRet%1").arg(i));
-    cmdRet[i]->setAutoDefault(false);
-  }
-  buttons->addStretch();
-  buttons->addWidget(cmdRet[0]);
-  buttons->addWidget(cmdRet[1]);
-  lay->addLayout(buttons);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  Hatch_AddButtons(*this, *lay, cmdRet, QStringLiteral("確定"), QStringLiteral("中止"));
 
   connect(hsc1, &QScrollBar::valueChanged, this, [this] {
     HatchNumber();

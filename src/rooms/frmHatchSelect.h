@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -29,6 +30,11 @@ QStringList Hatch_ReadNames();
 // program folder, both found without regard to case. A name that could reach
 // outside that folder ("/", "\", "..") gets none. False when there is none.
 bool Hatch_LoadPicture(const QString& name, QPixmap& out);
+
+// The foot of a hatch dialog: buttons cmdRet0 (cOk) and cmdRet1 (cCancel) on
+// the right, neither a default button, and the dialog held at its laid-out size.
+void Hatch_AddButtons(QDialog& dlg, QBoxLayout& lay, QPushButton* (&cmdRet)[2], const QString& cOk,
+                      const QString& cCancel);
 
 // A preview box: a picture on a background colour inside a sunken frame; a
 // click is a button click. Tag holds the pattern name it shows.

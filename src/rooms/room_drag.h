@@ -41,6 +41,16 @@ struct RoomDragAngle {
     dRotate = v;
     dAngle = bounded(dBaseAngle + v);
   }
+  // The drag modes of paste and move: 1 F10, 2 F9, 3 a typed angle v.
+  // False for any other mode (the angle untouched).
+  bool step(int nMode, double v) {
+    switch (nMode) {
+      case 1: turn(); return true;
+      case 2: mirrorStep(); return true;
+      case 3: typed(v); return true;
+      default: return false;
+    }
+  }
 
   // Whole turns taken off however many F10 presses or however large a
   // typed angle (one subtraction would leave 735° at 375°).

@@ -54,6 +54,16 @@ void Room_DropCandidates(cad::CadControl& view, std::vector<int32_t>& nList) {
   view.ReDraw();
 }
 
+bool Room_OnRoomLayer(cad::CadDocument& doc, int32_t nElm) {
+  int color, type, width, layer;
+  double real;
+  doc.GetAttr(nElm, color, type, width, real, layer);
+  QString name;
+  bool working, shown, pickable;
+  return doc.GetLayerNoInfo(layer, name, working, shown, pickable) &&
+         name.compare(QLatin1String("Room"), Qt::CaseInsensitive) == 0;
+}
+
 bool Room_Read(cad::CadControl& view, int32_t nElm, QString& cGroup, int32_t& nGroupElm,
                RoomData& data) {
   cGroup = view.GetGroup(nElm);

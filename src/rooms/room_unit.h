@@ -11,6 +11,7 @@
 
 namespace qdmx::cad {
 class CadControl;
+class CadDocument;
 }
 
 namespace qdmx {
@@ -31,6 +32,9 @@ RoomPick Room_Pick(cad::CadControl& view, double x, double y, int32_t& nElm,
 // Ends a candidate choice without taking any: normal display, the prompt of
 // before the choice, an empty selection.
 void Room_DropCandidates(cad::CadControl& view, std::vector<int32_t>& nList);
+
+// Whether the element lies on layer "Room" (the name's case ignored).
+bool Room_OnRoomLayer(cad::CadDocument& doc, int32_t nElm);
 
 // The room of a picked element: its group, group element and record.
 bool Room_Read(cad::CadControl& view, int32_t nElm, QString& cGroup, int32_t& nGroupElm,

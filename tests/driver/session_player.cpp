@@ -328,6 +328,27 @@ bool SessionPlayer::check(const QStringList& w) {
   return fail(QStringLiteral("check: unknown form"));
 }
 
+// shot PATH [WINDOW]: the main window, or the shown tool window of that
+// object name, as a PNG picture; a tool window must show all it holds.
+bool SessionPlayer::shot(const QStringList& w, QWidget* main) {
+  if (w.size() < 2) return fail(QStringLiteral("shot: a path expected"));
+  QWidget* target = main;
+  if (w.size() > 2) {
+    target = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->objectName() == w[2] && t->isVisible()) target = t;
+    if (!target) return fail(QStringLiteral("shot: no shown window %1").arg(w[2]));
+  }
+  QString error;
+  if (!saveWidgetShot(target, w[1], &error)) return fail(QStringLiteral("shot: ") + error);
+  if (target != main) {
+    const QStringList problems = widgetFitProblems(target);
+    for (const QString& p : problems) fail(QStringLiteral("shot %1: %2").arg(w[2], p));
+    return problems.isEmpty();
+  }
+  return true;
+}
+
 bool SessionPlayer::run(const QStringList& w) {
   const QString op = w[0];
   if (q32_) {
@@ -564,26 +585,7 @@ bool SessionPlayer::run(const QStringList& w) {
     return true;
   }
   if (op == u"check") return check(w);
-  if (op == u"shot") {
-    // shot PATH [WINDOW]: the main window, or the shown tool window of that
-    // object name, as a PNG picture; a tool window must show all it holds.
-    if (w.size() < 2) return fail(QStringLiteral("shot: a path expected"));
-    QWidget* target = main_.get();
-    if (w.size() > 2) {
-      target = nullptr;
-      for (QWidget* t : QApplication::topLevelWidgets())
-        if (t->objectName() == w[2] && t->isVisible()) target = t;
-      if (!target) return fail(QStringLiteral("shot: no shown window %1").arg(w[2]));
-    }
-    QString error;
-    if (!saveWidgetShot(target, w[1], &error)) return fail(QStringLiteral("shot: ") + error);
-    if (target != main_.get()) {
-      const QStringList problems = widgetFitProblems(target);
-      for (const QString& p : problems) fail(QStringLiteral("shot %1: %2").arg(w[2], p));
-      return problems.isEmpty();
-    }
-    return true;
-  }
+  if (op == u"shot") return shot(w, main_.get());
   if (op == u"resize") {
     // resize WIDTH HEIGHT: the main window at that size, as the user drags it.
     bool okW = false, okH = false;

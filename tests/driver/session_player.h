@@ -12,6 +12,8 @@
 #include "platform/single_instance.h"
 #include "platform/ui_script_host.h"
 
+class QWidget;
+
 namespace qdmx {
 class frmMain;
 namespace cad {
@@ -62,6 +64,8 @@ class SessionPlayer {
   bool sendKeys(const QString& text);
   bool sendKey(int vk, int ascii);
   bool check(const QStringList& w);
+  // The line "shot" with main as the window shot when none is named.
+  bool shot(const QStringList& w, QWidget* main);
   void settle();
   // QDMX32's forms of the lines; handled false leaves the line to the shared ones.
   bool run32(const QStringList& w, bool& handled);

@@ -347,24 +347,7 @@ bool SessionPlayer::run32(const QStringList& w, bool& handled) {
         return fail(QStringLiteral("prompt: ") + error);
       return true;
     }
-    if (op == u"shot") {
-      if (w.size() < 2) return fail(QStringLiteral("shot: a path expected"));
-      QWidget* target = main32_.get();
-      if (w.size() > 2) {
-        target = nullptr;
-        for (QWidget* t : QApplication::topLevelWidgets())
-          if (t->objectName() == w[2] && t->isVisible()) target = t;
-        if (!target) return fail(QStringLiteral("shot: no shown window %1").arg(w[2]));
-      }
-      QString error;
-      if (!saveWidgetShot(target, w[1], &error)) return fail(QStringLiteral("shot: ") + error);
-      if (target != main32_.get()) {
-        const QStringList problems = widgetFitProblems(target);
-        for (const QString& p : problems) fail(QStringLiteral("shot %1: %2").arg(w[2], p));
-        return problems.isEmpty();
-      }
-      return true;
-    }
+    if (op == u"shot") return shot(w, main32_.get());
     if (op == u"resize") {
       bool okW = false, okH = false;
       const int width = w.value(1).toInt(&okW), height = w.value(2).toInt(&okH);

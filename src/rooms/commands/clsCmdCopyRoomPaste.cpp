@@ -14,6 +14,7 @@
 #include "platform/ui_seam.h"
 #include "platform/vb_number.h"
 #include "rooms/com_room_paint.h"
+#include "rooms/room_unit.h"
 #include "core/cmd_manager.h"
 #include "core/com_view_helpers.h"
 #include "core/program_context.h"
@@ -31,16 +32,6 @@ constexpr int kRoomNoOffset = 7;
 
 const QString kMarker = QStringLiteral("CLIPBORD_COPY_POINT");
 const QString kRoom = QStringLiteral("Room");
-
-bool onLayer(cad::CadDocument& doc, int32_t elm, const QString& layerName) {
-  int color, type, width, layer;
-  double real;
-  doc.GetAttr(elm, color, type, width, real, layer);
-  QString name;
-  bool working, shown, pickable;
-  return doc.GetLayerNoInfo(layer, name, working, shown, pickable) &&
-         name.compare(layerName, Qt::CaseInsensitive) == 0;
-}
 
 // The group name of an element, or the own name of a group element.
 QString groupOf(cad::CadDocument& doc, int32_t elm) {
@@ -222,31 +213,19 @@ bool clsCmdCopyRoomPaste::Paste_FromClipboard(int nMode) {
 
 void clsCmdCopyRoomPaste::Paste_DragMode(int nMode, double dAngle) {
   cad::CadControl& plan = *ctx().CBView;
-  switch (nMode) {
-    case 0:
-      drag_.start();
+  if (nMode == 0) {
+    drag_.start();
+    nDragElm_.clear();
+    // what showed before it was pasted hidden (a paint hidden while the
+    // take-off hatches show stays out of sight)
+    for (size_t i = 0; i < nPasteElm_.size(); ++i)
+      if (bVisible_[i] && Room_OnRoomLayer(plan, nPasteElm_[i])) nDragElm_.push_back(nPasteElm_[i]);
+  } else {
+    plan.ResetDrag();
+    if (!drag_.step(nMode, dAngle)) {
       nDragElm_.clear();
-      // what showed before it was pasted hidden (a paint hidden while the
-      // take-off hatches show stays out of sight)
-      for (size_t i = 0; i < nPasteElm_.size(); ++i)
-        if (bVisible_[i] && onLayer(plan, nPasteElm_[i], kRoom)) nDragElm_.push_back(nPasteElm_[i]);
-      break;
-    case 1:
-      plan.ResetDrag();
-      drag_.turn();
-      break;
-    case 2:
-      plan.ResetDrag();
-      drag_.mirrorStep();
-      break;
-    case 3:
-      plan.ResetDrag();
-      drag_.typed(dAngle);
-      break;
-    default:
-      nDragElm_.clear();
-      plan.ResetDrag();
       return;
+    }
   }
   if (!nDragElm_.empty()) {
     plan.SetDrag(static_cast<int>(nDragElm_.size()), nDragElm_, 0, 0, drag_.dAngle, 1, drag_.bMirror);
@@ -364,7 +343,7 @@ bool clsCmdCopyRoomPaste::Paste_Place(double dX, double dY) {
       copyGroupAttr(*copy_, nFromElm, plan, nToElm);
     }
     if (plan.DrawElement(moved).Type() == kString) {
-      if (onLayer(plan, moved, kRoom))
+      if (Room_OnRoomLayer(plan, moved))
         nRoomText = moved;
       else
         texts.push_back(moved);

@@ -18,16 +18,6 @@ constexpr int kString = static_cast<int>(cad::ElmType::String);
 const QString kPickPrompt = QStringLiteral("移動する部屋を選択して下さい。");
 const QString kBasePrompt = QStringLiteral("移動の基準点を指定してください。");
 
-bool onRoomLayer(cad::CadDocument& doc, int32_t elm) {
-  int color, type, width, layer;
-  double real;
-  doc.GetAttr(elm, color, type, width, real, layer);
-  QString name;
-  bool working, shown, pickable;
-  return doc.GetLayerNoInfo(layer, name, working, shown, pickable) &&
-         name.compare(QLatin1String("Room"), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 clsCmdMoveRoom::clsCmdMoveRoom() {
@@ -100,31 +90,19 @@ bool clsCmdMoveRoom::MoveRoom_Pick(cad::CadControl& view, double dX, double dY) 
 
 void clsCmdMoveRoom::MoveRoom_DragMode(int nMode, double dAngle) {
   cad::CadControl& view = *ctx().CBView;
-  switch (nMode) {
-    case 0:
-      drag_.start();
+  if (nMode == 0) {
+    drag_.start();
+    nDragElm_.clear();
+    for (int32_t no : nMoveElm_) {
+      const cad::Element e = view.DrawElement(no);
+      if (e && e.Visible() && Room_OnRoomLayer(view, no)) nDragElm_.push_back(no);
+    }
+  } else {
+    view.ResetDrag();
+    if (!drag_.step(nMode, dAngle)) {
       nDragElm_.clear();
-      for (int32_t no : nMoveElm_) {
-        const cad::Element e = view.DrawElement(no);
-        if (e && e.Visible() && onRoomLayer(view, no)) nDragElm_.push_back(no);
-      }
-      break;
-    case 1:
-      view.ResetDrag();
-      drag_.turn();
-      break;
-    case 2:
-      view.ResetDrag();
-      drag_.mirrorStep();
-      break;
-    case 3:
-      view.ResetDrag();
-      drag_.typed(dAngle);
-      break;
-    default:
-      nDragElm_.clear();
-      view.ResetDrag();
       return;
+    }
   }
   if (!nDragElm_.empty())
     view.SetDrag(static_cast<int>(nDragElm_.size()), nDragElm_, dBaseX_, dBaseY_, drag_.dAngle, 1,
