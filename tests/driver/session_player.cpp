@@ -536,7 +536,9 @@ bool SessionPlayer::run(const QStringList& w) {
   }
   if (op == u"dump") {
     if (w.size() < 2) return fail(QStringLiteral("dump: a path expected"));
-    const QJsonObject o = dumpDrawing(*ctx().CBView);
+    cad::CadControl* view = target();
+    if (!view) return fail(QStringLiteral("dump: no view"));
+    const QJsonObject o = dumpDrawing(*view);
     QString error;
     if (!safeWriteFile(w[1], QJsonDocument(o).toJson(QJsonDocument::Indented), &error))
       return fail(QStringLiteral("dump: ") + error);
