@@ -157,8 +157,7 @@ bool Tor_ConvPlaneToElevRoomLine(VertViewIf* Form, const std::vector<int32_t>& n
     plan.SetCurrentGroup(G);
     if (!Com_SetLayer(plan, QStringLiteral("Room"))) return fail(me + QStringLiteral("Com_SetLayer FuncFail"));
     if (!Com_SetElmAttr(plan, kPartRoom)) return fail(me + QStringLiteral("Com_SetElmAttr FuncFail"));
-    plan.SetTextHeight(60);
-    plan.SetTextWidth(60);
+    Com_SetTextSize(plan, 60, 60);
     double s = SystemArea(plan).scale();
     if (!(s >= 1e-5)) s = 1;  // an unset scale would put the labels at infinity
     const double d = 7 / s;
@@ -233,11 +232,10 @@ bool Tor_ConvPlaneToElevRoomLine(VertViewIf* Form, const std::vector<int32_t>& n
       if (x1 - x0 <= 0) continue;
       if (!line(x0, 0, x1, 0) || !line(x0, H, x1, H) || !line(x1, 0, x1, H))
         return fail(me + QStringLiteral("AddLine ReturnZero"));
-      cb.SetTextWidth(150);
-      cb.SetTextHeight(150);
+      Com_SetTextSize(cb, 150, 150);
       cb.AddString(1, (x0 + x1) / 2, H + 1000, QString::number(i));
-      cb.SetDimTextWidth(100);
-      cb.SetDimTextHeight(100);
+      cb.SetDimTextWidth(Com_TextSize(cb, 100));
+      cb.SetDimTextHeight(Com_TextSize(cb, 100));
       cb.SetDimTextColor(cb.LineColor());
       cb.SetDimSlineColor(cb.LineColor());
       cb.SetDimArrowColor(cb.LineColor());
@@ -349,6 +347,9 @@ bool Tor_EnterDevView(VertViewIf* Form, const QString& cGroup, DevEntry path) {
   Form->SetSpreadData();
   Tor_SetModeCaption(1);
   Form->ShowDevDisplay(true);
+  // The command shows the pane buttons itself (the room list before it calls);
+  // before the view windows are set, so that they fit the final layout.
+  if (path == DevEntry::Command) Form->SetPaneButtonsVisible(true);
 
   double box[4] = {0, 0, 0, 0};
   if (Com_GetElmArea(cb, box)) setViewToBox(cb, box, 0);

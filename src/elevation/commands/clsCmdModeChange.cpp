@@ -121,7 +121,6 @@ bool clsCmdModeChange::enter(VertViewIf* Form) {
     if (MainWindowIf* w = c.frmMain) w->SetMenuVisible(1);
     return true;
   }
-  if (Form) Form->SetPaneButtonsVisible(true);
   if (MainWindowIf* w = c.frmMain) w->SetMenuVisible(2);
   return true;
 }
