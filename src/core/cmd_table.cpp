@@ -20,7 +20,7 @@ constexpr CmdTableRow kTable[] = {
     {1,  "clsCmdNew",                F, F, None, "mnuPic",                     NB,  Plain,                                      0, "src/data/commands/clsCmdNew.cpp"},
     {2,  "clsCmdOpen",               F, F, None, "mnuFileOpen",                NB,  Plain,                                      0, "src/data/commands/clsCmdOpen.cpp"},
     {3,  "clsCmdSave",               F, F, None, "mnuFileSave",                18,  Plain,                                      0, "src/data/commands/clsCmdSave.cpp"},
-    {4,  "clsCmdModeChange",         T, F, None, "",                           100, kStartButtonCancels,                        0, ""},
+    {4,  "clsCmdModeChange",         T, F, None, "",                           100, kStartButtonCancels,                        0, "src/elevation/commands/clsCmdModeChange.cpp"},
     {5,  "clsCmdExport",             F, F, None, "mnuExport",                  NB,  Plain,                                      0, "src/data/commands/clsCmdExport.cpp"},
     {6,  "clscmdPrintOut",           F, F, None, "mnuFilePrint",               NB,  Plain,                                      0, "src/data/commands/clscmdPrintOut.cpp"},
     {8,  "clsCmdFileDelete",         F, T, None, "mnuFileDelete",              NB,  Plain,                                      0, "src/data/commands/clsCmdFileDelete.cpp"},

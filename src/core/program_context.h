@@ -42,6 +42,11 @@ class MainWindowIf {
     (void)visible;
   }
   virtual void setModeLabel(const QString& text) { (void)text; }
+  // The caption of a toolbar button (button 100 reads "展開画面表示" or "全体画面表示").
+  virtual void setToolButtonCaption(int index, const QString& caption) {
+    (void)index;
+    (void)caption;
+  }
   // SetMenuVisible: 0 no drawing, 1 plan, 2 development view, 3 elevation drawing.
   virtual void SetMenuVisible(short nState) { (void)nState; }
   // Distance and rectangle read-outs of the status bar.
@@ -79,6 +84,17 @@ class VertViewIf {
     return false;
   }
   virtual QString GetRoomGroup() const { return QString(); }
+  // The wall table of the development view: plan outline elements, wall
+  // boundaries along the strip, wall height and the room group.
+  virtual void SetWallData(const std::vector<int32_t>& nRoom, short nCnt, const std::vector<double>& dWall,
+                           short nWallCnt, double dWallHeight, const QString& cGroup) {
+    (void)nRoom;
+    (void)nCnt;
+    (void)dWall;
+    (void)nWallCnt;
+    (void)dWallHeight;
+    (void)cGroup;
+  }
   // The wall holding dX; its rectangle as five closed points (arrays of 5).
   virtual bool GetWallArea(double dX, double dY, short& nArea, double* dAreaX, double* dAreaY) const {
     (void)dX;
@@ -90,6 +106,11 @@ class VertViewIf {
   }
   // Fills the finish grid for the developed room.
   virtual void SetSpreadData() {}
+  // The development display (plan, strip and finish grid with their
+  // splitters, view mode 1) or the plan alone (view mode 0), laid out again.
+  virtual void ShowDevDisplay(bool bDev) { (void)bDev; }
+  // The four pane buttons 拾い設定, 建具, 拾い立面, 建具立面 (cmdButton 0 to 3).
+  virtual void SetPaneButtonsVisible(bool bVisible) { (void)bVisible; }
 
   // Change snapshot: taken again, and asked whether the drawing changed since.
   virtual void UpdateElmInfo() {}

@@ -266,7 +266,7 @@ void frmRoomList::cmdRet_Click(int index) {
   }
   switch (index) {
     case kDevelop:
-      // The development view's menus; the view itself is not built yet.
+      // The development view's menus; the command develops the room once the list is closed.
       if (MainWindowIf* m = ctx().frmMain) m->SetMenuVisible(2);
       break;
     case kClose:

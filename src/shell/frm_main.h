@@ -56,7 +56,7 @@ class frmMain : public QMainWindow, public MainWindowIf {
   bool toolButtonOverflowed(int index) const { return overflowed_.contains(index) && toolButtonShown(index); }
   // Every toolbar button, left to right.
   QList<CommandButton*> cmdButtons() const;
-  void setToolButtonCaption(int index, const QString& caption);
+  void setToolButtonCaption(int index, const QString& caption) override;
   // Clicks the button / runs the menu item as the user would.
   void cmdButton_Click(int index);
 

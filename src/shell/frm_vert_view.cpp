@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -36,6 +37,8 @@ namespace {
 constexpr int kSplitterTwips = 105;
 constexpr int kFrameTopTwips = 60;    // design top (and left) of the development frames
 constexpr int kViewTopTwips = 250;    // room for the frame caption above a view
+constexpr int kPaneButtonWidthTwips = 1200;
+constexpr int kPaneButtonHeightTwips = 360;
 const QColor kActiveFrame(0xFF, 0xFF, 0xC0);  // &HC0FFFF, light yellow
 
 int pxW(const QWidget* w) { return static_cast<int>(pxToTwips(w->width())); }
@@ -109,6 +112,15 @@ frmVertView::frmVertView(frmMain* main, QWidget* parent) : QWidget(parent), main
   picSplitter2 = makeDragImage(this, "picSplitter2");
   imgSplitter->installEventFilter(this);
   ImgSplitter2->installEventFilter(this);
+
+  const char* const captions[4] = {"拾い設定", "建具", "拾い立面", "建具立面"};
+  for (int i = 0; i < 4; ++i) {
+    cmdButton[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
+    cmdButton[i]->setObjectName(QStringLiteral("cmdButton_%1").arg(i));
+    cmdButton[i]->setFocusPolicy(Qt::NoFocus);
+    cmdButton[i]->hide();
+    connect(cmdButton[i], &QPushButton::clicked, this, [this, i] { cmdButton_Click(i); });
+  }
 
   ProgramContext& c = ctx();
   c.CBView = CBView;
@@ -204,6 +216,36 @@ void frmVertView::SetDevControlsVisible(bool bVisible) {
   Form_Resize();
 }
 
+void frmVertView::ShowDevDisplay(bool bDev) {
+  nViewMode_ = bDev ? 1 : 0;
+  if (!bDev) nActiveCB_ = 0;
+  SetDevControlsVisible(bDev);
+}
+
+void frmVertView::SetPaneButtonsVisible(bool bVisible) {
+  for (QPushButton* b : cmdButton) b->setVisible(bVisible);
+  Form_Resize();
+}
+
+void frmVertView::cmdButton_Click(int index) {
+  const ShellLinks& l = shellLinks();
+  switch (index) {
+    case 0:
+    case 2:
+      if (l.Gather_SetElvMode) l.Gather_SetElvMode(index == 2 ? 1 : 0);
+      Cmd_Execute(21);
+      break;
+    case 1:
+      Cmd_Execute(29);
+      break;
+    case 3:
+      Cmd_Execute(30);
+      break;
+    default:
+      break;
+  }
+}
+
 void frmVertView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   Form_Resize();
@@ -224,7 +266,17 @@ void frmVertView::SizeControls(int nSplitX, int nSplitY) {
   const int W = pxW(this), H = pxH(this);
   splitX_ = nSplitX;
   splitY_ = nSplitY;
-  const int top = kFrameTopTwips, left = kFrameTopTwips;
+  const int left = kFrameTopTwips;
+  int top = kFrameTopTwips;
+  if (cmdButton[0]->isVisibleTo(this)) {
+    // The pane buttons stand in one row above the frames.
+    for (int i = 0; i < 4; ++i)
+      placeTwips(cmdButton[i], left + i * kPaneButtonWidthTwips, kFrameTopTwips, kPaneButtonWidthTwips,
+                 kPaneButtonHeightTwips);
+    top = kFrameTopTwips + kPaneButtonHeightTwips + kFrameTopTwips;
+    nSplitY = std::max(nSplitY, top + 400);
+    splitY_ = nSplitY;
+  }
   placeTwips(fraPlan, left, top, nSplitX - left, nSplitY - top);
   placeTwips(imgSplitter, nSplitX, top, kSplitterTwips, nSplitY - top);
   placeTwips(ImgSplitter2, left, nSplitY, W - left, kSplitterTwips);

@@ -17,6 +17,7 @@
 
 class QFrame;
 class QGroupBox;
+class QPushButton;
 
 namespace qdmx::cad {
 class CadControl;
@@ -62,6 +63,11 @@ class frmVertView : public QWidget, public VertViewIf {
   // lays the window out again.
   void SetDevControlsVisible(bool bVisible);
   void ShowPlanDisplay() { SetDevControlsVisible(false); }
+  void ShowDevDisplay(bool bDev) override;
+  void SetPaneButtonsVisible(bool bVisible) override;
+  // The pane buttons: 0 拾い設定 and 2 拾い立面 start the take-off (code 21) in
+  // the plan or the strip, 1 建具 and 3 建具立面 the fitting placements 29 and 30.
+  void cmdButton_Click(int index);
   void Form_Resize();
   // Development layout with the vertical splitter at x and the horizontal at y (twips).
   void SizeControls(int nSplitX, int nSplitY);
@@ -72,7 +78,7 @@ class frmVertView : public QWidget, public VertViewIf {
   bool SetRoomData(const RoomData& data) override;  // the fixed flag and colour are not kept
   bool GetRoomData(RoomData& data) const override;
   void SetWallData(const std::vector<int32_t>& nRoom, short nCnt, const std::vector<double>& dWall,
-                   short nWallCnt, double dWallHeight, const QString& cGroup);
+                   short nWallCnt, double dWallHeight, const QString& cGroup) override;
   void GetRoomGroup(QString& cGroup) const { cGroup = cGroup_; }
   QString GetRoomGroup() const override { return cGroup_; }
   // The wall holding dX; its rectangle as five closed points (arrays of 5).
@@ -116,6 +122,7 @@ class frmVertView : public QWidget, public VertViewIf {
   QFrame* picSplitter = nullptr;
   QFrame* picSplitter2 = nullptr;
   SpreadGrid* spGather = nullptr;
+  QPushButton* cmdButton[4] = {nullptr, nullptr, nullptr, nullptr};
 
   int splitXTwips() const { return splitX_; }
   int splitYTwips() const { return splitY_; }

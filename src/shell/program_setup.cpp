@@ -1,6 +1,7 @@
 #include "shell/program_setup.h"
 
 #include "data/data_register.h"
+#include "elevation/elevation_register.h"
 #include "import/commands/underlay_commands.h"
 #include "rooms/rooms_register.h"
 #include "core/commands/view_commands.h"
@@ -14,6 +15,7 @@ void Program_RegisterAll() {
   Rooms_RegisterCommands();
   Import_RegisterUnderlayCommands();
   Gather_Register();
+  Elevation_Register();
 }
 
 }  // namespace qdmx

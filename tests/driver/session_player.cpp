@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
@@ -325,6 +327,20 @@ bool SessionPlayer::check(const QStringList& w) {
     }
     return fail(QStringLiteral("no button %1").arg(w[2]));
   }
+  if (what == u"pane" && w.size() >= 4) {
+    // A frame or pane button of the drawing window, by its caption.
+    frmVertView* vv = main_->VertView();
+    if (!vv) return fail(QStringLiteral("no drawing window"));
+    QWidget* found = nullptr;
+    for (QGroupBox* g : vv->findChildren<QGroupBox*>())
+      if (g->title() == w[2]) found = g;
+    for (QPushButton* b : vv->findChildren<QPushButton*>())
+      if (b->text() == w[2]) found = b;
+    if (!found) return fail(QStringLiteral("no pane %1").arg(w[2]));
+    const bool shown = found->isVisibleTo(main_.get());
+    if (shown != (w[3] == u"shown")) return fail(QStringLiteral("pane %1 is not %2").arg(w[2], w[3]));
+    return true;
+  }
   return fail(QStringLiteral("check: unknown form"));
 }
 
@@ -492,6 +508,17 @@ bool SessionPlayer::run(const QStringList& w) {
     }
     return fail(QStringLiteral("no button %1").arg(caption));
   }
+  if (op == u"pane") {
+    // One of the drawing window's pane buttons (拾い設定, 建具, 拾い立面, 建具立面).
+    frmVertView* vv = main_->VertView();
+    for (QPushButton* b : vv ? vv->findChildren<QPushButton*>() : QList<QPushButton*>()) {
+      if (b->text() != w.value(1)) continue;
+      if (!b->isVisibleTo(main_.get())) return fail(QStringLiteral("pane button %1 is hidden").arg(w[1]));
+      b->click();
+      return true;
+    }
+    return fail(QStringLiteral("no pane button %1").arg(w.value(1)));
+  }
   if (op == u"menu") {
     QAction* a = main_->menuItem(w.value(1));
     if (!a || a->isSeparator()) return fail(QStringLiteral("no menu item %1").arg(w.value(1)));
@@ -557,7 +584,9 @@ bool SessionPlayer::run(const QStringList& w) {
   }
   if (op == u"dump") {
     if (w.size() < 2) return fail(QStringLiteral("dump: a path expected"));
-    const QJsonObject o = dumpDrawing(*ctx().CBView);
+    cad::CadControl* view = target();
+    if (!view) return fail(QStringLiteral("dump: no view"));
+    const QJsonObject o = dumpDrawing(*view);
     QString error;
     if (!safeWriteFile(w[1], QJsonDocument(o).toJson(QJsonDocument::Indented), &error))
       return fail(QStringLiteral("dump: ") + error);

@@ -11,6 +11,7 @@
 #include "core/cmd_manager.h"
 #include "core/com_view_helpers.h"
 #include "core/program_context.h"
+#include "elevation/tor_dev_view.h"
 
 namespace qdmx {
 
@@ -77,6 +78,14 @@ bool clsCmdRoomList::RoomList_Show(VertViewIf* Form) {
         dlg.setData(Form, nSelRow_);
         continue;
       case frmRoomList::kDevelop:
+        endShowing(0);
+        // The list has set the development view's menus; the room goes into the strip.
+        if (Form) Form->SetPaneButtonsVisible(true);
+        if (!Tor_ModeChange(cGroup_)) {
+          if (Form) Form->SetPaneButtonsVisible(false);
+          if (MainWindowIf* m = ctx().frmMain) m->SetMenuVisible(1);
+        }
+        return true;
       case frmRoomList::kClose:
         endShowing(0);
         return true;

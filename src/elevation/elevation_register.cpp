@@ -1,0 +1,19 @@
+#include "elevation/elevation_register.h"
+
+#include <memory>
+
+#include "core/cmd_manager.h"
+#include "core/shell_links.h"
+#include "elevation/commands/clsCmdModeChange.h"
+#include "elevation/tor_dev_view.h"
+
+namespace qdmx {
+
+void Elevation_Register() {
+  Cmd_RegisterClass(QStringLiteral("clsCmdModeChange"), [] { return std::make_shared<clsCmdModeChange>(); });
+  ShellLinks& l = shellLinks();
+  l.Tor_DeleteWallNum = [] { return Tor_DeleteWallNum(); };
+  l.Tor_SetRoomVisible = [] { return Tor_SetRoomVisible(); };
+}
+
+}  // namespace qdmx
