@@ -316,6 +316,28 @@ TEST_F(OffsetTakeoff, ContinuedPiecesJoinTheGroupAndTheFormula) {
   EXPECT_EQ(plan.GroupElements(QStringLiteral("_R1_L1")).Count(), 2);
 }
 
+TEST_F(OffsetTakeoff, APieceTooLongForTheRecordIsRefusedAndEarlierOnesStay) {
+  test::ScriptedUi ui;
+  start(ui);
+  short nEvtID = 0;
+  EXPECT_FALSE(event(nEvtID, 1, QString(), 2000, 3000));
+  typeOffset(QStringLiteral("100"));
+  EXPECT_FALSE(event(nEvtID, 1, QString(), 2000, 2000));
+  ui.queueDialog(QStringLiteral("frmCmdGather_3")).press(QStringLiteral("cmdContinues"));
+  EXPECT_FALSE(event(nEvtID, 3, QStringLiteral("\r")));
+  // As if many pieces had been taken already.
+  QString longFormula = QStringLiteral("4.00");
+  while (longFormula.size() < 1020) longFormula += QStringLiteral("+0.01");
+  Gather_State().cAccFormula = longFormula;
+  EXPECT_FALSE(event(nEvtID, 1, QString(), 4000, 1500));
+  typeOffset(QStringLiteral("100"));
+  EXPECT_FALSE(event(nEvtID, 1, QString(), 2000, 1500));
+  ui.queueAnswer(vbOK, QStringLiteral("上限の文字数 1024"));
+  EXPECT_TRUE(event(nEvtID, 3, QStringLiteral("\r")));
+  EXPECT_EQ(record(QStringLiteral("_R1_L1")).cLengFormula, QStringLiteral("4.00"));
+  EXPECT_EQ(plan.GroupElements(QStringLiteral("_R1_L1")).Count(), 1);
+}
+
 TEST_F(OffsetTakeoff, AFailedOffsetRemovesTheItemAndEndsTheTakeoff) {
   // Two parallel lines that never meet, drawn on the underlay.
   Com_SetLayer(plan, QStringLiteral("Read"));
@@ -382,6 +404,7 @@ TEST_F(Depth, RectangleRecordTermAndDeletion) {
     EXPECT_FALSE(event(c, 6));  // F8: the first corner stays
     EXPECT_EQ(c.state(), 2);
     ui.queueDialog(QStringLiteral("frmCmdAddDepth"))
+        .shot(dir.path() + QStringLiteral("/frmCmdAddDepth.png"))
         .set(QStringLiteral("txtDepth"), QStringLiteral("150"))
         .press(QStringLiteral("cmdOK"));
     EXPECT_TRUE(event(c, 1, 2500, 1200));
@@ -417,6 +440,26 @@ TEST_F(Depth, RectangleRecordTermAndDeletion) {
   EXPECT_EQ(w.cAreaFormula, QStringLiteral("4.50*2.90"));
   EXPECT_NEAR(w.dArea, 13.05, 1e-9);
   EXPECT_EQ(ui.messageBoxes().back().title, QStringLiteral("確認メッセージ"));
+}
+
+TEST_F(Depth, ATermTooLongForTheWallLeavesTheWallAsItWas) {
+  GatherData w = wall();
+  while (w.cAreaFormula.size() < 1010) w.cAreaFormula += QStringLiteral("+0.01");
+  ASSERT_TRUE(IO_SetGatherData(plan, wall_, w));
+  test::ScriptedUi ui;
+  {
+    clsCmdAddDepth c;
+    c.Execute(nullptr);
+    EXPECT_FALSE(event(c, 1, 1000, -500));
+    EXPECT_FALSE(event(c, 1, 0, 0));
+    ui.queueAnswer(vbOK, QStringLiteral("上限の文字数 1024"));
+    ui.queueDialog(QStringLiteral("frmCmdAddDepth"))
+        .set(QStringLiteral("txtDepth"), QStringLiteral("150"))
+        .press(QStringLiteral("cmdOK"));
+    EXPECT_TRUE(event(c, 1, 2500, 1200));
+  }
+  EXPECT_EQ(wall().cAreaFormula, w.cAreaFormula);
+  EXPECT_EQ(plan.groupElementNo(QStringLiteral("_R1_A1_D1")), 0);
 }
 
 TEST_F(Depth, PointSequenceCancelAndRefusals) {
