@@ -24,6 +24,7 @@
 #include "core/tor_services.h"
 #include "takeoff/dlg_length_ref_mode.h"
 #include "takeoff/frm_cmd_gather_3.h"
+#include "takeoff/frm_cmd_offset.h"
 #include "takeoff/frm_gather_msr.h"
 #include "takeoff/gather_internal.h"
 #include "takeoff/gather_master.h"
@@ -50,6 +51,7 @@ void unloadToolWindows(GatherState& s) {
   unloadWindow(s.roomType);
   unloadWindow(s.areaType);
   unloadWindow(s.refMode);
+  unloadWindow(s.offsetWin);
 }
 
 void beginCmdBoth() { cmdEndChange(); }
@@ -165,6 +167,7 @@ void Gather_Init(VertViewIf* /*Form*/) {
   s.nMode = 0;
   s.nPoint = 0;
   s.nOffsetPhase = 0;
+  s.offsetPicks.clear();
   s.bContinue = false;
   s.cAccFormula.clear();
   s.nPieceCount = 0;
@@ -235,6 +238,7 @@ void Gather_ClearLineMarks() {
 void Gather_ResetOffset() {
   GatherState& s = Gather_State();
   s.nOffsetPhase = 0;
+  s.offsetPicks.clear();
   if (Gather_Hooks().CloseOffsetWindow) Gather_Hooks().CloseOffsetWindow();
   if (ctx().CBView) ctx().CBView->ClearSelect();
 }

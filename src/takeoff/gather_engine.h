@@ -34,6 +34,7 @@ class frmCmdGather_3;
 class dlgLengthRefMode;
 class dlgRoomType;
 class dlgAreaType;
+class frmCmdOffset;
 
 // Engine states.
 enum GatherStateNo : short { kGatherPickRoom = 0, kGatherChooseFinish = 1, kGatherMeasuring = 2 };
@@ -94,7 +95,17 @@ struct GatherState {
   std::vector<int32_t> wallHatches, wallLines;
   std::vector<short> wallsPicked;
 
+  // Offset length: the picked elements in pick order, each with its own
+  // direction point and offset; phase 1 waits for the last one's direction.
+  struct OffsetPick {
+    int32_t nElm = 0;
+    QString cGroup;
+    double dX = 0, dY = 0;  // direction point
+    double dOffset = 0;     // mm
+  };
+  std::vector<OffsetPick> offsetPicks;
   short nOffsetPhase = 0;
+  QPointer<frmCmdOffset> offsetWin;
 
   QPointer<frmGatherMsr> settings;  // lives from the finish choice to the item's end
   QPointer<frmCmdGather_3> result;  // kept by the reference length between pieces
@@ -161,6 +172,9 @@ bool Gather_LineEventAction(VertViewIf* Form, short& nEvtID, const QString& cVal
                             short& nValue, short nButton, double dX, double dY);
 bool Gather_RefLineEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                                short& nValue, short nButton, double dX, double dY);
+// The offset variant of the reference length (installed as the engine's hook).
+bool Gather_OffsetRoomEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
+                                  short& nValue, short nButton, double dX, double dY);
 bool Gather_CountEventAction(VertViewIf* Form, short& nEvtID, const QString& cValue, double dValue,
                              short& nValue, short nButton, double dX, double dY);
 

@@ -33,11 +33,7 @@ namespace {
 
 constexpr int kSysMode = 1704;
 
-double evaluate(const QString& text) {
-  double v = 0;
-  Calc_GetCalcValue(ctx().CBView, text, 0, kCalcArea, v);
-  return v;
-}
+double evaluate(const QString& text) { return Gather_Evaluate(text); }
 
 double roundTo(double v, short key) { return Com_RoundByPrecision(v, key); }
 
@@ -69,6 +65,20 @@ bool failItem(GatherState& s, cad::CadControl& view, short& nEvtID, const char* 
 }
 
 void appendStrips(GatherState& s, const std::vector<double>& xs, const std::vector<double>& xe, int n) {
+  Gather_AppendStrips(s, xs, xe, n);
+}
+
+void highlight(cad::CadControl& view, int32_t e) { view.DispElement(e, -1, -1, 5); }
+
+}  // namespace
+
+double Gather_Evaluate(const QString& text) {
+  double v = 0;
+  Calc_GetCalcValue(ctx().CBView, text, 0, kCalcArea, v);
+  return v;
+}
+
+void Gather_AppendStrips(GatherState& s, const std::vector<double>& xs, const std::vector<double>& xe, int n) {
   std::vector<double> X = s.data.dPolyX, Y = s.data.dPolyY;
   int count = s.data.nPCnt;
   Gather_MakeLengPts(s.dWallHeigh, s.dWallWidth, xs, xe, n, X, Y, count);
@@ -78,10 +88,6 @@ void appendStrips(GatherState& s, const std::vector<double>& xs, const std::vect
   s.data.dPolyX = X;
   s.data.dPolyY = Y;
 }
-
-void highlight(cad::CadControl& view, int32_t e) { view.DispElement(e, -1, -1, 5); }
-
-}  // namespace
 
 bool Gather_MakeLengPts(double dBase, double dHeight, const std::vector<double>& xs,
                         const std::vector<double>& xe, int n, std::vector<double>& X, std::vector<double>& Y,

@@ -4,10 +4,13 @@
 #include "core/sel_select.h"
 #include "core/shell_links.h"
 #include "takeoff/commands/clsCmdGatherMsr.h"
+#include "takeoff/commands/clsCmdAddDepth.h"
+#include "takeoff/commands/clsCmdDeleteDepth.h"
 #include "takeoff/commands/clsCmdGatherView.h"
 #include "takeoff/dlg_length_ref_mode.h"
 #include "takeoff/gather_engine.h"
 #include "takeoff/gather_file.h"
+#include "takeoff/gather_internal.h"
 #include "takeoff/gather_master.h"
 #include "takeoff/gather_spread.h"
 
@@ -16,6 +19,9 @@ namespace qdmx {
 void Gather_Register() {
   Cmd_RegisterClass(QStringLiteral("clsCmdGatherMsr"), [] { return std::make_shared<clsCmdGatherMsr>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdGatherView"), [] { return std::make_shared<clsCmdGatherView>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdAddDepth"), [] { return std::make_shared<clsCmdAddDepth>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdDeleteDepth"), [] { return std::make_shared<clsCmdDeleteDepth>(); });
+  Gather_InstallOffset();
   IO_SetElvModeQuery(&Gather_GetElvMode);
   Sel_SetRefSelectOptionQuery(&Gather_RefSelectOption);
   ShellLinks& l = shellLinks();

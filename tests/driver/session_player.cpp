@@ -535,6 +535,13 @@ bool SessionPlayer::run(const QStringList& w) {
     for (QWidget* c : QApplication::allWidgets())
       if (c->objectName() == w[1] && c->isVisible()) window = c;
     if (!window) return fail(QStringLiteral("no tool window %1 is shown").arg(w[1]));
+    if (w.size() > 3) {
+      // A text box of the tool window takes the text (the offset window's txtOffset).
+      auto* edit = window->findChild<QLineEdit*>(w[2]);
+      if (!edit) return fail(QStringLiteral("tool window %1 has no text box %2").arg(w[1], w[2]));
+      edit->setText(w.mid(3).join(u' '));
+      return true;
+    }
     auto* b = window->findChild<QAbstractButton*>(w[2]);
     if (!b) return fail(QStringLiteral("tool window %1 has no control %2").arg(w[1], w[2]));
     if (!b->isVisible() || !b->isEnabled())

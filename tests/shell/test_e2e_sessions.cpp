@@ -155,6 +155,26 @@ class E2eSession : public ::testing::Test {
 const QString kSessions = QStringLiteral(QDMX_SOURCE_DIR "/tests/sessions/");
 const QString kFixtureSessions = QStringLiteral(QDMX_FIXTURES "/sessions/");
 
+TEST_F(E2eSession, OffsetLinesMeetAtTheInnerCorner) {
+  makeSample(true);
+  play(kFixtureSessions + QStringLiteral("e2e_offset_lines.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("offset.json")));
+  const QString group = itemGroup(dump, QStringLiteral("_R1_L"));
+  ASSERT_FALSE(group.isEmpty());
+  const QJsonObject wall = record(dump, group, "GatherData");
+  EXPECT_EQ(wall.value(QStringLiteral("cPartsCode")).toString(), QStringLiteral("03"));
+  EXPECT_EQ(wall.value(QStringLiteral("cLengFormula")).toString(), QStringLiteral("3.90+2.90"));
+  const QList<QJsonObject> lines = members(dump, group, QStringLiteral("Line"));
+  ASSERT_EQ(lines.size(), 2);
+  for (const QJsonObject& l : lines) EXPECT_EQ(l.value(QStringLiteral("layer")).toInt(), 102);
+  const QJsonObject a = lines[0].value(QStringLiteral("geometry")).toObject();
+  const QJsonObject b = lines[1].value(QStringLiteral("geometry")).toObject();
+  EXPECT_DOUBLE_EQ(a.value(QStringLiteral("x2")).toDouble(), 3900);
+  EXPECT_DOUBLE_EQ(a.value(QStringLiteral("y2")).toDouble(), 100);
+  EXPECT_DOUBLE_EQ(b.value(QStringLiteral("x1")).toDouble(), 3900);
+  EXPECT_DOUBLE_EQ(b.value(QStringLiteral("y1")).toDouble(), 100);
+}
+
 TEST_F(E2eSession, OfficeRoomAndItemsReachTheHostFileAndSurviveReopening) {
   makeSample(true);
   play(kFixtureSessions + QStringLiteral("e2e_office_takeoff.txt"));
