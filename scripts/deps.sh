@@ -8,7 +8,7 @@ pkgs=(
   libsqlite3-dev libboost-dev
   libmupdf-dev libmujs-dev libgumbo-dev libjbig2dec0-dev libopenjp2-7-dev libharfbuzz-dev
   libfreetype-dev libjpeg-dev zlib1g-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libgeos-dev
   fonts-noto-cjk xvfb xauth poppler-utils
   python3 python3-ezdxf libdxflib-dev librecad
   clang libclang-rt-14-dev

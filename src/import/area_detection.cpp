@@ -1,0 +1,454 @@
+#include "import/area_detection.h"
+
+#include "cad/view/cad_control.h"
+#include "import/region_trace.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+namespace qdmx::area {
+
+namespace {
+
+double manhattan(double x1, double y1, double x2, double y2) { return std::abs(x1 - x2) + std::abs(y1 - y2); }
+
+void setLayerFlags(cad::CadControl& view, int n, bool shown, bool pickable) {
+    QString name;
+    bool working = false, s = false, p = false;
+    view.GetLayerNoInfo(n, name, working, s, p);
+    view.SetLayerNoInfo(n, name, working, shown, pickable);
+}
+
+void setPickable(cad::CadControl& view, int n, bool pickable) {
+    QString name;
+    bool working = false, shown = false, p = false;
+    view.GetLayerNoInfo(n, name, working, shown, p);
+    view.SetLayerNoInfo(n, name, working, shown, pickable);
+}
+
+void makeWorkLayerOnly(cad::CadControl& view) {
+    for (int n = 0; n < kWorkLayer; ++n) setPickable(view, n, false);
+}
+
+bool isWorkLine(const cad::CadControl& view, int32_t no) {
+    const cad::ElementRecord* r = view.record(no);
+    return r && r->type() == cad::ElmType::Line && r->layer == kWorkLayer;
+}
+
+bool partnerOf(int32_t no, int32_t snapshot) { return snapshot == 0 || no <= snapshot; }
+
+}  // namespace
+
+void SetSelectCondition(cad::CadControl& view, const CadImportConditions& cond) {
+    view.ClearElementMask();
+    view.SetElementMask(1, 1, std::vector<int>{static_cast<int>(cad::ElmType::Line)});
+    if (cond.useColor && !cond.colors.empty()) {
+        std::vector<int> v;
+        for (int n : cond.colors) v.push_back(n - 1);
+        view.SetElementMask(3, static_cast<int>(v.size()), v);
+    }
+    if (cond.useLineType && !cond.lineTypes.empty()) {
+        std::vector<int> v;
+        for (const QString& name : cond.lineTypes) {
+            for (int i = 0; i < 32; ++i) {
+                int count = 0;
+                std::vector<double> pattern;
+                QString typeName;
+                if (!view.GetLineTypeInfo(i, count, pattern, typeName) || typeName.isEmpty()) break;
+                if (typeName == name) {
+                    v.push_back(i);
+                    break;
+                }
+            }
+        }
+        view.SetElementMask(4, static_cast<int>(v.size()), v);
+    }
+    if (cond.useWidth && !cond.widths.empty()) {
+        std::vector<int> v;
+        for (int w : cond.widths) {
+            if (w == 0 || w == 1) {
+                v.push_back(0);
+                v.push_back(1);
+            } else {
+                v.push_back(w);
+            }
+        }
+        view.SetElementMask(5, static_cast<int>(v.size()), v);
+    }
+    if (cond.useLayer && !cond.layers.empty()) {
+        std::vector<int> v;
+        for (const QString& name : cond.layers) {
+            int n = 0;
+            bool w = false, s = false, p = false;
+            if (view.GetLayerNameInfo(name, n, w, s, p)) v.push_back(n);
+        }
+        view.SetElementMask(2, static_cast<int>(v.size()), v);
+    }
+}
+
+AreaDetection::AreaDetection(cad::CadControl& view, CadImportConditions cond, std::function<void(int)> progress)
+    : view_(view), cond_(std::move(cond)), onProgress_(std::move(progress)) {}
+
+void AreaDetection::setProgress(int v) {
+    progress_ = std::clamp(v, 0, 100);
+    if (onProgress_) onProgress_(progress_);
+}
+
+// Window messages run now and then, not after every element: a pass over
+// fifty thousand lines would otherwise spend more time in the event loop
+// than in the work.
+void AreaDetection::pumpEvents() {
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (lastPumpMs_ >= 0 && now - lastPumpMs_ < 50) return;
+    lastPumpMs_ = now;
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+std::vector<int32_t> AreaDetection::workLines() const {
+    std::vector<int32_t> out;
+    const cad::ElementList list = view_.LayerElements(kWorkLayer);
+    out.reserve(static_cast<size_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) {
+        const int32_t no = list.ElmNo(i);
+        if (isWorkLine(view_, no)) out.push_back(no);
+    }
+    return out;
+}
+
+int32_t AreaDetection::snapshot() const { return view_.lastElmNo(); }
+
+void AreaDetection::DetectAreas() {
+    {
+        const cad::ElementList old = view_.LayerElements(kWorkLayer);
+        std::vector<int32_t> nos;
+        for (int i = 0; i < old.Count(); ++i) nos.push_back(old.ElmNo(i));
+        if (!nos.empty()) view_.Delete(static_cast<int>(nos.size()), nos);
+    }
+    PrepareBoundaryLines();
+    setProgress(30);
+    FindAreas();
+    setProgress(100);
+    const std::vector<int32_t> lines = workLines();
+    if (!lines.empty()) view_.Delete(static_cast<int>(lines.size()), lines);
+    const bool lock = view_.DrawLock();
+    view_.SetDrawLock(true);
+    for (int n = 0; n < kWorkLayer; ++n) setLayerFlags(view_, n, true, true);
+    setLayerFlags(view_, kWorkLayer, true, false);
+    view_.SetDrawLock(lock);
+    view_.ReDraw();
+}
+
+void AreaDetection::PrepareBoundaryLines() {
+    int base = progress_;
+    SetSelectCondition(view_, cond_);
+    view_.SetDrawLock(true);
+    {
+        QString name;
+        bool w = false, s = false, p = false;
+        view_.GetLayerNoInfo(kWorkLayer, name, w, s, p);
+        view_.SetLayerNoInfo(kWorkLayer, name, true, true, true);
+    }
+
+    // copy of the passing lines
+    std::vector<int32_t> source;
+    if (std::abs(cond_.rangeX1 - cond_.rangeX2) > kRangeInForce) {
+        view_.SetSelectMode(0);
+        view_.MaskedSelect(false, cond_.rangeX1, cond_.rangeY1, cond_.rangeX2, cond_.rangeY2);
+        view_.SetSelectMode(0);
+        source = view_.selection();
+    } else {
+        const cad::ElementList list = view_.MaskedElements();
+        for (int i = 0; i < list.Count(); ++i) source.push_back(list.ElmNo(i));
+    }
+    const size_t e = source.size();
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    for (size_t i = 0; i < e; ++i) {
+        const cad::ElementRecord* r = view_.record(source[i]);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (r && r->type() == cad::ElmType::Line && view_.GetLineData(source[i], x1, y1, x2, y2) &&
+            view_.Get2PDist(x1, y1, x2, y2) > cond_.minLength) {
+            view_.AddLine(x1, y1, x2, y2);
+            if (!any) {
+                minX = std::min(x1, x2), maxX = std::max(x1, x2);
+                minY = std::min(y1, y2), maxY = std::max(y1, y2);
+                any = true;
+            } else {
+                minX = std::min({minX, x1, x2}), maxX = std::max({maxX, x1, x2});
+                minY = std::min({minY, y1, y2}), maxY = std::max({maxY, y1, y2});
+            }
+        }
+        setProgress(base + static_cast<int>(static_cast<double>(i) / static_cast<double>(e) * 15));
+        pumpEvents();
+    }
+    extent_ = any ? (maxX - minX) + (maxY - minY) : 0;
+    view_.ClearSelect();
+    setProgress(15);
+    base = 15;
+    view_.PushAttr();
+    makeWorkLayerOnly(view_);
+
+    // loose lines
+    {
+        const std::vector<int32_t> lines = workLines();
+        const size_t f = lines.size();
+        for (size_t i = 0; i < f; ++i) {
+            if (view_.crossingElements(lines[i]).empty()) view_.Delete(1, lines[i]);
+            setProgress(base + static_cast<int>(static_cast<double>(i) / static_cast<double>(f) * 15));
+            pumpEvents();
+        }
+    }
+
+    // cut at crossings: every line's crossings are taken against the network
+    // as it stands at the start of the step and the lines are replaced only
+    // afterwards, so the pieces do not depend on the order of the lines
+    {
+        const int32_t s = snapshot();
+        const std::vector<int32_t> lines = workLines();
+        std::vector<std::pair<int32_t, std::vector<std::pair<double, double>>>> cuts;
+        std::vector<double> cx, cy;
+        for (int32_t no : lines) {
+            const int k = GetCrossPoints(s, no, cx, cy);
+            if (k <= 0) continue;
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            view_.GetLineData(no, x1, y1, x2, y2);
+            std::vector<std::pair<double, double>> p;
+            p.reserve(static_cast<size_t>(k) + 2);
+            p.emplace_back(x1, y1);
+            p.emplace_back(x2, y2);
+            for (int j = 0; j < k; ++j) p.emplace_back(cx[static_cast<size_t>(j)], cy[static_cast<size_t>(j)]);
+            const auto d = [&](const std::pair<double, double>& q) { return manhattan(q.first, q.second, x1, y1); };
+            for (size_t j = 0; j + 1 < p.size(); ++j)
+                for (size_t m = j + 1; m < p.size(); ++m)
+                    if (d(p[m]) < d(p[j])) std::swap(p[j], p[m]);
+            cuts.emplace_back(no, std::move(p));
+        }
+        std::vector<int32_t> doomed;
+        for (const auto& c : cuts) doomed.push_back(c.first);
+        if (!doomed.empty()) view_.Delete(static_cast<int>(doomed.size()), doomed);
+        for (const auto& c : cuts) {
+            const auto& p = c.second;
+            for (size_t j = 0; j + 1 < p.size(); ++j)
+                if (view_.Get2PDist(p[j].first, p[j].second, p[j + 1].first, p[j + 1].second) > cond_.minLength)
+                    view_.AddLine(p[j].first, p[j].second, p[j + 1].first, p[j + 1].second);
+        }
+    }
+
+    // extend open ends
+    {
+        const int32_t s = snapshot();
+        const std::vector<int32_t> lines = workLines();
+        std::vector<int32_t> doomed;
+        std::vector<double> cx, cy;
+        for (int32_t no : lines) {
+            if (GetCrossPoints(s, no, cx, cy) != 1) continue;
+            double l[4] = {0, 0, 0, 0};
+            view_.GetLineData(no, l[0], l[1], l[2], l[3]);
+            if (manhattan(l[0], l[1], cx[0], cy[0]) > manhattan(l[2], l[3], cx[0], cy[0])) {
+                std::swap(l[0], l[2]);
+                std::swap(l[1], l[3]);
+            }
+            double tx = 0, ty = 0;
+            if (ExtendOpenEnd(s, l, tx, ty)) {
+                doomed.push_back(no);
+                view_.AddLine(l[0], l[1], tx, ty);
+            }
+        }
+        if (!doomed.empty()) view_.Delete(static_cast<int>(doomed.size()), doomed);
+    }
+
+    // dead ends, one pass
+    {
+        const std::vector<int32_t> lines = workLines();
+        for (int32_t no : lines) {
+            int connections = 0;
+            for (int32_t o : view_.crossingElements(no)) {
+                int c = 0, t = 0, w = 0, layer = 0;
+                double real = 0;
+                view_.GetAttr(o, c, t, w, real, layer);
+                if (layer == kWorkLayer) ++connections;
+            }
+            if (connections < 2) view_.Delete(1, no);
+        }
+    }
+    view_.PopAttr();
+    view_.ClearSelect();
+}
+
+int AreaDetection::GetCrossPoints(int32_t snapshot, int32_t elm, std::vector<double>& X, std::vector<double>& Y) {
+    X.clear();
+    Y.clear();
+    std::vector<double> px, py, qx, qy;
+    for (int32_t p : view_.crossingElements(elm)) {
+        int c = 0, t = 0, w = 0, layer = 0;
+        double real = 0;
+        view_.GetAttr(p, c, t, w, real, layer);
+        if (layer != kWorkLayer || !partnerOf(p, snapshot)) continue;
+        int n = 0, n2 = 0;
+        if (!view_.GetIntersectPoint(elm, p, n, 1, px, py, n2, 1, qx, qy) || n != 1) continue;
+        bool known = false;
+        for (size_t i = 0; i < X.size() && !known; ++i) known = manhattan(X[i], Y[i], px[0], py[0]) < kCrossMerge;
+        if (!known) {
+            X.push_back(px[0]);
+            Y.push_back(py[0]);
+        }
+    }
+    return static_cast<int>(X.size());
+}
+
+bool AreaDetection::ExtendOpenEnd(int32_t snapshot, const double line[4], double& x, double& y) {
+    const double ax = line[0], ay = line[1], bx = line[2], by = line[3];
+    const double dx = bx - ax, dy = by - ay;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0)) return false;
+    const double ux = dx / len, uy = dy / len;
+    // Ends ahead are looked for in growing boxes along the extension; an end
+    // at distance r from B lies in the box of the first r of the ray (widened
+    // by the foot tolerance), so the first box that holds a candidate holds
+    // the nearest one.
+    int32_t bestNo = 0;
+    double bestDist = -100, ex = 0, ey = 0;
+    if (extent_ <= 0) {
+        // called on its own: the reach is the size of the network as it is
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool any = false;
+        for (int32_t no : workLines()) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            view_.GetLineData(no, x1, y1, x2, y2);
+            if (!any) {
+                minX = maxX = x1, minY = maxY = y1;
+                any = true;
+            }
+            minX = std::min({minX, x1, x2}), maxX = std::max({maxX, x1, x2});
+            minY = std::min({minY, y1, y2}), maxY = std::max({maxY, y1, y2});
+        }
+        extent_ = (maxX - minX) + (maxY - minY);
+    }
+    const double reach = std::max(extent_, 1.0) * 2 + 1;
+    for (double r = std::min(1000.0, reach);; r = std::min(r * 4, reach)) {
+        const double fx = bx + ux * r, fy = by + uy * r;
+        std::vector<int32_t> cand = view_.elementsInBox(std::min(bx, fx) - 2 * kFootTol, std::min(by, fy) - 2 * kFootTol,
+                                                        std::max(bx, fx) + 2 * kFootTol, std::max(by, fy) + 2 * kFootTol);
+        std::sort(cand.begin(), cand.end());
+        for (int32_t q : cand) {
+            if (!isWorkLine(view_, q) || !partnerOf(q, snapshot)) continue;
+            double q1x = 0, q1y = 0, q2x = 0, q2y = 0;
+            if (!view_.GetLineData(q, q1x, q1y, q2x, q2y)) continue;
+            const double ends[2][2] = {{q1x, q1y}, {q2x, q2y}};
+            for (const auto& end : ends) {
+                const double px = end[0], py = end[1];
+                if (dx * (px - bx) + dy * (py - by) <= 0) continue;
+                double footX = 0, footY = 0;
+                if (view_.GetOnPoint(ax, ay, bx, by, px, py, footX, footY) == 0) continue;
+                if (manhattan(px, py, footX, footY) >= kFootTol) continue;
+                const double dist = view_.Get2PDist(bx, by, px, py);
+                if (bestNo == 0 || bestDist > dist) {
+                    bestNo = q;
+                    bestDist = dist;
+                    ex = px;
+                    ey = py;
+                }
+            }
+        }
+        if ((bestNo != 0 && bestDist <= r) || r >= reach) break;
+        bestNo = 0;
+        bestDist = -100;
+    }
+    if (!(bestDist > 0)) return false;
+    const int32_t t = view_.AddLine(bx, by, ex, ey);
+    if (t <= 0) return false;
+    std::vector<double> cx, cy;
+    const int k = GetCrossPoints(snapshot, t, cx, cy);
+    bool accepted = true;
+    const double bridge = view_.Get2PDist(bx, by, ex, ey);
+    for (int i = 0; i < k && accepted; ++i) {
+        const double px = cx[static_cast<size_t>(i)], py = cy[static_cast<size_t>(i)];
+        if (manhattan(px, py, bx, by) > kBridgeClearance && manhattan(px, py, ex, ey) > kBridgeClearance &&
+            bridge > view_.Get2PDist(bx, by, px, py))
+            accepted = false;
+    }
+    view_.Delete(1, t);
+    if (!accepted) return false;
+    x = ex;
+    y = ey;
+    return true;
+}
+
+void AreaDetection::FindAreas() {
+    const int base = progress_;
+    struct Seed {
+        double x, y;
+    };
+    std::vector<Seed> seeds;
+    for (int32_t no : workLines()) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (!view_.GetLineData(no, x1, y1, x2, y2)) continue;
+        if (std::abs(x1 - x2) > kSeedMinExtent) seeds.push_back({(x1 + x2) / 2, (y1 + y2) / 2 - kSeedOffset});
+    }
+    makeWorkLayerOnly(view_);
+    {
+        QString name;
+        bool w = false, s = false, p = false;
+        view_.GetLayerNoInfo(kWorkLayer, name, w, s, p);
+        view_.SetLayerNoInfo(kWorkLayer, name, true, true, true);
+    }
+    view_.SetLineColor(kAreaColor);
+    view_.SetLineWidth(kAreaWidth);
+    view_.ClearElementMask();
+    view_.SetElementMask(1, 1, std::vector<int>{static_cast<int>(cad::ElmType::Poly)});
+    view_.SetElementMask(2, 1, std::vector<int>{kWorkLayer});
+    areas_.clear();
+    const size_t n = seeds.size();
+    int m = 0;
+    std::vector<double> X, Y;
+    for (size_t k = 0; k < n; ++k) {
+        setProgress(base + static_cast<int>(static_cast<double>(k) / static_cast<double>(n) * 70));
+        pumpEvents();
+        const Seed sd = seeds[k];
+        if (!region::Region_TraceArea(view_, sd.x, sd.y, m, X, Y)) continue;
+        if (!view_.PointInPoly(sd.x, sd.y, m, X, Y)) continue;
+        const auto [xmin, xmax] = std::minmax_element(X.begin(), X.end());
+        const auto [ymin, ymax] = std::minmax_element(Y.begin(), Y.end());
+        const double W = *xmax - *xmin, H = *ymax - *ymin;
+        if (!(cond_.widthMin < W && W < cond_.widthMax && cond_.heightMin < H && H < cond_.heightMax)) continue;
+        // a known area with the same box has its lower-left corner within
+        // the tolerance of this one's, so only that neighbourhood is asked
+        bool duplicate = false;
+        for (int32_t e : view_.elementsInBox(*xmin - kDuplicateTol, *ymin - kDuplicateTol, *xmin + kDuplicateTol,
+                                             *ymin + kDuplicateTol)) {
+            if (!view_.passesMask(e)) continue;
+            double a1 = 0, b1 = 0, a2 = 0, b2 = 0;
+            if (!view_.GetArea(e, a1, b1, a2, b2)) continue;
+            if (std::abs(a1 - *xmin) < kDuplicateTol && std::abs(b1 - *ymin) < kDuplicateTol &&
+                std::abs(a2 - *xmax) < kDuplicateTol && std::abs(b2 - *ymax) < kDuplicateTol) {
+                duplicate = true;
+                break;
+            }
+        }
+        if (duplicate) continue;
+        const int32_t no = view_.AddPoly(m, X, Y);
+        if (no > 0) areas_.push_back(no);
+    }
+    view_.SetDrawLock(false);
+    view_.ReDraw();
+}
+
+bool AreaDetection::GetAreaData(int i, int& count, std::vector<double>& X, std::vector<double>& Y) const {
+    count = 0;
+    if (i < 0 || i >= GetAreaCount()) return false;
+    const int32_t no = areas_[static_cast<size_t>(i)];
+    if (!view_.record(no)) return false;
+    int n = 0;
+    if (!view_.GetPolyData(no, n, 0, X, Y)) return false;
+    if (!view_.GetPolyData(no, n, n, X, Y)) return false;
+    count = n;
+    return true;
+}
+
+}  // namespace qdmx::area
