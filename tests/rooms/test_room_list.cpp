@@ -234,7 +234,8 @@ TEST_F(RoomListTest, DevelopPrintAndAnEmptyList) {
   clsCmdRoomList develop;
   showing().press(QStringLiteral("cmdRet_1"));
   EXPECT_TRUE(develop.Execute(nullptr));
-  EXPECT_EQ(main.menuState, 2);
+  // no drawing window to develop into: the failed entry puts the plan's menus back
+  EXPECT_EQ(main.menuState, 1);
 
   // 印刷 calls the report and the command waits; a left click shows the list again
   int printed = 0;
