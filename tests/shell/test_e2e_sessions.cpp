@@ -901,7 +901,7 @@ TEST_F(E2eSession, FreshWorkFolderDropsWhatAnEarlierRunLeft) {
   {
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("check file ${WORK}/stale.png missing\n");
+    f.write("answer OK \"ZABMST.DAT\"\nfile \"\"\nstart\ncheck file ${WORK}/stale.png missing\nquit\n");
   }
   DriverRun r = runDriver({QStringLiteral("--work"), work, script});
   EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();  // kept without the option
