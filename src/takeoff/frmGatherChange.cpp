@@ -258,18 +258,7 @@ bool frmGatherChange::SetSpData() {
     if (f[0] != QLatin1String("B") || f[1] != cPartsCode_) continue;
     if (row >= kGridRows) break;
     ++row;
-    const QString key = f[1] + f[2];
-    spGather->setText(1, row, key);
-    for (int k = 0; k < 4; ++k) spGather->setText(2 + k, row, f[3 + k]);
-    spGather->setText(6, row, f[2]);
-    spGather->setText(7, row, f[7]);
-    if (row == 1 || key != previous) {
-      groupStarts_ << row;
-      // A group's top border is the bottom border of the row above.
-      if (row > 1)
-        for (int c = 1; c <= 5; ++c) spGather->setBorderBottom(c, row - 1, true);
-    }
-    previous = key;
+    Gather_SetFinishGridRow(*spGather, row, f, previous, groupStarts_);
   }
   nRows_ = row;
   spGather->setMaxRows(std::max(row, 0));

@@ -24,6 +24,21 @@
 
 namespace qdmx {
 
+void Gather_SetFinishGridRow(SpreadGrid& grid, int row, const QStringList& f, QString& previous,
+                             QList<int>& starts) {
+  const QString code = f[1] + f[2];
+  grid.setText(1, row, code);
+  for (int k = 0; k < 4; ++k) grid.setText(2 + k, row, f[3 + k]);
+  grid.setText(6, row, f[2]);
+  grid.setText(7, row, f[7]);
+  if (row == 1 || code != previous) {
+    starts << row;
+    if (row > 1)
+      for (int c = 1; c <= 5; ++c) grid.setBorderBottom(c, row - 1, true);
+  }
+  previous = code;
+}
+
 void Gather_SetFinishGridHeader(SpreadGrid& grid, int nRows, double codeWidth, int clearCols) {
   grid.clearSelection();
   grid.setMaxCols(7);
@@ -350,18 +365,7 @@ bool frmGatherMsr::setSpData() {
                                              nDrawingMode_ == 1 ? 1 : 0, nMode_, bDepth_);
       else nMode_ = 2;
     }
-    const QString code = f[1] + f[2];
-    spGather->setText(1, row, code);
-    for (int k = 0; k < 4; ++k) spGather->setText(2 + k, row, f[3 + k]);
-    spGather->setText(6, row, f[2]);
-    spGather->setText(7, row, f[7]);
-    if (row == 1 || code != previous) {
-      blockStarts_ << row;
-      // The top border of a block is the bottom border of the row above.
-      if (row > 1)
-        for (int c = 1; c <= 5; ++c) spGather->setBorderBottom(c, row - 1, true);
-    }
-    previous = code;
+    Gather_SetFinishGridRow(*spGather, row, f, previous, blockStarts_);
   }
   nRows_ = row;
   spGather->viewport()->update();

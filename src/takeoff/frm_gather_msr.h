@@ -27,6 +27,12 @@ class TextBox;
 // columns, nRows rows cleared from column 1 to clearCols, no borders, locked.
 void Gather_SetFinishGridHeader(SpreadGrid& grid, int nRows, double codeWidth, int clearCols);
 
+// Writes one master "B" row f (fields 0..7) into row `row` of that grid and,
+// where a new list code starts, notes the row in starts and draws the top
+// border (the bottom border of the row above). previous carries the code.
+void Gather_SetFinishGridRow(SpreadGrid& grid, int row, const QStringList& f, QString& previous,
+                             QList<int>& starts);
+
 // The finish table: locked like the other lists, but a scripted click on a
 // cell ("spGather[row,col]") acts as the user's click on that row.
 class GatherGrid : public SpreadGrid {
