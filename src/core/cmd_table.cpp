@@ -40,7 +40,7 @@ constexpr CmdTableRow kTable[] = {
     {22, "clsCmdGatherView",         T, T, None, "mnuGatherView",              8,   kStartButtonCancels,                        0, "src/takeoff/commands/clsCmdGatherView.cpp"},
     {23, "clsCmdBeam",               F, F, None, "mnuBeam",                    NB,  kStartAltInDevView,                         56, ""},
     {24, "clsCmdEditHatch",          F, F, None, "mnuHatchEdit",               NB,  Plain,                                      0, "src/rooms/commands/clsCmdEditHatch.cpp"},
-    {29, "clsCmdFitsAddPlane",       F, T, None, "mnuFitsPlan",                11,  kStartAltOffPlan,                           52, ""},
+    {29, "clsCmdFitsAddPlane",       F, T, None, "mnuFitsPlan",                11,  kStartAltOffPlan,                           52, "src/elevation/commands/clsCmdFitsAddPlane.cpp"},
     {30, "clsCmdFitsAddElevation",   F, T, None, "mnuFitsVert",                NB,  Plain,                                      0, ""},
     {31, "clsCmdFitsAddDouble",      F, T, None, "mnuFitsDouble",              NB,  Plain,                                      0, ""},
     {32, "clsCmdFitsCopy",           F, T, None, "mnuFitsCopy",                NB,  Plain,                                      0, ""},

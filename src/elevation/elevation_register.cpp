@@ -4,6 +4,7 @@
 
 #include "core/cmd_manager.h"
 #include "core/shell_links.h"
+#include "elevation/commands/clsCmdFitsAddPlane.h"
 #include "elevation/commands/clsCmdModeChange.h"
 #include "elevation/tor_dev_view.h"
 
@@ -11,6 +12,7 @@ namespace qdmx {
 
 void Elevation_Register() {
   Cmd_RegisterClass(QStringLiteral("clsCmdModeChange"), [] { return std::make_shared<clsCmdModeChange>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdFitsAddPlane"), [] { return std::make_shared<clsCmdFitsAddPlane>(); });
   ShellLinks& l = shellLinks();
   l.Tor_DeleteWallNum = [] { return Tor_DeleteWallNum(); };
   l.Tor_SetRoomVisible = [] { return Tor_SetRoomVisible(); };

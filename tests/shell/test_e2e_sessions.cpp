@@ -912,5 +912,41 @@ TEST_F(E2eSession, FreshWorkFolderDropsWhatAnEarlierRunLeft) {
   EXPECT_EQ(runDriver({QStringLiteral("--fresh-work"), script}).exitCode, 2);  // no folder named
 }
 
+// A door on the living room's bottom wall: its record, the wall's and the
+// skirting's formulas, nothing left of the run taken away by Esc, and the
+// door in the room's strip.
+TEST_F(E2eSession, DoorOnAPlanWallIsStoredAndDeductedFromWallAndSkirting) {
+  makeSample(true);
+  play(kFixtureSessions + QStringLiteral("e2e_fits_plane.txt"));
+  const QJsonObject dump = readJson(file(QStringLiteral("fits.json")));
+  const QJsonObject wall = record(dump, QStringLiteral("_R1_L1"), "GatherData");
+  EXPECT_EQ(wall.value(QStringLiteral("cAreaFormula")).toString(), QStringLiteral("(4.00)*2.34-WD1"));
+  EXPECT_DOUBLE_EQ(wall.value(QStringLiteral("dArea")).toDouble(), 7.76);
+  const QJsonObject skirting = record(dump, QStringLiteral("_R1_L2"), "GatherData");
+  EXPECT_EQ(skirting.value(QStringLiteral("cLengFormula")).toString(), QStringLiteral("4.00-WD1"));
+  EXPECT_DOUBLE_EQ(skirting.value(QStringLiteral("dLeng")).toDouble(), 3.20);
+  ASSERT_EQ(itemGroup(dump, QStringLiteral("_R1_L1_F")), QStringLiteral("_R1_L1_F1"));
+  const QJsonObject door = record(dump, QStringLiteral("_R1_L1_F1"), "FitsData");
+  EXPECT_EQ(door.value(QStringLiteral("cMark")).toString(), QStringLiteral("WD1"));
+  EXPECT_EQ(door.value(QStringLiteral("cLabel")).toString(), QStringLiteral("WD1"));
+  EXPECT_EQ(door.value(QStringLiteral("nFitsFlag")).toInt(), -1);
+  EXPECT_EQ(door.value(QStringLiteral("nWallDetailNum")).toInt(), wall.value(QStringLiteral("nDetailNum")).toInt());
+  // 800 by 2000 reaching the floor, the wall finish starting at 60: 0.80 x 1.94.
+  EXPECT_DOUBLE_EQ(door.value(QStringLiteral("dArea")).toDouble(), 1.55);
+  EXPECT_EQ(door.value(QStringLiteral("dPolyX")).toArray(), QJsonArray({1100, 1100, 1900, 1900, 1100}));
+  EXPECT_EQ(door.value(QStringLiteral("dPolyY")).toArray(), QJsonArray({0, 2000, 2000, 0, 0}));
+  ASSERT_EQ(members(dump, QStringLiteral("_R1_L1_F1"), QStringLiteral("Poly")).size(), 1);
+  const QList<QJsonObject> label = members(dump, QStringLiteral("_R1_L1_F1"), QStringLiteral("String"));
+  ASSERT_EQ(label.size(), 1);
+  EXPECT_EQ(label[0].value(QStringLiteral("layer")).toInt(), 104);
+  EXPECT_EQ(label[0].value(QStringLiteral("geometry")).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("WD1"));
+
+  EXPECT_EQ(contents(readJson(file(QStringLiteral("fits_esc.json")))), contents(dump));
+  const QJsonObject strip = readJson(file(QStringLiteral("fits_strip.json")));
+  EXPECT_EQ(members(strip, QStringLiteral("_R1_L1_F1"), QStringLiteral("Poly")).size(), 1);
+  for (const char* shot : {"fits_dialog.png", "fits_placed.png", "fits_strip.png"})
+    EXPECT_FALSE(QImage(file(QString::fromLatin1(shot))).isNull()) << shot;
+}
+
 }  // namespace
 }  // namespace qdmx
