@@ -7,6 +7,7 @@
 #include "elevation/commands/clsCmdFitsAddPlane.h"
 #include "elevation/commands/clsCmdModeChange.h"
 #include "elevation/tor_dev_view.h"
+#include "elevation/tor_gather_elev.h"
 
 namespace qdmx {
 
@@ -16,6 +17,7 @@ void Elevation_Register() {
   ShellLinks& l = shellLinks();
   l.Tor_DeleteWallNum = [] { return Tor_DeleteWallNum(); };
   l.Tor_SetRoomVisible = [] { return Tor_SetRoomVisible(); };
+  Tor_InstallGatherHooks();
 }
 
 }  // namespace qdmx

@@ -14,6 +14,7 @@
 #include "data/io_records.h"
 #include "data/io_system_area.h"
 #include "elevation/tor_fits_elev.h"
+#include "elevation/tor_gather_elev.h"
 #include "platform/trace.h"
 #include "rooms/area_outline.h"
 
@@ -128,13 +129,6 @@ bool Tor_HidesGroup(const QString& cElmGroup, const QString& cGroup, DevEntry pa
   auto same = [&r](const QString& s) { return s.compare(r, Qt::CaseInsensitive) == 0; };
   if (parts.size() > 4) return !same(part(parts, 1)) && !same(part(parts, 3));
   return !same(part(parts, 1));
-}
-
-bool Tor_ConvPlaneToElevGatherLine(const QString& cGroup) {
-  // The strip's take-off rectangles come with their own drawing; until then
-  // the entry goes on without them.
-  (void)cGroup;
-  return true;
 }
 
 bool Tor_ConvPlaneToElevRoomLine(VertViewIf* Form, const std::vector<int32_t>& nElm, short n) {

@@ -45,9 +45,6 @@ bool Tor_HidesGroup(const QString& cElmGroup, const QString& cGroup, DevEntry pa
 // (n of them, in outline order).
 bool Tor_ConvPlaneToElevRoomLine(VertViewIf* Form, const std::vector<int32_t>& nElm, short n);
 
-// The take-off figures of the room in the strip.
-bool Tor_ConvPlaneToElevGatherLine(const QString& cGroup);
-
 bool Tor_InitVisibleSave(int32_t nCount);
 bool Tor_SetVisibleSave(int32_t nIndex, int32_t nElm, bool bVisible);
 // Puts the saved visibility back (parts definitions, groups, metafiles and

@@ -496,7 +496,8 @@ bool refAreaElevation(VertViewIf* Form, GatherState& s, cad::CadControl& view, s
   if (!Com_GetGroupElm(view, s.cItemGroup, nGroupElm)) return failItem(s, view, nEvtID, R, "Com_GetGroupElm");
   IO_SetLineElmData(view, lines, std::max(0, static_cast<int>(lines.size()) - 1));
   if (!IO_SetGatherData(view, nGroupElm, s.data)) return failItem(s, view, nEvtID, R, "IO_SetGatherData");
-  if (Gather_Hooks().Tor_AddGatherPrev) Gather_Hooks().Tor_AddGatherPrev(Form, s.cItemGroup, s.cRoomGroup);
+  if (Gather_Hooks().Tor_AddGatherPrev && !Gather_Hooks().Tor_AddGatherPrev(Form, s.cItemGroup, s.cRoomGroup))
+    return failItem(s, view, nEvtID, R, "Tor_AddGatherPrev");
   if (answer == frmCmdGather_3::kEnd) nEvtID = 999;
   return true;
 }

@@ -72,7 +72,9 @@ bool clsCmdGatherMsr::Eventaction(VertViewIf* Form, short nEvtID, const QString&
     return true;
   }
   if (r) {
-    // An item has ended: the same room gets its next finish.
+    // An item has ended: the development view's grid shows it at once, and
+    // the same room gets its next finish.
+    if (gatherViewMode() == 1 && Form) Form->SetSpreadData();
     Area_InitInput();
     r = Gather_NextFinish(Form, nEvtID);
   }
