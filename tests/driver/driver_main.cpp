@@ -22,7 +22,7 @@ void print(const QString& line) {
 int usage() {
   print(QStringLiteral(
       "usage: qdmx-driver [--qdmx32] [--program DIR] [--drive DIR] [--work DIR [--fresh-work]] SCRIPT\n"
-      "       qdmx-driver --make-sample DATAFOLDER"));
+      "       qdmx-driver --make-sample DATAFOLDER [--master FILE]"));
   return 2;
 }
 
@@ -40,6 +40,7 @@ bool copyFolder(const QString& from, const QString& to) {
 
 int main(int argc, char** argv) {
   QString program, drive, work, script, sample;
+  QString master = QStringLiteral(QDMX_FIXTURES "/master/ZABMst.Dat");
   bool qdmx32 = false;
   bool freshWork = false;
   for (int i = 1; i < argc; ++i) {
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
       freshWork = true;
     } else if (a == u"--make-sample") {
       if (!value(sample)) return usage();
+    } else if (a == u"--master") {
+      if (!value(master)) return usage();
     } else if (a.startsWith(u"--")) {
       return usage();
     } else {
@@ -110,7 +113,7 @@ int main(int argc, char** argv) {
 
   if (!sample.isEmpty()) {
     QString error;
-    if (!qdmx::driver::makeSampleProject(sample, QStringLiteral(QDMX_FIXTURES "/master/ZABMst.Dat"), &error)) {
+    if (!qdmx::driver::makeSampleProject(sample, master, &error)) {
       print(QStringLiteral("FAIL ") + error);
       return 1;
     }
