@@ -503,6 +503,76 @@ TEST_F(FitsPlane, NewFittingsAppearInTheDevelopmentViewAtEnter) {
   esc();
 }
 
+TEST_F(FitsPlane, OnAnArcWallTheFittingIsABandAlongTheArc) {
+  plan.PushAttr();
+  Com_SetLayer(plan, QStringLiteral("Leng"));
+  plan.SetCurrentGroup(QStringLiteral("_R1_L7"));
+  plan.AddArc2(2000, 1500, 1000, 0, 180);
+  plan.SetCurrentGroup(QString());
+  plan.PopAttr();
+  GatherData d = record(QStringLiteral("_R1_L1"));
+  d.cAreaFormula = QStringLiteral("5.00");
+  IO_SetGatherData(plan, plan.groupElementNo(QStringLiteral("_R1_L7")), d);
+  start(2000, 2500);
+  EXPECT_EQ(top()->wallGroup(), QStringLiteral("_R1_L7"));
+  EXPECT_FALSE(plan.GetAngleMode());  // the cursor is free on an arc
+  click(2000, 2500);
+  ASSERT_EQ(top()->placed().size(), 1u);
+  const QString g = top()->placed()[0].cGroup;
+  int lines = 0, arcs = 0, texts = 0;
+  const cad::ElementList m = plan.GroupElements(g);
+  for (int i = 0; i < m.Count(); ++i) {
+    lines += m.Item(i).Type() == 2;
+    arcs += m.Item(i).Type() == 4;
+    texts += m.Item(i).Type() == 11;
+  }
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(arcs, 2);
+  EXPECT_EQ(texts, 1);
+  EXPECT_DOUBLE_EQ(textAngle(top()->placed()[0].nLabel), 0);  // along the tangent at the top
+  enter();
+  EXPECT_EQ(record(QStringLiteral("_R1_L7")).cAreaFormula, QStringLiteral("5.00-AW1"));
+  EXPECT_EQ(main.undo, 1);
+  esc();
+}
+
+TEST_F(FitsPlane, OverlappingWallsAreChosenByClicksAndEnter) {
+  wall(QStringLiteral("_R1_L8"), 0, 0, 4000, 0, QStringLiteral("3.00"));
+  Cmd_Execute(29);
+  click(2000, 0);
+  ASSERT_TRUE(top());
+  EXPECT_EQ(main.text, QStringLiteral("複数の図形を選択しました。　　クリック：選択　　Enter：選択確定"));
+  click(2000, 0);  // the next candidate
+  ui.queueDialog(QStringLiteral("frmCmdAddFits")).press(QStringLiteral("cmdOK"));
+  enter();
+  ASSERT_EQ(top()->phase(), 1);
+  EXPECT_EQ(top()->wallGroup(), QStringLiteral("_R1_L8"));
+  click(1000, 0);  // on both walls: placed on the chosen one
+  ASSERT_EQ(top()->placed().size(), 1u);
+  EXPECT_TRUE(top()->placed()[0].cGroup.startsWith(QStringLiteral("_R1_L8_F")));
+  enter();
+  EXPECT_EQ(record(QStringLiteral("_R1_L8")).cAreaFormula, QStringLiteral("3.00-AW1"));
+  EXPECT_EQ(record(QStringLiteral("_R1_L1")).cAreaFormula, QStringLiteral("12.00"));
+  esc();
+}
+
+TEST_F(FitsPlane, WallRecordReachesItsTwinInTheDevelopmentView) {
+  ASSERT_TRUE(Tor_EnterDevView(&vert, QStringLiteral("_R1"), DevEntry::Command));
+  cb.PushAttr();
+  Com_SetLayer(cb, QStringLiteral("Area"));
+  cb.SetCurrentGroup(QStringLiteral("_R1_L1"));
+  cb.AddLine(0, 100, 4000, 100);
+  cb.SetCurrentGroup(QString());
+  cb.PopAttr();
+  ASSERT_TRUE(IO_SetGatherData(cb, cb.groupElementNo(QStringLiteral("_R1_L1")), record(QStringLiteral("_R1_L1"))));
+  start(2000, 0);
+  click(1000, 0);
+  enter();
+  EXPECT_EQ(record(QStringLiteral("_R1_L1"), cb).cAreaFormula, QStringLiteral("12.00-AW1"));
+  EXPECT_DOUBLE_EQ(record(QStringLiteral("_R1_L1"), cb).dArea, 10.35);
+  esc();
+}
+
 TEST_F(FitsPlane, SkirtingLookupFindsNothingWhereNoSkirtingLies) {
   QString g;
   EXPECT_FALSE(Tor_FindHabakiGather(plan, {100, 200, 200, 100}, {1000, 1000, 1100, 1100}, 4, QStringLiteral("_R1"), g));

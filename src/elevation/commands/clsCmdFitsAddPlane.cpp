@@ -7,6 +7,7 @@
 #include "cad/view/cad_control.h"
 #include "core/calc_formula.h"
 #include "core/cmd_manager.h"
+#include "core/cmd_view_calls.h"
 #include "core/com_attr.h"
 #include "core/com_precision.h"
 #include "core/com_view_helpers.h"
@@ -192,8 +193,11 @@ void clsCmdFitsAddPlane::placeOne(cad::CadControl& view, double x, double y) {
   Com_SetLayer(view, QStringLiteral("Leng"));
   const bool several = SelPointWall(view, x, y, hit, list, count);
   view.PopAttr();
-  // A pick on overlapping walls marks them as candidates: the marks go again.
-  if (several) Sel_SelEnter(view, 0, list, count);
+  // On overlapping walls the chosen one may be any of them; their candidate marks go again.
+  if (several) {
+    Sel_SelEnter(view, 0, list, count);
+    if (std::find(list.begin(), list.end(), nElm_) != list.end()) hit = nElm_;
+  }
   view.ClearSelect();
   if (count < 1 || hit != nElm_) {
     Beep();
@@ -444,6 +448,7 @@ bool clsCmdFitsAddPlane::Eventaction(VertViewIf* Form, short nEvtID, const QStri
       if (s == Store::Failed) return false;
       if (s == Store::Dropped) dropRun(view);
       endPlacing(view);
+      if (s == Store::Done) cmdEndChange();
       return end();
     }
     case kEvtStepBack: {
@@ -453,6 +458,7 @@ bool clsCmdFitsAddPlane::Eventaction(VertViewIf* Form, short nEvtID, const QStri
         if (s == Store::Dropped) dropRun(view);
       }
       endPlacing(view);
+      cmdEndChange();
       placed_.clear();
       habaki_.clear();
       nPhase_ = 0;
