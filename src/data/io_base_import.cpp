@@ -36,15 +36,6 @@ ImagePageChooser& pageChooser() { return ctx().part<PageChooserLink>().chooser; 
 constexpr double kSheetW = 841;
 constexpr double kSheetH = 594;
 
-// The elements added since `before` (numbers only grow while adding).
-std::vector<int32_t> addedSince(cad::CadDocument& doc, int32_t before) {
-  std::vector<int32_t> nos;
-  doc.forEachRecord([&](const cad::ElementRecord& r) {
-    if (r.elmNo > before) nos.push_back(r.elmNo);
-  });
-  return nos;
-}
-
 bool refuseUnreadable() {
   MsgBox(kImageUnreadableMessage, vbOKOnly | vbExclamation, QStringLiteral("エラー"));
   return false;
@@ -65,9 +56,9 @@ bool addImagePage(cad::CadControl& plan, const QString& source) {
 }
 
 // The page chooser for a multi-page image; the chosen page's file is ours to delete.
-bool choosePage(const QString& source, QString& pageFile) {
+bool choosePage(const QString& source, QString& pageFile, QWidget* parent) {
   if (pageChooser()) return pageChooser()(source, pageFile);
-  frmImageSelect chooser(dynamic_cast<QWidget*>(ctx().frmMain));
+  frmImageSelect chooser(parent);
   chooser.SetImageFile(source);
   ShowModal(&chooser);
   return chooser.GetImageFileName(pageFile) && !pageFile.isEmpty();
@@ -76,6 +67,29 @@ bool choosePage(const QString& source, QString& pageFile) {
 }  // namespace
 
 void IO_SetImagePageChooser(ImagePageChooser chooser) { pageChooser() = chooser; }
+
+void IO_DeleteAddedSince(cad::CadDocument& doc, int32_t before) {
+  // Numbers only grow while adding.
+  std::vector<int32_t> nos;
+  doc.forEachRecord([&](const cad::ElementRecord& r) {
+    if (r.elmNo > before) nos.push_back(r.elmNo);
+  });
+  if (!nos.empty()) doc.Delete(static_cast<int>(nos.size()), nos);
+}
+
+bool IO_ImportImageFrames(cad::CadControl& view, const QString& fileName, QWidget* parent) {
+  const long pages = GetFrameCount(fileName);
+  if (pages >= 2) {
+    MsgBox(kImageMultiPageMessage, vbOKOnly | vbInformation);
+    QString pageFile;
+    if (!choosePage(fileName, pageFile, parent)) return false;
+    const bool ok = view.AddBitmap(pageFile, 0, 0, kSheetW, kSheetH) != 0;
+    QFile::remove(pageFile);
+    return ok;
+  }
+  if (pages == 1) return addImagePage(view, fileName);
+  return refuseUnreadable();
+}
 
 BaseFileKind IO_BaseFileKind(const QString& fileName) {
   const QString end = fileName.right(4).toLower();
@@ -132,10 +146,15 @@ bool IO_ImportVectorScale() {
 }
 
 bool IO_LoadPDFFile(const QString& fileName, QString& cPage) {
+  return IO_LoadPDFFile(fileName, cPage, dynamic_cast<QWidget*>(ctx().frmMain), {});
+}
+
+bool IO_LoadPDFFile(const QString& fileName, QString& cPage, QWidget* parent,
+                    const std::function<void(cad::CadControl&)>& setUp) {
   cad::CadControl* plan = ctx().CBView;
   if (!plan) return false;
   QString drawing;
-  if (!PDFIO_ReadPageDrawing(fileName, drawing, cPage, dynamic_cast<QWidget*>(ctx().frmMain))) {
+  if (!PDFIO_ReadPageDrawing(fileName, drawing, cPage, parent)) {
     Com_TraceError(QStringLiteral("IO_LoadPDFFile PDFIO_ReadPageDrawing FuncFail"));
     return false;
   }
@@ -147,7 +166,8 @@ bool IO_LoadPDFFile(const QString& fileName, QString& cPage) {
     return false;
   }
   plan->ZoomFit();
-  IO_InitFileLoad(1);
+  if (setUp) setUp(*plan);
+  else IO_InitFileLoad(1);
   return true;
 }
 
@@ -196,22 +216,9 @@ bool IO_ImportFile(const QString& fileNameIn) {
         ok = IO_LoadPDFFile(fileName, page);
         break;
       }
-      case BaseFileKind::Image: {
-        const long pages = GetFrameCount(fileName);
-        if (pages >= 2) {
-          MsgBox(kImageMultiPageMessage, vbOKOnly | vbInformation);
-          QString pageFile;
-          if (choosePage(fileName, pageFile)) {
-            ok = plan->AddBitmap(pageFile, 0, 0, kSheetW, kSheetH) != 0;
-            QFile::remove(pageFile);
-          }
-        } else if (pages == 1) {
-          ok = addImagePage(*plan, fileName);
-        } else {
-          ok = refuseUnreadable();
-        }
+      case BaseFileKind::Image:
+        ok = IO_ImportImageFrames(*plan, fileName, dynamic_cast<QWidget*>(ctx().frmMain));
         break;
-      }
       case BaseFileKind::Xdw: ok = refuseUnreadable(); break;
       case BaseFileKind::Unknown: break;
     }
@@ -221,10 +228,7 @@ bool IO_ImportFile(const QString& fileNameIn) {
   if (!ok) {
     Com_TraceError(QStringLiteral("IO_ImportFile %1 FuncFail %2").arg(fileName, error));
     // Nothing of a failed file stays behind (a PDF replaced the drawing whole).
-    if (kind != BaseFileKind::Pdf) {
-      const std::vector<int32_t> added = addedSince(*plan, before);
-      if (!added.empty()) plan->Delete(static_cast<int>(added.size()), added);
-    }
+    if (kind != BaseFileKind::Pdf) IO_DeleteAddedSince(*plan, before);
     Com_InitLayerState(*plan);
     plan->SetDrawLock(wasLocked);
     plan->ReDraw();

@@ -6,7 +6,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
 namespace qdmx {
+
+namespace cad {
+class CadControl;
+class CadDocument;
+}  // namespace cad
 
 enum class BaseFileKind { Unknown, Dxf, Jwc, Sxf, Bitmap, Pdf, Image, Xdw };
 
@@ -26,6 +36,19 @@ bool IO_ImportVectorScale();
 // Reads one page of a PDF document into the plan view (the page reader
 // chooses it when there are several); the page name comes back.
 bool IO_LoadPDFFile(const QString& fileName, QString& cPage);
+// The same with the reader shown over parent and setUp run on the view
+// after the page was loaded and fitted (QDMX31's set-up when empty).
+bool IO_LoadPDFFile(const QString& fileName, QString& cPage, QWidget* parent,
+                    const std::function<void(cad::CadControl&)>& setUp);
+
+// A TIFF, JPEG or XDW file placed as one bitmap over the sheet (0, 0)-(841,
+// 594) by its frame count: several frames, the page message and the page
+// chooser over parent (nothing chosen: false); one, the converted frame;
+// none, the refusal titled "エラー". The converted files go at once.
+bool IO_ImportImageFrames(cad::CadControl& view, const QString& fileName, QWidget* parent);
+
+// Deletes the elements numbered above `before`: what a failed import added.
+void IO_DeleteAddedSince(cad::CadDocument& doc, int32_t before);
 
 // The private temporary folder followed by the file-name part of the path
 // with every "." replaced by "_" (the folder alone for a path without one).

@@ -25,6 +25,10 @@ frmCADView::frmCADView(QWidget* parent) : QWidget(parent) {
   lblMessage->setText(QStringLiteral("コマンドを選択してください。"));
   lblMessage->setGeometry(twipsToPx(10), twipsToPx(10), 400, twipsToPx(315));
 
+  picClip = new QLabel(this);
+  picClip->setObjectName(QStringLiteral("picClip"));
+  picClip->hide();
+
   Drafmo = new cad::CadControl(this);
   Drafmo->setObjectName(QStringLiteral("Drafmo"));
   DrafmoView = new cad::CadView(Drafmo, this);

@@ -24,6 +24,8 @@ class frmCADView : public QWidget {
   cad::CadControl* Drafmo = nullptr;
   cad::CadView* DrafmoView = nullptr;
   QLabel* lblMessage = nullptr;
+  // Hidden: holds the clipboard's picture while it becomes the underlay.
+  QLabel* picClip = nullptr;
 
   // Keyboard focus to this window's drawing control.
   void FocusDrafmo();

@@ -1,12 +1,35 @@
 #include "measure/measure_register.h"
 
 #include "measure/cmd_manager.h"
+#include "measure/commands/clsCmdBaseDataSet.h"
+#include "measure/commands/clsCmdFileClipboardPaste.h"
+#include "measure/commands/clsCmdFileOpenNEW.h"
+#include "measure/commands/clsCmdFileOpenVMP.h"
+#include "measure/commands/clsCmdFileSave.h"
+#include "measure/commands/clscmdFileOpen.h"
 
 namespace qdmx::measure {
 
+namespace {
+
+// A stand-in registered before the start (tests, the session driver) stays.
+template <class T>
+void add(const char* name) {
+  const QString n = QString::fromLatin1(name);
+  if (!Cmd_IsRegistered(n)) Cmd_RegisterClass(n, [] { return std::make_shared<T>(); });
+}
+
+}  // namespace
+
 void Measure_RegisterAll() {
-  // Each command class of the table registers here once it is built
-  // (Cmd_RegisterClass("clsCmdLength", ...)); codes without a class do nothing.
+  // Each command class of the table registers here once it is built; codes
+  // without a class do nothing.
+  add<clscmdFileOpen>("clscmdFileOpen");
+  add<clsCmdBaseDataSet>("clsCmdBaseDataSet");
+  add<clsCmdFileSave>("clsCmdFileSave");
+  add<clsCmdFileOpenVMP>("clsCmdFileOpenVMP");
+  add<clsCmdFileOpenNEW>("clsCmdFileOpenNEW");
+  add<clsCmdFileClipboardPaste>("clsCmdFileClipboardPaste");
 }
 
 }  // namespace qdmx::measure

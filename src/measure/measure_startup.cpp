@@ -176,14 +176,20 @@ bool Com_ReadCmdLine() {
 }
 
 bool Com_SaveLoadedDrawing() {
-  RunState& r = Measure_Run();
+  const RunState& r = Measure_Run();
   if (r.g_cLoadedName.isEmpty()) return true;
+  return Measure_SaveDrawingAs(r.g_cLoadedName);
+}
+
+bool Measure_SaveDrawingAs(const QString& cBaseName) {
+  const RunState& r = Measure_Run();
   cad::CadControl* view = Measure_DrawingView();
-  if (!view || !Measure_IsSafeDrawingName(r.g_cLoadedName) || r.g_cDataFolder.isEmpty()) {
-    Com_TraceError(QStringLiteral("Com_SaveLoadedDrawing %1 ArgFail").arg(r.g_cLoadedName));
+  if (!view || !Measure_IsSafeDrawingName(cBaseName) || r.g_cDataFolder.isEmpty()) {
+    Com_TraceError(QStringLiteral("Measure_SaveDrawingAs %1 ArgFail").arg(cBaseName));
+    MsgBox(kSaveFailed + QStringLiteral("\r\n") + cBaseName, vbExclamation);
     return false;
   }
-  const QString path = resolvePathNoCase(Measure_DrawingPath(r.g_cLoadedName));
+  const QString path = resolvePathNoCase(Measure_DrawingPath(cBaseName));
   Dev_UnlockFile();
   bool saved = false;
   {
@@ -193,9 +199,8 @@ bool Com_SaveLoadedDrawing() {
   // The drawing stays open: its file is held again.
   Dev_LockFile(path);
   if (!saved) {
-    MsgBox(QStringLiteral("図面を保存できませんでした。\r\n") + path + QStringLiteral("\r\n") + view->LastFileError(),
-           vbExclamation);
-    Com_TraceError(QStringLiteral("Com_SaveLoadedDrawing SaveFile MethodFail"));
+    MsgBox(kSaveFailed + QStringLiteral("\r\n") + path + QStringLiteral("\r\n") + view->LastFileError(), vbExclamation);
+    Com_TraceError(QStringLiteral("Measure_SaveDrawingAs SaveFile MethodFail"));
   }
   return saved;
 }

@@ -36,6 +36,12 @@ void Dev_UnlockFile();
 // opened with: the lock is released for the save and taken again. True
 // when nothing was opened or it was saved; a failed save says so.
 bool Com_SaveLoadedDrawing();
+// The drawing saved as <data folder>/<name>.VMP through the safe write: the
+// lock is released for the save and then held on that file. A name that is
+// no plain base name, a missing data folder or a failed save gets the
+// message and false.
+bool Measure_SaveDrawingAs(const QString& cBaseName);
+inline const QString kSaveFailed = QStringLiteral("図面を保存できませんでした。");
 // The end-of-run save: the drawing saved (Com_SaveLoadedDrawing), then
 // EXIT.DAT; the progress window is unloaded. False when the save failed
 // (no EXIT.DAT then).

@@ -65,10 +65,13 @@ TEST(CommandTable, SourceFilesAreNamedAfterTheirClasses) {
     EXPECT_TRUE(file.exists()) << source.toStdString();
     EXPECT_EQ(file.completeBaseName(), QString::fromLatin1(rows[i].className)) << source.toStdString();
     EXPECT_EQ(file.dir().dirName(), QStringLiteral("commands")) << source.toStdString();
-    // No other folder holds a file of that name.
+    // No other folder holds a file of that name (the measuring program's
+    // command table, in src/measure, has classes of its own by some of the
+    // same names).
     QDirIterator it(QStringLiteral(QDMX_SOURCE_DIR "/src"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QFileInfo other(it.next());
+      if (other.absolutePath().startsWith(QStringLiteral(QDMX_SOURCE_DIR "/src/measure"))) continue;
       if (other.completeBaseName() == file.completeBaseName()) {
         EXPECT_EQ(other.absolutePath(), file.absolutePath()) << other.filePath().toStdString();
       }

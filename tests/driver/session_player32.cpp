@@ -2,8 +2,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -226,6 +229,19 @@ bool SessionPlayer::run32(const QStringList& w, bool& handled) {
       return true;
     }
     if (op == u"check") return check32(w);
+    if (op == u"clipboard") {
+      // clipboard PATH: a picture on the system clipboard; clipboard empty: nothing on it.
+      QClipboard* cb = QGuiApplication::clipboard();
+      if (w.size() != 2 || !cb) return fail(QStringLiteral("clipboard: PATH or empty expected"));
+      if (w[1] == u"empty") {
+        cb->clear();
+        return true;
+      }
+      const QImage picture(w[1]);
+      if (picture.isNull()) return fail(QStringLiteral("clipboard: %1 is no picture").arg(w[1]));
+      cb->setImage(picture);
+      return true;
+    }
     if (op == u"answer" || op == u"dialog" || op == u"file" || op == u"expect") {
       handled = false;
       return true;
