@@ -16,7 +16,13 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <unordered_map>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -129,10 +135,145 @@ Run geos(const std::vector<Seg>& segs) {
     return r;
 }
 
+// The engines the tracing could be built on, measured on the network the
+// preparation leaves: GEOS noding alone and polygonize alone, and a
+// half-edge face walk of our own (ends joined within 0.01, the outgoing ways
+// of each node sorted by angle, every face walked once). The walk does not
+// follow the tracing's rules (tolerances, the straight-on preference, the
+// step limit), so it is a measure of cost, not a replacement.
+struct Phases {
+    double prepare = 0, tracing = 0, geosNode = 0, geosPolygonize = 0, halfEdge = 0;
+    int halfEdgeFaces = 0;
+};
+
+int halfEdgeFaces(const std::vector<Seg>& segs) {
+    struct Key {
+        int64_t x, y;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return std::hash<int64_t>()(k.x * 1000003 ^ k.y); }
+    };
+    std::unordered_map<Key, int, KeyHash> nodes;
+    std::vector<std::pair<double, double>> at;
+    const auto node = [&](double x, double y) {
+        const Key k{std::llround(x * 100), std::llround(y * 100)};
+        auto [it, added] = nodes.emplace(k, static_cast<int>(at.size()));
+        if (added) at.emplace_back(x, y);
+        return it->second;
+    };
+    // half-edge 2i runs a -> b, 2i + 1 back
+    std::vector<int> from, to;
+    for (const Seg& s : segs) {
+        const int a = node(s.x1, s.y1), b = node(s.x2, s.y2);
+        if (a == b) continue;
+        from.push_back(a), to.push_back(b);
+        from.push_back(b), to.push_back(a);
+    }
+    const size_t m = from.size();
+    std::vector<double> angle(m);
+    for (size_t e = 0; e < m; ++e)
+        angle[e] = std::atan2(at[size_t(to[e])].second - at[size_t(from[e])].second,
+                              at[size_t(to[e])].first - at[size_t(from[e])].first);
+    std::vector<int> order(m);
+    for (size_t e = 0; e < m; ++e) order[e] = int(e);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return from[size_t(a)] != from[size_t(b)] ? from[size_t(a)] < from[size_t(b)] : angle[size_t(a)] < angle[size_t(b)];
+    });
+    std::vector<int> pos(m), first(at.size() + 1, 0);
+    for (size_t i = 0; i < m; ++i) pos[size_t(order[i])] = int(i);
+    for (size_t e = 0; e < m; ++e) ++first[size_t(from[e]) + 1];
+    for (size_t v = 0; v < at.size(); ++v) first[v + 1] += first[v];
+    // after arriving along e at its end, the next way clockwise from the way back
+    std::vector<int> next(m);
+    for (size_t e = 0; e < m; ++e) {
+        const int back = int(e ^ 1);
+        const int v = to[e];
+        const int lo = first[size_t(v)], hi = first[size_t(v) + 1];
+        int p = pos[size_t(back)] - 1;
+        if (p < lo) p = hi - 1;
+        next[e] = order[size_t(p)];
+    }
+    std::vector<char> seen(m, 0);
+    int faces = 0;
+    for (size_t e = 0; e < m; ++e) {
+        if (seen[e]) continue;
+        double area = 0;
+        size_t k = e;
+        do {
+            seen[k] = 1;
+            const auto& p = at[size_t(from[k])];
+            const auto& q = at[size_t(to[k])];
+            area += p.first * q.second - q.first * p.second;
+            k = size_t(next[k]);
+        } while (k != e && !seen[k]);
+        if (area > 0) ++faces;
+    }
+    return faces;
+}
+
+Phases phases(const std::vector<Seg>& segs) {
+    Phases p;
+    auto c = makeView(segs);
+    qdmx::area::AreaDetection d(*c, limits());
+    p.prepare = qdmx::bench::seconds([&] { d.PrepareBoundaryLines(); });
+    std::vector<Seg> network;
+    const qdmx::cad::ElementList work = c->LayerElements(qdmx::area::kWorkLayer);
+    for (int i = 0; i < work.Count(); ++i) {
+        Seg s{};
+        if (c->GetLineData(work.ElmNo(i), s.x1, s.y1, s.x2, s.y2)) network.push_back(s);
+    }
+    p.tracing = qdmx::bench::seconds([&] { d.FindAreas(); });
+    p.halfEdge = qdmx::bench::seconds([&] { p.halfEdgeFaces = halfEdgeFaces(network); });
+    GEOSContextHandle_t h = GEOS_init_r();
+    std::vector<GEOSGeometry*> lines;
+    for (const Seg& s : segs) {
+        GEOSCoordSequence* cs = GEOSCoordSeq_create_r(h, 2, 2);
+        GEOSCoordSeq_setXY_r(h, cs, 0, s.x1, s.y1);
+        GEOSCoordSeq_setXY_r(h, cs, 1, s.x2, s.y2);
+        lines.push_back(GEOSGeom_createLineString_r(h, cs));
+    }
+    GEOSGeometry* all =
+        GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, lines.data(), static_cast<unsigned>(lines.size()));
+    GEOSGeometry* noded = nullptr;
+    p.geosNode = qdmx::bench::seconds([&] { noded = GEOSNode_r(h, all); });
+    GEOSGeometry* faces = nullptr;
+    const GEOSGeometry* parts[1] = {noded};
+    p.geosPolygonize = qdmx::bench::seconds([&] { faces = GEOSPolygonize_r(h, parts, 1); });
+    if (faces) GEOSGeom_destroy_r(h, faces);
+    if (noded) GEOSGeom_destroy_r(h, noded);
+    GEOSGeom_destroy_r(h, all);
+    GEOS_finish_r(h);
+    return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // --cols=N: one plan of N x N rooms only, timed once each way (for
+    // profiling and for sizes between the two of the ratio)
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a(argv[i]);
+        if (a.rfind("--cols=", 0) != 0) continue;
+        const int n = std::atoi(argv[i] + 7);
+        const std::vector<Seg> plan = makePlan(n, n);
+        auto c = makeView(plan);
+        int areas = 0;
+        const double t = qdmx::bench::seconds([&] {
+            qdmx::area::AreaDetection d(*c, limits());
+            d.DetectAreas();
+            areas = d.GetAreaCount();
+        });
+        const Run g = geos(plan);
+        std::printf("segments %zu: detection %.3f s (%d areas), GEOS %.3f s (%d faces), ratio %.2f\n", plan.size(), t,
+                    areas, g.seconds, g.areas, t / g.seconds);
+        const Phases p = phases(plan);
+        std::printf("phases: preparation %.3f s, tracing %.3f s; GEOS node %.3f s, polygonize %.3f s; half-edge "
+                    "face walk of the prepared network %.3f s (%d faces)\n",
+                    p.prepare, p.tracing, p.geosNode, p.geosPolygonize, p.halfEdge, p.halfEdgeFaces);
+        return 0;
+    }
     const std::vector<Seg> plan50 = makePlan(100, 100);  // about 50,000 segments
     const std::vector<Seg> plan100 = makePlan(141, 141);  // about 100,000
     const Run a = ours(plan50);
@@ -144,7 +285,8 @@ int main(int argc, char** argv) {
                 "segment), GEOS node+polygonize %.3f s (%.2f us a segment, %d faces)\n",
                 plan50.size(), a.seconds, a.seconds / n50 * 1e6, a.areas, tr, tr / n50 * 1e6, g.seconds,
                 g.seconds / n50 * 1e6, g.areas);
-    std::printf("segments %zu: detection %.3f s (%d areas)\n", plan100.size(), b.seconds, b.areas);
+    std::printf("segments %zu: detection %.3f s (%.2f us a segment, %d areas)\n", plan100.size(), b.seconds,
+                b.seconds / n100 * 1e6, b.areas);
     std::printf("RATIO area_detection_vs_geos %.2f\n", a.seconds / g.seconds);
     std::printf("RATIO area_detection_100k_vs_50k %.2f\n", b.seconds / a.seconds);
     return 0;

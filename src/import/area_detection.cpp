@@ -407,11 +407,13 @@ void AreaDetection::FindAreas() {
     const size_t n = seeds.size();
     int m = 0;
     std::vector<double> X, Y;
+    // the boundary lines stay as they are through the tracing
+    region::TraceNetwork net(view_);
     for (size_t k = 0; k < n; ++k) {
         setProgress(base + static_cast<int>(static_cast<double>(k) / static_cast<double>(n) * 70));
         pumpEvents();
         const Seed sd = seeds[k];
-        if (!region::Region_TraceArea(view_, sd.x, sd.y, m, X, Y)) continue;
+        if (!net.TraceArea(sd.x, sd.y, m, X, Y)) continue;
         if (!view_.PointInPoly(sd.x, sd.y, m, X, Y)) continue;
         const auto [xmin, xmax] = std::minmax_element(X.begin(), X.end());
         const auto [ymin, ymax] = std::minmax_element(Y.begin(), Y.end());

@@ -2,7 +2,10 @@
 
 #include "cad/view/cad_control.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace qdmx::region {
 
@@ -15,13 +18,13 @@ bool isLine(const cad::CadControl& view, int32_t elm) {
 
 double manhattan(double x1, double y1, double x2, double y2) { return std::abs(x1 - x2) + std::abs(y1 - y2); }
 
-// The nearest line of the last pick whose perpendicular foot from the seed
-// lies on it; a later line wins only when strictly nearer.
-bool nearestPicked(cad::CadControl& view, double x, double y, int32_t& best, double& bestDist) {
+// The nearest of the candidates (ascending numbers) whose perpendicular foot
+// from the seed lies on it; a later line wins only when strictly nearer.
+bool nearestOf(const cad::CadControl& view, const std::vector<int32_t>& cands, double x, double y, int32_t& best,
+               double& bestDist) {
     best = 0;
     bestDist = 0;
-    const std::vector<int32_t> picked = view.selection();
-    for (int32_t no : picked) {
+    for (int32_t no : cands) {
         if (!isLine(view, no)) continue;
         double fx = 0, fy = 0;
         if (view.GetOnPointElm(no, x, y, fx, fy) != 0) continue;
@@ -34,87 +37,126 @@ bool nearestPicked(cad::CadControl& view, double x, double y, int32_t& best, dou
     return best != 0;
 }
 
+// The nearest line on the probe of ±kProbeHalfLength through the seed. A
+// pick of the whole probe would look at every line it crosses (hundreds on a
+// large plan, for every seed), so short probes are tried first: the nearest
+// line on one bounds the distance d of the nearest on the whole probe, whose
+// foot lies within d of the seed, so its box meets the box seed ± d. The
+// lines of that box that the whole probe takes are the candidates, and the
+// choice among them is the one the whole pick would make.
+bool probeNearest(const cad::CadControl& view, double x, double y, bool vertical, int32_t& best, double& bestDist) {
+    const auto window = [&](double r) {
+        return vertical ? std::array<double, 4>{x, y - r, x, y + r} : std::array<double, 4>{x - r, y, x + r, y};
+    };
+    constexpr double kFirstReach = 1000;
+    double bound = 0;
+    for (double r = kFirstReach;; r = std::min(r * 4, kProbeHalfLength)) {
+        const auto w = window(r);
+        const std::vector<int32_t> cands = view.pickElements(false, w[0], w[1], w[2], w[3]);
+        if (nearestOf(view, cands, x, y, best, bestDist)) {
+            if (r >= kProbeHalfLength) return true;
+            bound = bestDist;
+            break;
+        }
+        if (r >= kProbeHalfLength) return false;
+    }
+    // widened a little: rounding of the foot must not lose a line of equal distance
+    const double reach = bound + 1;
+    std::vector<int32_t> cands = view.elementsInBox(x - reach, y - reach, x + reach, y + reach);
+    std::sort(cands.begin(), cands.end());
+    const auto w = window(kProbeHalfLength);
+    std::erase_if(cands, [&](int32_t no) { return !view.windowTakes(no, false, w[0], w[1], w[2], w[3]); });
+    return nearestOf(view, cands, x, y, best, bestDist);
+}
+
 struct Slot {
     int32_t elm = 0;
     double length = 0;
     double x = 0, y = 0;
 };
 
-}  // namespace
-
-bool Region_GetNearLine(cad::CadControl& view, double x, double y, int32_t& elm) {
-    elm = 0;
-    int32_t vLine = 0, hLine = 0;
-    double vDist = 0, hDist = 0;
-    view.Select(false, x, y - kProbeHalfLength, x, y + kProbeHalfLength);
-    const bool v = nearestPicked(view, x, y, vLine, vDist);
-    view.Select(false, x - kProbeHalfLength, y, x + kProbeHalfLength, y);
-    const bool h = nearestPicked(view, x, y, hLine, hDist);
-    view.ClearSelect();
-    if (v && !(h && hDist < vDist)) elm = vLine;
-    else if (h) elm = hLine;
-    return elm != 0;
-}
-
-bool Region_GetPathLength(cad::CadControl& view, int32_t elm, double x0, double y0, double x1, double y1,
-                          const Direction& dir, double& length, int& side) {
-    if (!isLine(view, elm)) return false;
-    length = view.Get2PDist(x0, y0, x1, y1);
-    side = dir.dx * (y1 - y0) - dir.dy * (x1 - x0) >= 0 ? 0 : 1;
-    return true;
-}
-
-double Region_GetTurnAngle(cad::CadControl& view, const Direction& dir, double x, double y, int32_t elm) {
+struct Seg {
     double ax = 0, ay = 0, bx = 0, by = 0;
-    if (!isLine(view, elm) || !view.GetLineData(elm, ax, ay, bx, by)) return 0;
-    if (manhattan(x, y, ax, ay) < kEndTol) return view.GetVectAngle2(dir.dx, dir.dy, bx - x, by - y);
-    if (manhattan(x, y, bx, by) < kEndTol) return view.GetVectAngle2(dir.dx, dir.dy, ax - x, ay - y);
-    const double toA = view.GetVectAngle2(dir.dx, dir.dy, ax - x, ay - y);
-    const double toB = view.GetVectAngle2(dir.dx, dir.dy, bx - x, by - y);
+};
+
+double turnOnto(const cad::CadControl& view, const Direction& dir, double x, double y, const Seg& s) {
+    if (manhattan(x, y, s.ax, s.ay) < kEndTol) return view.GetVectAngle2(dir.dx, dir.dy, s.bx - x, s.by - y);
+    if (manhattan(x, y, s.bx, s.by) < kEndTol) return view.GetVectAngle2(dir.dx, dir.dy, s.ax - x, s.ay - y);
+    const double toA = view.GetVectAngle2(dir.dx, dir.dy, s.ax - x, s.ay - y);
+    const double toB = view.GetVectAngle2(dir.dx, dir.dy, s.bx - x, s.by - y);
     return toA > toB ? toA : toB;
 }
 
-bool Region_SetLinePath(double x0, double y0, double x1, double y1, int& count, std::vector<double>& X,
-                        std::vector<double>& Y) {
-    count = 2;
-    X = {x0, x1};
-    Y = {y0, y1};
-    return true;
-}
+// The crossings of a line: each crossing line (ascending numbers) with the
+// points GetIntersectPoint(line, current) gives, at most kMaxIntersections.
+struct Crossing {
+    int32_t line = 0;
+    std::vector<double> x, y;
+};
 
-bool Region_TraceStep(cad::CadControl& view, int visitedCount, const std::vector<double>& visitedX,
-                      const std::vector<double>& visitedY, int32_t current, double cx, double cy,
-                      const Direction& dir, int32_t& next, int& pathCount, std::vector<double>& pathX,
-                      std::vector<double>& pathY) {
-    view.ClearSelect();
+// Asks the control every time, as a step on its own does.
+struct ViewSource {
+    cad::CadControl& view;
+    std::vector<Crossing> scratch;
+
+    const std::vector<Crossing>& crossings(int32_t current) {
+        scratch.clear();
+        view.SelectCrossElm(false, current);
+        const std::vector<int32_t> crossing = view.selection();
+        for (int32_t line : crossing) {
+            if (!isLine(view, line)) continue;
+            Crossing c;
+            c.line = line;
+            int n = 0, n2 = 0;
+            std::vector<double> qx, qy;
+            if (!view.GetIntersectPoint(line, current, n, kMaxIntersections, c.x, c.y, n2, 0, qx, qy)) continue;
+            c.x.resize(static_cast<size_t>(n));
+            c.y.resize(static_cast<size_t>(n));
+            scratch.push_back(std::move(c));
+        }
+        return scratch;
+    }
+    bool line(int32_t elm, Seg& s) {
+        return isLine(view, elm) && view.GetLineData(elm, s.ax, s.ay, s.bx, s.by);
+    }
+};
+
+// The step, over either source: the crossing whose way turns most to the left.
+template <typename Source>
+bool stepOver(Source& src, const cad::CadControl& view, size_t nVisited, const std::vector<double>& visitedX,
+              const std::vector<double>& visitedY, int32_t current, double cx, double cy, const Direction& dir,
+              Slot& chosen) {
     Slot left, right;
     bool leftTurns = false;  // the left slot holds a left-turning or straight candidate
-    view.SelectCrossElm(false, current);
-    const std::vector<int32_t> crossing = view.selection();
-    const size_t nVisited = std::min({static_cast<size_t>(std::max(visitedCount, 0)), visitedX.size(),
-                                      visitedY.size()});
-    std::vector<double> px, py, qx, qy;
-    for (int32_t line : crossing) {
-        if (!isLine(view, line)) continue;
-        int n = 0, n2 = 0;
-        if (!view.GetIntersectPoint(line, current, n, kMaxIntersections, px, py, n2, 0, qx, qy)) continue;
-        for (int i = 0; i < n; ++i) {
-            const double x = px[static_cast<size_t>(i)], y = py[static_cast<size_t>(i)];
+    Seg cur;
+    if (!src.line(current, cur)) {
+        // not a line: no crossing has a path along it
+        chosen = {};
+        return false;
+    }
+    const std::vector<Crossing>& crossing = src.crossings(current);
+    for (const Crossing& c : crossing) {
+        Seg seg;
+        if (!src.line(c.line, seg)) continue;
+        for (size_t i = 0; i < c.x.size(); ++i) {
+            const double x = c.x[i], y = c.y[i];
             bool seen = false;
             for (size_t v = 0; v < nVisited && !seen; ++v)
                 seen = manhattan(x, y, visitedX[v], visitedY[v]) < kVisitedTol;
             if (seen) continue;
-            double length = 0;
-            int side = 0;
-            if (!Region_GetPathLength(view, current, cx, cy, x, y, dir, length, side)) continue;
+            const double length = view.Get2PDist(cx, cy, x, y);
+            const int side = dir.dx * (y - cy) - dir.dy * (x - cx) >= 0 ? 0 : 1;
             const Direction d{x - cx, y - cy};
-            const double turn = Region_GetTurnAngle(view, d, x, y, line);
-            const auto slotTurn = [&](const Slot& s) { return Region_GetTurnAngle(view, d, x, y, s.elm); };
+            const double turn = turnOnto(view, d, x, y, seg);
+            const auto slotTurn = [&](const Slot& s) {
+                Seg ss;
+                return src.line(s.elm, ss) ? turnOnto(view, d, x, y, ss) : 0.0;
+            };
             const auto better = [&](const Slot& s) {
                 if (s.length - length > kPathTol) return true;
                 return std::abs(s.length - length) <= kPathTol && slotTurn(s) < turn;
             };
-            const Slot cand{line, length, x, y};
+            const Slot cand{c.line, length, x, y};
             if (side == 1) {
                 if (right.elm == 0 || better(right)) right = cand;
             } else if (turn > kStraightTol) {
@@ -127,16 +169,14 @@ bool Region_TraceStep(cad::CadControl& view, int visitedCount, const std::vector
             }
         }
     }
-    const Slot& chosen = left.elm != 0 ? left : right;
-    view.ClearSelect();
-    if (chosen.elm == 0) return false;
-    Region_SetLinePath(cx, cy, chosen.x, chosen.y, pathCount, pathX, pathY);
-    next = chosen.elm;
-    return true;
+    chosen = left.elm != 0 ? left : right;
+    return chosen.elm != 0;
 }
 
-bool Region_TraceArea(cad::CadControl& view, double x, double y, int& count, std::vector<double>& X,
-                      std::vector<double>& Y) {
+// The whole trace over either source.
+template <typename Source>
+bool traceOver(Source& src, cad::CadControl& view, double x, double y, int& count, std::vector<double>& X,
+               std::vector<double>& Y) {
     count = 0;
     X.clear();
     Y.clear();
@@ -148,26 +188,20 @@ bool Region_TraceArea(cad::CadControl& view, double x, double y, int& count, std
     Direction dir{fx - x, fy - y};
     int32_t current = start;
     std::vector<double> vx{fx}, vy{fy};
-    std::vector<double> outX, outY;
+    std::vector<double> outX{fx}, outY{fy};
     bool closed = false;
     for (int j = 0; j < kStepLimit; ++j) {
-        int32_t next = 0;
-        int pc = 0;
-        std::vector<double> pX, pY;
-        if (!Region_TraceStep(view, static_cast<int>(vx.size()), vx, vy, current, cx, cy, dir, next, pc, pX,
-                              pY)) {
-            view.ClearSelect();
-            return false;
-        }
-        for (int i = j == 0 ? 0 : 1; i < pc; ++i) {
-            outX.push_back(pX[static_cast<size_t>(i)]);
-            outY.push_back(pY[static_cast<size_t>(i)]);
-        }
-        if (next == start && j >= 2) {
+        Slot chosen;
+        const bool ok = stepOver(src, view, vx.size(), vx, vy, current, cx, cy, dir, chosen);
+        view.ClearSelect();
+        if (!ok) return false;
+        outX.push_back(chosen.x);
+        outY.push_back(chosen.y);
+        if (chosen.elm == start && j >= 2) {
             closed = true;
             break;
         }
-        current = next;
+        current = chosen.elm;
         const size_t last = outX.size() - 1;
         dir = {outX[last] - outX[last - 1], outY[last] - outY[last - 1]};
         cx = outX[last];
@@ -185,6 +219,109 @@ bool Region_TraceArea(cad::CadControl& view, double x, double y, int& count, std
     X = std::move(outX);
     Y = std::move(outY);
     return true;
+}
+
+}  // namespace
+
+bool Region_GetNearLine(cad::CadControl& view, double x, double y, int32_t& elm) {
+    elm = 0;
+    int32_t vLine = 0, hLine = 0;
+    double vDist = 0, hDist = 0;
+    const bool v = probeNearest(view, x, y, true, vLine, vDist);
+    const bool h = probeNearest(view, x, y, false, hLine, hDist);
+    view.ClearSelect();
+    if (v && !(h && hDist < vDist)) elm = vLine;
+    else if (h) elm = hLine;
+    return elm != 0;
+}
+
+bool Region_GetPathLength(cad::CadControl& view, int32_t elm, double x0, double y0, double x1, double y1,
+                          const Direction& dir, double& length, int& side) {
+    if (!isLine(view, elm)) return false;
+    length = view.Get2PDist(x0, y0, x1, y1);
+    side = dir.dx * (y1 - y0) - dir.dy * (x1 - x0) >= 0 ? 0 : 1;
+    return true;
+}
+
+double Region_GetTurnAngle(cad::CadControl& view, const Direction& dir, double x, double y, int32_t elm) {
+    Seg s;
+    if (!isLine(view, elm) || !view.GetLineData(elm, s.ax, s.ay, s.bx, s.by)) return 0;
+    return turnOnto(view, dir, x, y, s);
+}
+
+bool Region_SetLinePath(double x0, double y0, double x1, double y1, int& count, std::vector<double>& X,
+                        std::vector<double>& Y) {
+    count = 2;
+    X = {x0, x1};
+    Y = {y0, y1};
+    return true;
+}
+
+bool Region_TraceStep(cad::CadControl& view, int visitedCount, const std::vector<double>& visitedX,
+                      const std::vector<double>& visitedY, int32_t current, double cx, double cy,
+                      const Direction& dir, int32_t& next, int& pathCount, std::vector<double>& pathX,
+                      std::vector<double>& pathY) {
+    view.ClearSelect();
+    const size_t nVisited = std::min({static_cast<size_t>(std::max(visitedCount, 0)), visitedX.size(),
+                                      visitedY.size()});
+    ViewSource src{view, {}};
+    Slot chosen;
+    const bool ok = stepOver(src, view, nVisited, visitedX, visitedY, current, cx, cy, dir, chosen);
+    view.ClearSelect();
+    if (!ok) return false;
+    Region_SetLinePath(cx, cy, chosen.x, chosen.y, pathCount, pathX, pathY);
+    next = chosen.elm;
+    return true;
+}
+
+bool Region_TraceArea(cad::CadControl& view, double x, double y, int& count, std::vector<double>& X,
+                      std::vector<double>& Y) {
+    ViewSource src{view, {}};
+    return traceOver(src, view, x, y, count, X, Y);
+}
+
+// ---- the same over a network that stays as it is --------------------------------
+
+struct TraceNetwork::Impl {
+    cad::CadControl& view;
+    struct Known {
+        bool known = false;
+        bool isLine = false;
+        Seg seg;
+        bool crossed = false;
+        std::vector<Crossing> crossings;
+    };
+    std::unordered_map<int32_t, Known> lines;
+
+    Known& at(int32_t elm) {
+        Known& k = lines[elm];
+        if (!k.known) {
+            k.known = true;
+            k.isLine = isLine(view, elm) && view.GetLineData(elm, k.seg.ax, k.seg.ay, k.seg.bx, k.seg.by);
+        }
+        return k;
+    }
+    bool line(int32_t elm, Seg& s) {
+        const Known& k = at(elm);
+        s = k.seg;
+        return k.isLine;
+    }
+    const std::vector<Crossing>& crossings(int32_t current) {
+        Known& k = at(current);
+        if (!k.crossed) {
+            ViewSource src{view, {}};
+            k.crossings = src.crossings(current);
+            k.crossed = true;
+        }
+        return k.crossings;
+    }
+};
+
+TraceNetwork::TraceNetwork(cad::CadControl& view) : d(std::make_unique<Impl>(Impl{view, {}})) {}
+TraceNetwork::~TraceNetwork() = default;
+
+bool TraceNetwork::TraceArea(double x, double y, int& count, std::vector<double>& X, std::vector<double>& Y) {
+    return traceOver(*d, d->view, x, y, count, X, Y);
 }
 
 }  // namespace qdmx::region

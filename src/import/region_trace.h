@@ -7,6 +7,7 @@
 // selection is left cleared.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qdmx::cad {
@@ -56,5 +57,23 @@ bool Region_GetPathLength(cad::CadControl& view, int32_t elm, double x0, double 
 double Region_GetTurnAngle(cad::CadControl& view, const Direction& dir, double x, double y, int32_t elm);
 bool Region_SetLinePath(double x0, double y0, double x1, double y1, int& count, std::vector<double>& X,
                         std::vector<double>& Y);
+
+// Region_TraceArea over lines that stay as they are while it lives: each
+// line's crossings are asked of the control once and kept, so tracing many
+// seeds on one network (every room of a plan) does not ask again for the
+// lines of each outline. The outlines, point order and failures are those
+// of Region_TraceArea. Elements other than lines may come and go meanwhile.
+class TraceNetwork {
+public:
+    explicit TraceNetwork(cad::CadControl& view);
+    ~TraceNetwork();
+    TraceNetwork(const TraceNetwork&) = delete;
+    TraceNetwork& operator=(const TraceNetwork&) = delete;
+    bool TraceArea(double x, double y, int& count, std::vector<double>& X, std::vector<double>& Y);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 }  // namespace qdmx::region

@@ -273,10 +273,8 @@ TEST(AreaDetection, DividedSquareGivesTwoAreasInEveryOrderOfTheLines) {
 
 // A floor plan as a JWW file arrives: walls on two wall layers, a door gap
 // in the corridor wall, a T-junction between two rooms, a wall drawn as two
-// collinear overlapping pieces, a stub into the room, furniture and a
-// dimension line on their own layers. (A stub into a room leads the walk
-// into its open end, so such a room is found only from seeds that meet the
-// stub last; the plan keeps its stubs outside.) With the wall layers chosen, the rooms
+// collinear overlapping pieces, a stub to the outside, furniture and a
+// dimension line on their own layers. With the wall layers chosen, the rooms
 // come out; the furniture does not divide them.
 TEST(AreaDetection, RealPlanWithLayersDoorGapAndStubs) {
     CadControl c;
@@ -382,4 +380,48 @@ TEST(AreaDetection, PreparationDropsLooseLinesAndDeadEnds) {
         EXPECT_LE(std::max(x1, x2), 4000);
         EXPECT_FALSE(y1 == 4000 && y2 == 4000);
     }
+}
+
+// The tracing of the detection keeps each line's crossings; every seed of a
+// prepared plan (double walls, door gaps, stubs, collinear pieces, a T into a
+// room) traces to what the step-by-step tracing on the control gives.
+TEST(RegionTrace, KeptCrossingsTraceAsTheControlDoes) {
+    CadControl c;
+    openLayers(c);
+    std::vector<Seg> plan;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) {
+            const double x0 = i * 4000.0, y0 = j * 3000.0;
+            for (const Seg& s : rect(x0 + 75, y0 + 75, x0 + 3925, y0 + 2925)) plan.push_back(s);
+            for (const Seg& s : rect(x0 - 75, y0 - 75, x0 + 4075, y0 + 3075)) plan.push_back(s);
+        }
+    plan.push_back({6000, -75, 6000, -700});    // a stub to the outside
+    plan.push_back({4075, 3075, 6100, 3075});   // collinear pieces over a wall
+    plan.push_back({6000, 3075, 8075, 3075});
+    addAll(c, plan);
+    area::AreaDetection d(c, {});
+    d.PrepareBoundaryLines();
+    std::vector<std::array<double, 2>> seeds;
+    const cad::ElementList work = c.LayerElements(255);
+    for (int i = 0; i < work.Count(); ++i) {
+        double x1, y1, x2, y2;
+        ASSERT_TRUE(c.GetLineData(work.ElmNo(i), x1, y1, x2, y2));
+        seeds.push_back({(x1 + x2) / 2, (y1 + y2) / 2 - 10});
+        seeds.push_back({(x1 + x2) / 2 + 10, (y1 + y2) / 2 + 7});
+    }
+    seeds.push_back({-5000, -5000});  // nothing on either probe
+    region::TraceNetwork net(c);
+    int traced = 0;
+    for (const auto& s : seeds) {
+        const Trace ref = trace(c, s[0], s[1]);
+        Trace got;
+        got.ok = net.TraceArea(s[0], s[1], got.count, got.X, got.Y);
+        EXPECT_EQ(got.ok, ref.ok) << s[0] << "," << s[1];
+        EXPECT_EQ(got.count, ref.count);
+        EXPECT_EQ(got.X, ref.X);
+        EXPECT_EQ(got.Y, ref.Y);
+        traced += ref.ok;
+    }
+    EXPECT_GT(traced, 20);
+    EXPECT_TRUE(c.selection().empty());
 }

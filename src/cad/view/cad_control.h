@@ -154,6 +154,11 @@ public:
     int Select(bool flag, double x1, double y1, double x2, double y2);
     // The same over the elements that pass the element mask.
     int MaskedSelect(bool flag, double x1, double y1, double x2, double y2);
+    // What Select (MaskedSelect when masked) would take, in the same order,
+    // leaving the selection alone.
+    std::vector<int32_t> pickElements(bool masked, double x1, double y1, double x2, double y2) const;
+    // Whether a window pick (unequal corners) would take the element.
+    bool windowTakes(int32_t elm, bool masked, double x1, double y1, double x2, double y2) const;
     SelectList SelectElements();
     // Empties the selection and removes the candidate marks.
     void ClearSelect();

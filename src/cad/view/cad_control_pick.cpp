@@ -26,31 +26,44 @@ bool CadControl::pickable(const ElementRecord& rec, bool masked) const {
     return true;
 }
 
-int CadControl::pick(bool masked, double x1, double y1, double x2, double y2) {
+std::vector<int32_t> CadControl::pickElements(bool masked, double x1, double y1, double x2, double y2) const {
     std::vector<int32_t> result;
-    if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2)) {
-        if (x1 == x2 && y1 == y2) {
-            const double r = pickRadiusMm();
-            const Pt p{x1, y1};
-            std::vector<std::pair<double, int32_t>> hits;
-            for (int32_t n : index_->query(QRectF(x1 - r, y1 - r, 2 * r, 2 * r))) {
-                const ElementRecord* rec = record(n);
-                if (!rec || !pickable(*rec, masked)) continue;
-                const double d = distanceTo(outlineOf(*this, *rec), p);
-                if (d <= r) hits.emplace_back(d, n);
-            }
-            std::sort(hits.begin(), hits.end());
-            for (const auto& h : hits) result.push_back(h.second);
-        } else {
-            const QRectF box(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
-            for (int32_t n : index_->query(box)) {
-                const ElementRecord* rec = record(n);
-                if (!rec || !pickable(*rec, masked)) continue;
-                if (touchesBox(outlineOf(*this, *rec), box)) result.push_back(n);
-            }
-            std::sort(result.begin(), result.end());
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return result;
+    if (x1 == x2 && y1 == y2) {
+        const double r = pickRadiusMm();
+        const Pt p{x1, y1};
+        std::vector<std::pair<double, int32_t>> hits;
+        for (int32_t n : index_->query(QRectF(x1 - r, y1 - r, 2 * r, 2 * r))) {
+            const ElementRecord* rec = record(n);
+            if (!rec || !pickable(*rec, masked)) continue;
+            const double d = distanceTo(outlineOf(*this, *rec), p);
+            if (d <= r) hits.emplace_back(d, n);
         }
+        std::sort(hits.begin(), hits.end());
+        for (const auto& h : hits) result.push_back(h.second);
+    } else {
+        const QRectF box(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
+        for (int32_t n : index_->query(box)) {
+            const ElementRecord* rec = record(n);
+            if (!rec || !pickable(*rec, masked)) continue;
+            if (touchesBox(outlineOf(*this, *rec), box)) result.push_back(n);
+        }
+        std::sort(result.begin(), result.end());
     }
+    return result;
+}
+
+bool CadControl::windowTakes(int32_t elm, bool masked, double x1, double y1, double x2, double y2) const {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
+    if (x1 == x2 && y1 == y2) return false;
+    const ElementRecord* rec = record(elm);
+    if (!rec || !pickable(*rec, masked)) return false;
+    const QRectF box(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
+    return touchesBox(outlineOf(*this, *rec), box);
+}
+
+int CadControl::pick(bool masked, double x1, double y1, double x2, double y2) {
+    const std::vector<int32_t> result = pickElements(masked, x1, y1, x2, y2);
     // candidate marks stay until ClearSelect or the normal display
     setSelection(result);
     return int(result.size());
