@@ -39,6 +39,15 @@ bool isWorkLine(const cad::CadControl& view, int32_t no) {
     return r && r->type() == cad::ElmType::Line && r->layer == kWorkLayer;
 }
 
+// Whether the point lies on the line (within the crossing merge).
+bool meets(const cad::CadControl& view, double px, double py, const double line[4]) {
+    if (manhattan(px, py, line[0], line[1]) < kCrossMerge || manhattan(px, py, line[2], line[3]) < kCrossMerge)
+        return true;
+    double fx = 0, fy = 0;
+    return view.GetOnPoint(line[0], line[1], line[2], line[3], px, py, fx, fy) == 0 &&
+           manhattan(px, py, fx, fy) < kCrossMerge;
+}
+
 bool partnerOf(int32_t no, int32_t snapshot) { return snapshot == 0 || no <= snapshot; }
 
 }  // namespace
@@ -263,18 +272,29 @@ void AreaDetection::PrepareBoundaryLines() {
         if (!doomed.empty()) view_.Delete(static_cast<int>(doomed.size()), doomed);
     }
 
-    // dead ends, one pass
+    // dead ends, one pass: a line that meets fewer than two others, or one
+    // of whose ends meets none. (A stub into a room from a T meets both
+    // pieces of the wall cut at its foot; kept, it would lead every trace of
+    // that room into its open end, and the room would never be found.)
     {
         const std::vector<int32_t> lines = workLines();
         for (int32_t no : lines) {
+            double a[4] = {0, 0, 0, 0};
+            view_.GetLineData(no, a[0], a[1], a[2], a[3]);
             int connections = 0;
+            bool startMet = false, endMet = false;
             for (int32_t o : view_.crossingElements(no)) {
                 int c = 0, t = 0, w = 0, layer = 0;
                 double real = 0;
                 view_.GetAttr(o, c, t, w, real, layer);
-                if (layer == kWorkLayer) ++connections;
+                if (layer != kWorkLayer) continue;
+                ++connections;
+                double b[4] = {0, 0, 0, 0};
+                if (!view_.GetLineData(o, b[0], b[1], b[2], b[3])) continue;
+                startMet = startMet || meets(view_, a[0], a[1], b);
+                endMet = endMet || meets(view_, a[2], a[3], b);
             }
-            if (connections < 2) view_.Delete(1, no);
+            if (connections < 2 || !startMet || !endMet) view_.Delete(1, no);
         }
     }
     view_.PopAttr();

@@ -273,7 +273,7 @@ TEST(AreaDetection, DividedSquareGivesTwoAreasInEveryOrderOfTheLines) {
 
 // A floor plan as a JWW file arrives: walls on two wall layers, a door gap
 // in the corridor wall, a T-junction between two rooms, a wall drawn as two
-// collinear overlapping pieces, a stub to the outside, furniture and a
+// collinear overlapping pieces, stubs into a room and to the outside, furniture and a
 // dimension line on their own layers. With the wall layers chosen, the rooms
 // come out; the furniture does not divide them.
 TEST(AreaDetection, RealPlanWithLayersDoorGapAndStubs) {
@@ -294,6 +294,7 @@ TEST(AreaDetection, RealPlanWithLayersDoorGapAndStubs) {
     // partition from the top wall down to the bottom wall (T-junctions at both)
     on(2, {{5000, 5000, 5000, 0}});
     on(1, {{8000, 2500, 8600, 2500}});  // a stub leaving the right wall to the outside
+    on(1, {{2500, 5000, 2500, 4200}});  // a wing wall from the top wall into the left room
     on(3, {{1000, 1000, 7000, 4000}, {3000, 500, 3000, 4500}});
     on(4, {{0, -1000, 8000, -1000}, {0, -1200, 0, -800}, {8000, -1200, 8000, -800}});
 
@@ -382,6 +383,26 @@ TEST(AreaDetection, PreparationDropsLooseLinesAndDeadEnds) {
     }
 }
 
+// A wall end left standing into a room from a T (a wing wall, a stub the
+// drawing's author did not trim) or from a corner: the walk would turn into
+// it and run off its open end from every seed of the room. It goes with the
+// dead ends, and the room is found.
+TEST(AreaDetection, StubIntoARoomFromATOrACornerIsDroppedAndTheRoomFound) {
+    const std::vector<std::vector<Seg>> stubs{
+        {{2500, 0, 2500, 1500}},                          // from a T in the bottom wall
+        {{5000, 2000, 4000, 2000}, {0, 4000, 800, 3200}},  // from a T in the right wall, from a corner
+    };
+    for (const auto& extra : stubs) {
+        CadControl c;
+        openLayers(c);
+        addAll(c, rect(0, 0, 5000, 4000));
+        addAll(c, extra);
+        area::AreaDetection d(c, limits(1000, 10000, 1000, 10000));
+        d.DetectAreas();
+        EXPECT_EQ(areaBoxes(d), (std::vector<std::array<double, 4>>{{0, 0, 5000, 4000}})) << extra.size();
+    }
+}
+
 // The tracing of the detection keeps each line's crossings; every seed of a
 // prepared plan (double walls, door gaps, stubs, collinear pieces, a T into a
 // room) traces to what the step-by-step tracing on the control gives.
@@ -395,6 +416,7 @@ TEST(RegionTrace, KeptCrossingsTraceAsTheControlDoes) {
             for (const Seg& s : rect(x0 + 75, y0 + 75, x0 + 3925, y0 + 2925)) plan.push_back(s);
             for (const Seg& s : rect(x0 - 75, y0 - 75, x0 + 4075, y0 + 3075)) plan.push_back(s);
         }
+    plan.push_back({1500, 75, 1500, 900});      // a stub into a room
     plan.push_back({6000, -75, 6000, -700});    // a stub to the outside
     plan.push_back({4075, 3075, 6100, 3075});   // collinear pieces over a wall
     plan.push_back({6000, 3075, 8075, 3075});
