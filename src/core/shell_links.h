@@ -40,9 +40,12 @@ struct ShellLinks {
   std::function<bool(SpreadGrid& grid, int col, int row)> Gather_CommitCell;
   std::function<bool(VertViewIf* Form, cad::CadControl& view)> Gather_CalcFileOut;
 
-  // Development view: wall-number labels and the plan elements' visibility.
+  // Development view: wall-number labels and the plan elements' visibility,
+  // and the plan's file written without them (the drawing saves call it
+  // while the development view is shown).
   std::function<bool()> Tor_DeleteWallNum;
   std::function<bool()> Tor_SetRoomVisible;
+  std::function<bool(cad::CadControl& plan, const QString& path)> Tor_SaveDevViewDrawing;
 };
 
 // The links of the program context in force (a fresh context has none).

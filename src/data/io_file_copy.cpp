@@ -160,14 +160,15 @@ bool IO_FileCopy(VertViewIf* Form) {
   bool saved = false;
   {
     StatusWindowScope status;
-    saved = plan->SaveFile(temp);
+    saved = IO_SavePlanFile(*plan, temp);
   }
   if (!saved) {
     QFile::remove(temp);
     return copyFail(QStringLiteral("IO_FileCopy SaveFile MethodFail"));
   }
   std::unique_ptr<cad::CadControl> scratch;
-  cad::CadControl* view = c.CB;
+  // The development view's strip stays where it is shown.
+  cad::CadControl* view = GetDevViewFlag() == 1 ? nullptr : c.CB;
   if (!view) {
     scratch = std::make_unique<cad::CadControl>();
     view = scratch.get();

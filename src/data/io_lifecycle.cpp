@@ -264,6 +264,12 @@ QString IO_DrawingPath() {
   return IO_NormaliseDataFolder(c.g_cDataFolder) + c.g_cFileName;
 }
 
+bool IO_SavePlanFile(cad::CadControl& plan, const QString& path) {
+  const ShellLinks& l = shellLinks();
+  if (GetDevViewFlag() == 1 && l.Tor_SaveDevViewDrawing) return l.Tor_SaveDevViewDrawing(plan, path);
+  return plan.SaveFile(path);
+}
+
 bool IO_SaveDrawing(VertViewIf* Form, bool bCalc, QString* why) {
   ProgramContext& c = ctx();
   cad::CadControl* plan = c.CBView;
@@ -280,7 +286,7 @@ bool IO_SaveDrawing(VertViewIf* Form, bool bCalc, QString* why) {
   bool saved = false;
   {
     StatusWindowScope status;
-    saved = plan->SaveFile(path);
+    saved = IO_SavePlanFile(*plan, path);
   }
   if (!saved)
     return fail(QStringLiteral("IO_SaveDrawing SaveFile MethodFail"),

@@ -41,6 +41,11 @@ bool IO_SetFileName(const QString& path);
 // The current drawing's path (empty while the drawing has no name).
 QString IO_DrawingPath();
 
+// Writes the plan drawing to a file. While the development view is shown
+// the file gets the plan without the view's wall-number labels and hidden
+// state (the development view's save link), and the shown plan stays as it is.
+bool IO_SavePlanFile(cad::CadControl& plan, const QString& path);
+
 // Saves the plan drawing to its path with the progress window shown and,
 // when bCalc, writes the take-off data file after it. False (traced) when
 // the drawing has no name, the save or the data file failed.

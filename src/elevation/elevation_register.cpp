@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "cad/view/cad_control.h"
 #include "core/cmd_manager.h"
 #include "core/shell_links.h"
 #include "elevation/commands/clsCmdFitsAddPlane.h"
 #include "elevation/commands/clsCmdModeChange.h"
+#include "elevation/tor_dev_save.h"
 #include "elevation/tor_dev_view.h"
 #include "elevation/tor_gather_elev.h"
 
@@ -17,6 +19,9 @@ void Elevation_Register() {
   ShellLinks& l = shellLinks();
   l.Tor_DeleteWallNum = [] { return Tor_DeleteWallNum(); };
   l.Tor_SetRoomVisible = [] { return Tor_SetRoomVisible(); };
+  l.Tor_SaveDevViewDrawing = [](cad::CadControl& plan, const QString& path) {
+    return Tor_SaveDevViewDrawing(plan, path);
+  };
   Tor_InstallGatherHooks();
 }
 

@@ -96,18 +96,22 @@ bool Tor_SetRoomVisible() {
   return true;
 }
 
-bool Tor_DeleteWallNumOf(const QString& cGroup) {
-  cad::CadControl* plan = ctx().CBView;
-  if (!plan || cGroup.isEmpty()) return false;
-  const cad::ElementList members = plan->GroupElements(cGroup);
+bool Tor_DeleteWallNumIn(cad::CadDocument& view, const QString& cGroup) {
+  if (cGroup.isEmpty()) return false;
+  const cad::ElementList members = view.GroupElements(cGroup);
   std::vector<int32_t> labels;
   for (int i = 0; i < members.Count(); ++i) {
     const int32_t e = members.ElmNo(i);
-    if (members.Item(i).Type() == kTypeString && plan->GetElmUserAreaStr(e, 2) == kWallNumMark)
+    if (members.Item(i).Type() == kTypeString && view.GetElmUserAreaStr(e, 2) == kWallNumMark)
       labels.push_back(e);
   }
   if (labels.empty()) return false;
-  return plan->Delete(static_cast<int>(labels.size()), labels);
+  return view.Delete(static_cast<int>(labels.size()), labels);
+}
+
+bool Tor_DeleteWallNumOf(const QString& cGroup) {
+  cad::CadControl* plan = ctx().CBView;
+  return plan && Tor_DeleteWallNumIn(*plan, cGroup);
 }
 
 bool Tor_DeleteWallNum() {

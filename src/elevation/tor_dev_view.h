@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace qdmx::cad {
+class CadDocument;
+}
+
 namespace qdmx {
 
 class VertViewIf;
@@ -55,6 +59,8 @@ bool Tor_SetRoomVisible();
 bool Tor_DeleteWallNum();
 // The same for a named room group, without a trace.
 bool Tor_DeleteWallNumOf(const QString& cGroup);
+// The same on any drawing (a copy of the plan).
+bool Tor_DeleteWallNumIn(cad::CadDocument& view, const QString& cGroup);
 
 // The way back to the plan (the view-mode command in the development view).
 bool Tor_ReturnToPlan(VertViewIf* Form);

@@ -1,7 +1,9 @@
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "dev_view_fixture.h"
 #include "core/tor_services.h"
+#include "elevation/tor_dev_save.h"
 #include "elevation/tor_dev_view.h"
 #include "elevation/tor_fits_elev.h"
 #include "platform/trace.h"
@@ -286,6 +288,43 @@ TEST_F(DevView, FittingsOfTheRoomAreDrawnWithTheirOwnPolygon) {
   ASSERT_TRUE(cb.GetTextStringData(text, n, 4, X, Y, drawn));
   EXPECT_EQ(drawn, QStringLiteral("W900*H2000"));
   EXPECT_EQ(m.Item(0).Layer(), Com_GetLayerNo(cb, QStringLiteral("Fits")));
+}
+
+TEST_F(DevView, SaveWhileShownWritesThePlanWithoutLabelsAndLeavesTheView) {
+  rect(QStringLiteral("_R12"), 0, 0, 4000, 3000);
+  rect(QStringLiteral("_R1"), 5000, 0, 7000, 2000);
+  child(QStringLiteral("_R1_L2"), QStringLiteral("Leng"), 5000, 0, 7000, 0);
+  const int32_t hidden = child(QString(), QStringLiteral("Leng"), 0, -400, 1000, -400);
+  plan.SetVisible(hidden, false);  // hidden before the entry: stays hidden in the file
+  ASSERT_TRUE(Tor_ModeChange(QStringLiteral("_R12")));
+  const int before = plan.DrawElements().Count();
+  const std::vector<int32_t> shownLabels = labels(plan, QStringLiteral("_R12"));
+  ASSERT_EQ(shownLabels.size(), 4u);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("dev.VMP"));
+  ASSERT_TRUE(Tor_SaveDevViewDrawing(plan, path));
+  // The shown plan keeps its labels and hidden rooms.
+  EXPECT_EQ(plan.DrawElements().Count(), before);
+  EXPECT_EQ(labels(plan, QStringLiteral("_R12")), shownLabels);
+  EXPECT_FALSE(allVisible());
+
+  cad::CadControl saved;
+  ASSERT_TRUE(saved.LoadFile(path));
+  EXPECT_EQ(saved.DrawElements().Count(), before - 4);
+  EXPECT_TRUE(labels(saved, QStringLiteral("_R12")).empty());
+  const cad::ElementList all = saved.DrawElements();
+  int invisible = 0;
+  for (int i = 0; i < all.Count(); ++i)
+    if (all.Item(i).Type() != 16 && !all.Item(i).Visible()) ++invisible;
+  EXPECT_EQ(invisible, 1);
+  const cad::ElementList other = saved.GroupElements(QStringLiteral("_R1_L2"));
+  ASSERT_EQ(other.Count(), 1);
+  EXPECT_TRUE(other.Item(0).Visible());
+
+  // A folder that cannot be written: False, and the plan is as it was.
+  EXPECT_FALSE(Tor_SaveDevViewDrawing(plan, dir.filePath(QStringLiteral("no/such/dev.VMP"))));
+  EXPECT_EQ(labels(plan, QStringLiteral("_R12")), shownLabels);
 }
 
 TEST(FitsLabel, OpeningsShowWidthAndHeightInMillimetres) {
