@@ -1,11 +1,17 @@
 #include "measure/measure_register.h"
 
+#include <memory>
+
 #include "measure/cmd_manager.h"
+#include "measure/commands/clsCmdArea.h"
 #include "measure/commands/clsCmdBaseDataSet.h"
 #include "measure/commands/clsCmdFileClipboardPaste.h"
 #include "measure/commands/clsCmdFileOpenNEW.h"
 #include "measure/commands/clsCmdFileOpenVMP.h"
 #include "measure/commands/clsCmdFileSave.h"
+#include "measure/commands/clsCmdLength.h"
+#include "measure/commands/clsCmdPart.h"
+#include "measure/commands/clsCmdWall.h"
 #include "measure/commands/clscmdFileOpen.h"
 
 namespace qdmx::measure {
@@ -30,6 +36,10 @@ void Measure_RegisterAll() {
   add<clsCmdFileOpenVMP>("clsCmdFileOpenVMP");
   add<clsCmdFileOpenNEW>("clsCmdFileOpenNEW");
   add<clsCmdFileClipboardPaste>("clsCmdFileClipboardPaste");
+  add<clsCmdLength>("clsCmdLength");
+  add<clsCmdArea>("clsCmdArea");
+  add<clsCmdWall>("clsCmdWall");
+  add<clsCmdPart>("clsCmdPart");
 }
 
 }  // namespace qdmx::measure

@@ -365,6 +365,29 @@ bool SessionPlayer::shot(const QStringList& w, QWidget* main) {
   return true;
 }
 
+// tool WINDOW CONTROL [TEXT]: a control of a shown tool window (the room
+// entry's 矩形/点列, 円弧..., the measurements' input method).
+bool SessionPlayer::tool(const QStringList& w) {
+  if (w.size() < 3) return fail(QStringLiteral("tool: a window and a control expected"));
+  QWidget* window = nullptr;
+  for (QWidget* c : QApplication::allWidgets())
+    if (c->objectName() == w[1] && c->isVisible()) window = c;
+  if (!window) return fail(QStringLiteral("no tool window %1 is shown").arg(w[1]));
+  if (w.size() > 3) {
+    // A text box of the tool window takes the text (the offset window's txtOffset).
+    auto* edit = window->findChild<QLineEdit*>(w[2]);
+    if (!edit) return fail(QStringLiteral("tool window %1 has no text box %2").arg(w[1], w[2]));
+    edit->setText(w.mid(3).join(u' '));
+    return true;
+  }
+  auto* b = window->findChild<QAbstractButton*>(w[2]);
+  if (!b) return fail(QStringLiteral("tool window %1 has no control %2").arg(w[1], w[2]));
+  if (!b->isVisible() || !b->isEnabled())
+    return fail(QStringLiteral("%1 of %2 is hidden or disabled").arg(w[2], w[1]));
+  b->click();
+  return true;
+}
+
 bool SessionPlayer::run(const QStringList& w) {
   const QString op = w[0];
   if (q32_) {
@@ -528,27 +551,7 @@ bool SessionPlayer::run(const QStringList& w) {
     a->trigger();
     return true;
   }
-  if (op == u"tool") {
-    // A control of a shown tool window (the room entry's 矩形/点列, 円弧...).
-    if (w.size() < 3) return fail(QStringLiteral("tool: a window and a control expected"));
-    QWidget* window = nullptr;
-    for (QWidget* c : QApplication::allWidgets())
-      if (c->objectName() == w[1] && c->isVisible()) window = c;
-    if (!window) return fail(QStringLiteral("no tool window %1 is shown").arg(w[1]));
-    if (w.size() > 3) {
-      // A text box of the tool window takes the text (the offset window's txtOffset).
-      auto* edit = window->findChild<QLineEdit*>(w[2]);
-      if (!edit) return fail(QStringLiteral("tool window %1 has no text box %2").arg(w[1], w[2]));
-      edit->setText(w.mid(3).join(u' '));
-      return true;
-    }
-    auto* b = window->findChild<QAbstractButton*>(w[2]);
-    if (!b) return fail(QStringLiteral("tool window %1 has no control %2").arg(w[1], w[2]));
-    if (!b->isVisible() || !b->isEnabled())
-      return fail(QStringLiteral("%1 of %2 is hidden or disabled").arg(w[2], w[1]));
-    b->click();
-    return true;
-  }
+  if (op == u"tool") return tool(w);
   if (op == u"down" || op == u"up" || op == u"click" || op == u"move") {
     double x = 0, y = 0;
     if (w.size() < 3 || !parseDouble(w[1], x) || !parseDouble(w[2], y))

@@ -66,6 +66,7 @@ class SessionPlayer {
   bool check(const QStringList& w);
   // The line "shot" with main as the window shot when none is named.
   bool shot(const QStringList& w, QWidget* main);
+  bool tool(const QStringList& w);
   void settle();
   // QDMX32's forms of the lines; handled false leaves the line to the shared ones.
   bool run32(const QStringList& w, bool& handled);

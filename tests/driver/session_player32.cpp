@@ -242,6 +242,7 @@ bool SessionPlayer::run32(const QStringList& w, bool& handled) {
       cb->setImage(picture);
       return true;
     }
+    if (op == u"tool") return tool(w);
     if (op == u"answer" || op == u"dialog" || op == u"file" || op == u"expect") {
       handled = false;
       return true;
