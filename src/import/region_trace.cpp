@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
+#include <deque>
 
 namespace qdmx::region {
 
@@ -87,32 +87,35 @@ double turnOnto(const cad::CadControl& view, const Direction& dir, double x, dou
     return toA > toB ? toA : toB;
 }
 
-// The crossings of a line: each crossing line (ascending numbers) with the
+// The crossings of a line: for each crossing line (ascending numbers) the
 // points GetIntersectPoint(line, current) gives, at most kMaxIntersections.
-struct Crossing {
+struct CrossPt {
     int32_t line = 0;
-    std::vector<double> x, y;
+    double x = 0, y = 0;
 };
 
 // Asks the control every time, as a step on its own does.
 struct ViewSource {
     cad::CadControl& view;
-    std::vector<Crossing> scratch;
+    std::vector<CrossPt> scratch;
+    // quiet: the crossing lines without passing them through the selection
+    bool quiet = false;
 
-    const std::vector<Crossing>& crossings(int32_t current) {
+    std::vector<CrossPt>& crossings(int32_t current) {
         scratch.clear();
-        view.SelectCrossElm(false, current);
-        const std::vector<int32_t> crossing = view.selection();
+        std::vector<int32_t> crossing;
+        if (quiet) {
+            crossing = view.crossingElements(current);
+        } else {
+            view.SelectCrossElm(false, current);
+            crossing = view.selection();
+        }
+        std::vector<double> px, py, qx, qy;
         for (int32_t line : crossing) {
             if (!isLine(view, line)) continue;
-            Crossing c;
-            c.line = line;
             int n = 0, n2 = 0;
-            std::vector<double> qx, qy;
-            if (!view.GetIntersectPoint(line, current, n, kMaxIntersections, c.x, c.y, n2, 0, qx, qy)) continue;
-            c.x.resize(static_cast<size_t>(n));
-            c.y.resize(static_cast<size_t>(n));
-            scratch.push_back(std::move(c));
+            if (!view.GetIntersectPoint(line, current, n, kMaxIntersections, px, py, n2, 0, qx, qy)) continue;
+            for (size_t i = 0; i < static_cast<size_t>(n); ++i) scratch.push_back({line, px[i], py[i]});
         }
         return scratch;
     }
@@ -134,12 +137,12 @@ bool stepOver(Source& src, const cad::CadControl& view, size_t nVisited, const s
         chosen = {};
         return false;
     }
-    const std::vector<Crossing>& crossing = src.crossings(current);
-    for (const Crossing& c : crossing) {
+    const std::vector<CrossPt>& crossing = src.crossings(current);
+    for (const CrossPt& c : crossing) {
         Seg seg;
         if (!src.line(c.line, seg)) continue;
-        for (size_t i = 0; i < c.x.size(); ++i) {
-            const double x = c.x[i], y = c.y[i];
+        {
+            const double x = c.x, y = c.y;
             bool seen = false;
             for (size_t v = 0; v < nVisited && !seen; ++v)
                 seen = manhattan(x, y, visitedX[v], visitedY[v]) < kVisitedTol;
@@ -285,32 +288,36 @@ bool Region_TraceArea(cad::CadControl& view, double x, double y, int& count, std
 struct TraceNetwork::Impl {
     cad::CadControl& view;
     struct Known {
-        bool known = false;
         bool isLine = false;
-        Seg seg;
         bool crossed = false;
-        std::vector<Crossing> crossings;
+        Seg seg;
+        std::vector<CrossPt> crossings;
     };
-    std::unordered_map<int32_t, Known> lines;
+    std::vector<int32_t> slot;  // element number -> 1 + index into known
+    std::deque<Known> known;  // references stay valid as it grows
 
     Known& at(int32_t elm) {
-        Known& k = lines[elm];
-        if (!k.known) {
-            k.known = true;
+        const size_t i = static_cast<size_t>(std::max(elm, 0));
+        if (i >= slot.size()) slot.resize(std::max(i + 1, static_cast<size_t>(view.lastElmNo()) + 1), 0);
+        if (slot[i] == 0) {
+            Known k;
             k.isLine = isLine(view, elm) && view.GetLineData(elm, k.seg.ax, k.seg.ay, k.seg.bx, k.seg.by);
+            known.push_back(std::move(k));
+            slot[i] = static_cast<int32_t>(known.size());
         }
-        return k;
+        return known[static_cast<size_t>(slot[i] - 1)];
     }
     bool line(int32_t elm, Seg& s) {
         const Known& k = at(elm);
         s = k.seg;
         return k.isLine;
     }
-    const std::vector<Crossing>& crossings(int32_t current) {
+    const std::vector<CrossPt>& crossings(int32_t current) {
         Known& k = at(current);
         if (!k.crossed) {
-            ViewSource src{view, {}};
-            k.crossings = src.crossings(current);
+            // the same lines as SelectCrossElm selects, in the same order
+            ViewSource src{view, {}, true};
+            k.crossings = std::move(src.crossings(current));
             k.crossed = true;
         }
         return k.crossings;

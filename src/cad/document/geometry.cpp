@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 
 #include "cad/document/tolerance.h"
 
@@ -128,16 +129,27 @@ bool isClosedList(const std::vector<Pt>& pts) {
   return pts.size() > 2 && distance(pts.front(), pts.back()) < tol::kCoincident;
 }
 
+// The piece of a shape made of one (all but polylines).
+bool singlePiece(const Shape& s, Pc& out) {
+  if (const auto* p = std::get_if<Pt>(&s)) {
+    out = makeDot(*p);
+  } else if (const auto* g = std::get_if<Segment>(&s)) {
+    out = makeLine(g->a, g->b, true, true);
+  } else if (const auto* a = std::get_if<Arc>(&s)) {
+    out = makeArc(a->c, a->r, a->sa, sweep(*a), false, true);
+  } else if (const auto* c = std::get_if<Circle>(&s)) {
+    out = makeArc(c->c, c->r, 0, 360, false, false);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 std::vector<Pc> piecesOf(const Shape& s) {
   std::vector<Pc> out;
-  if (const auto* p = std::get_if<Pt>(&s)) {
-    out.push_back(makeDot(*p));
-  } else if (const auto* g = std::get_if<Segment>(&s)) {
-    out.push_back(makeLine(g->a, g->b, true, true));
-  } else if (const auto* a = std::get_if<Arc>(&s)) {
-    out.push_back(makeArc(a->c, a->r, a->sa, sweep(*a), false, true));
-  } else if (const auto* c = std::get_if<Circle>(&s)) {
-    out.push_back(makeArc(c->c, c->r, 0, 360, false, false));
+  Pc one;
+  if (singlePiece(s, one)) {
+    out.push_back(one);
   } else if (const auto* pl = std::get_if<Polyline>(&s)) {
     const auto& v = pl->pts;
     if (v.empty()) return out;
@@ -251,11 +263,21 @@ double paramOf(const Pc& pc, Pt p) {
   return 0;
 }
 
+// At most two points, without a heap allocation: this is asked for every
+// pair of pieces a crossing search looks at.
+struct MeetPts {
+  Pt pts[2];
+  int n = 0;
+  void push_back(Pt p) { pts[n++] = p; }
+  const Pt* begin() const { return pts; }
+  const Pt* end() const { return pts + n; }
+};
+
 // Points where the carriers of two pieces meet. `coincident` is set when the
 // carriers are one line or one circle (then no points are given).
-std::vector<Pt> carrierMeet(const Pc& p, const Pc& q, bool& coincident) {
+MeetPts carrierMeet(const Pc& p, const Pc& q, bool& coincident) {
   coincident = false;
-  std::vector<Pt> out;
+  MeetPts out;
   const double eps = tol::kCoincident;
   if (p.kind == Pc::kDot || q.kind == Pc::kDot) return out;
   if (p.kind == Pc::kLine && q.kind == Pc::kLine) {
@@ -332,9 +354,11 @@ void addUnique(std::vector<Pt>& list, Pt p) {
 }
 
 std::vector<Pt> sortedUnique(std::vector<Hit>& hits) {
-  std::stable_sort(hits.begin(), hits.end(), [](const Hit& l, const Hit& r) {
-    return l.piece != r.piece ? l.piece < r.piece : l.param < r.param;
-  });
+  // (a stable sort takes a buffer from the heap even for one element)
+  if (hits.size() > 1)
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& l, const Hit& r) {
+      return l.piece != r.piece ? l.piece < r.piece : l.param < r.param;
+    });
   std::vector<Pt> out;
   for (const Hit& h : hits) addUnique(out, h.pt);
   return out;
@@ -355,17 +379,46 @@ bool boxesMeet(const Bbox& a, const Bbox& b, double slack) {
          a.y1 <= b.y2 + slack && b.y1 <= a.y2 + slack;
 }
 
-Intersections intersectPieces(const std::vector<Pc>& pa, const std::vector<Pc>& pb,
-                              IntersectOptions opt) {
+// The pieces of a shape, a single one kept in place: crossing searches ask
+// for lines by the thousand.
+class Pieces {
+public:
+  explicit Pieces(const Shape& s) {
+    if (singlePiece(s, one_)) {
+      span_ = {&one_, 1};
+    } else {
+      many_ = piecesOf(s);
+      span_ = many_;
+    }
+  }
+  Pieces(const Pieces&) = delete;
+  Pieces& operator=(const Pieces&) = delete;
+  std::span<const Pc> span() const { return span_; }
+
+private:
+  Pc one_;
+  std::vector<Pc> many_;
+  std::span<const Pc> span_;
+};
+
+Intersections intersectPieces(std::span<const Pc> pa, std::span<const Pc> pb, IntersectOptions opt) {
   std::vector<Hit> both;
   std::vector<Hit> ext;
-  std::vector<Bbox> boxB;
-  boxB.reserve(pb.size());
+  // one box kept in place for the usual single piece (a line, an arc)
+  std::vector<Bbox> boxesB;
+  Bbox oneB;
   Bbox allB;
-  for (const Pc& q : pb) {
-    boxB.push_back(pieceBox(q));
-    allB.add(boxB.back());
+  if (pb.size() == 1) {
+    oneB = pieceBox(pb[0]);
+    allB.add(oneB);
+  } else {
+    boxesB.reserve(pb.size());
+    for (const Pc& q : pb) {
+      boxesB.push_back(pieceBox(q));
+      allB.add(boxesB.back());
+    }
   }
+  const Bbox* boxB = pb.size() == 1 ? &oneB : boxesB.data();
 
   for (std::size_t i = 0; i < pa.size(); ++i) {
     const Pc& p = pa[i];
@@ -693,12 +746,18 @@ Foot footOn(const Shape& s, Pt p) {
 }
 
 Intersections intersect(const Shape& a, const Shape& b, IntersectOptions opt) {
-  return intersectPieces(piecesOf(a), piecesOf(b), opt);
+  const Pieces pa(a), pb(b);
+  return intersectPieces(pa.span(), pb.span(), opt);
 }
 
 bool crosses(const Shape& a, const Shape& b) {
-  if (!boxesMeet(bbox(a), bbox(b), tol::kCoincident)) return false;
-  return !intersect(a, b, {.overlapEnds = true, .extensions = false}).onBoth.empty();
+  // the pieces once, for the boxes and the meeting points alike
+  const Pieces pa(a), pb(b);
+  Bbox ba, bb;
+  for (const Pc& pc : pa.span()) ba.add(pieceBox(pc));
+  for (const Pc& pc : pb.span()) bb.add(pieceBox(pc));
+  if (!boxesMeet(ba, bb, tol::kCoincident)) return false;
+  return !intersectPieces(pa.span(), pb.span(), {.overlapEnds = true, .extensions = false}).onBoth.empty();
 }
 
 bool insideBox(const Shape& s, const Bbox& box) {
