@@ -106,7 +106,9 @@ struct Ctx {
 class Builder {
  public:
   using Sink = std::function<void(const Drawing&, Entity&&)>;
-  Builder(RawFile& raw, Drawing& out, const Sink& sink) : raw_(raw), out_(out), sink_(sink) {}
+  using Expect = std::function<void(std::size_t)>;
+  Builder(RawFile& raw, Drawing& out, const Sink& sink, const Expect& expect)
+      : raw_(raw), out_(out), sink_(sink), expect_(expect) {}
   bool run(QString* error);
 
  private:
@@ -146,6 +148,7 @@ class Builder {
   RawFile& raw_;
   Drawing& out_;
   const Sink& sink_;
+  const Expect& expect_;
   QString error_;
   std::size_t total_ = 0;
   std::vector<QString> texts_;       // raw strings, decoded
@@ -205,15 +208,21 @@ bool Builder::run(QString* error) {
 
   // Refuse block bombs before building anything.
   blockCount_.assign(raw_.blocks.size(), -1);
+  double expected = 0;
   for (const StoredEntity& e : raw_.entities) {
-    if (e.extra < 0) continue;  // a plain entity is one element
+    if (e.extra < 0) {  // a plain entity is one element
+      expected += 1;
+      continue;
+    }
     double n = countList(std::vector<StoredEntity>{e}, 0);
     if (n > static_cast<double>(kMaxEntities)) {
       if (error)
         *error = QStringLiteral("line %1: the block insert explodes into more than %2 elements").arg(e.line).arg(kMaxEntities);
       return false;
     }
+    expected += n;
   }
+  if (expect_) expect_(static_cast<std::size_t>(std::min(expected, static_cast<double>(kMaxEntities))));
 
   layerLineType_.resize(out_.layers.size());
   for (size_t i = 0; i < out_.layers.size(); ++i)
@@ -649,8 +658,9 @@ bool Builder::emitOne(const RawEntity& e, const Affine& parent, const Ctx& ctx, 
 
 }  // namespace
 
-bool buildDrawing(RawFile& raw, Drawing& out, QString* error, const std::function<void(const Drawing&, Entity&&)>& sink) {
-  Builder b(raw, out, sink);
+bool buildDrawing(RawFile& raw, Drawing& out, QString* error, const std::function<void(const Drawing&, Entity&&)>& sink,
+                  const std::function<void(std::size_t)>& expect) {
+  Builder b(raw, out, sink, expect);
   return b.run(error);
 }
 

@@ -59,6 +59,8 @@ class Importer {
     for (int i = 0; i < 32; ++i) palette_[i] = pal[i];
     foreground_ = io::foregroundPaletteIndex(palette_);
   }
+  // Room for the elements to come, so that the converted ones are never moved.
+  void reserve(std::size_t n) { records_.reserve(n); }
   // One element of `d`, whose layers and line types are complete.
   void take(const dxf::Drawing& d, const dxf::Entity& e) {
     d_ = &d;
@@ -489,6 +491,7 @@ void ClearDXFImportLayer(CadDocument& doc) { io::setExchangeLayerMap(doc, io::La
 
 bool addDxfDrawing(CadDocument& doc, const dxf::Drawing& drawing, QString* error) {
   Importer im(doc);
+  im.reserve(drawing.entities.size());
   for (const dxf::Entity& e : drawing.entities) im.take(drawing, e);
   CadDocument::BulkLoad bulk(doc);
   if (!im.finish(drawing, 0, error)) return false;
@@ -508,6 +511,7 @@ bool LoadDXFFile(CadDocument& doc, const QString& path, QString* error) {
   bool cancelled = false;
   dxf::ReadOptions opt;
   opt.sink = [&im](const dxf::Drawing& d, dxf::Entity&& e) { im.take(d, e); };
+  opt.expect = [&im](std::size_t n) { im.reserve(n); };
   // the parse is the first 60 %, adding the elements the rest
   opt.progress = [&](int p) {
     cancelled = !doc.reportProgress(p * 6 / 10);

@@ -143,7 +143,8 @@ bool parseRaw(std::string_view buffer, RawFile& raw, QString* error,
 // Explodes and resolves into 'out' (model-space elements to `sink` when
 // given). False with a message on runaway nesting.
 bool buildDrawing(RawFile& raw, Drawing& out, QString* error,
-                  const std::function<void(const Drawing&, Entity&&)>& sink = {});
+                  const std::function<void(const Drawing&, Entity&&)>& sink = {},
+                  const std::function<void(std::size_t)>& expect = {});
 
 // Text decoding: the code page chosen for the file, then DXF escapes.
 enum class Encoding { Utf8, Cp932, Latin1 };

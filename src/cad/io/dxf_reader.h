@@ -17,6 +17,9 @@ namespace qdmx::cad::dxf {
 // (the error is then "the load was cancelled").
 struct ReadOptions {
   std::function<void(const Drawing& d, Entity&& e)> sink;
+  // Told, before the first model-space element is built, how many there
+  // will be at most (blocks exploded), so that a sink can make room.
+  std::function<void(std::size_t count)> expect;
   std::function<bool(int percent)> progress;
 };
 

@@ -105,7 +105,11 @@ public:
   }
 
   bool run(QString* error) {
-    out_.reserve(d_.entities.size());
+    // room for what the inserts explode to, so that the records are never moved
+    std::vector<size_t> memo(d_.blocks.size(), kUncounted);
+    size_t expected = 0;
+    for (const auto& e : d_.entities) expected = std::min(kMaxExploded, expected + countOf(e, memo, 0));
+    out_.reserve(expected);
     for (const auto& e : d_.entities) {
       const Affine m = uniform(d_.scaleOf(e.attr.group));
       if (!entity(e, m, 0, error)) return false;
@@ -114,6 +118,24 @@ public:
   }
 
 private:
+  static constexpr size_t kUncounted = SIZE_MAX;
+
+  // The records an entity makes at most (a block counts what it holds);
+  // nesting past the limit or back into itself counts nothing.
+  size_t countOf(const jww::Entity& e, std::vector<size_t>& memo, int depth) const {
+    if (e.kind != jww::Kind::Block) return 1;
+    const auto it = blocks_.find(e.blockNo);
+    if (it == blocks_.end() || depth >= jww::kMaxBlockDepth) return 0;
+    size_t& n = memo[it->second];
+    if (n != kUncounted) return n;
+    n = 0;  // a block inside itself
+    size_t sum = 0;
+    for (const auto& inner : d_.blocks[it->second].entities)
+      sum = std::min(kMaxExploded, sum + countOf(inner, memo, depth + 1));
+    n = sum;
+    return n;
+  }
+
   int color(int pen) {
     if (pen < 0 || pen >= jww::kPenTableSize) pen = 2;
     int& c = penIndex_[static_cast<size_t>(pen)];
