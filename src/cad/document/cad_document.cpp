@@ -36,6 +36,39 @@ CadDocument::~CadDocument() {
 
 // ---- storage and indexes ------------------------------------------------------
 
+ElementRecord* CadDocument::RecordStore::put(ElementRecord&& rec) {
+    ElementRecord* p;
+    if (!free_.empty()) {
+        p = free_.back();
+        free_.pop_back();
+    } else {
+        if (used_ == kChunk) {
+            chunks_.push_back(std::make_unique<ElementRecord[]>(kChunk));
+            used_ = 0;
+        }
+        p = &chunks_.back()[used_++];
+    }
+    *p = std::move(rec);
+    return p;
+}
+
+void CadDocument::RecordStore::drop(ElementRecord* rec) {
+    *rec = ElementRecord();  // gives its memory back at once
+    free_.push_back(rec);
+}
+
+void CadDocument::RecordStore::clear() {
+    chunks_.clear();
+    free_.clear();
+    used_ = kChunk;
+}
+
+void CadDocument::RecordStore::swap(RecordStore& o) noexcept {
+    chunks_.swap(o.chunks_);
+    free_.swap(o.free_);
+    std::swap(used_, o.used_);
+}
+
 const ElementRecord* CadDocument::record(int32_t elmNo) const {
     return elmNo > 0 && static_cast<size_t>(elmNo) < byNo_.size() ? byNo_[static_cast<size_t>(elmNo)].rec : nullptr;
 }
@@ -79,16 +112,37 @@ void CadDocument::forEachRecord(const std::function<void(const ElementRecord&)>&
         --walking_;
         return;
     }
-    for (const auto& [no, rec] : elements_) f(rec);
+    forEachByNumber(f);
 }
 
-int32_t CadDocument::lastElmNo() const { return elements_.empty() ? 0 : elements_.rbegin()->first; }
+int32_t CadDocument::lastElmNo() const { return byNo_.empty() ? 0 : static_cast<int32_t>(byNo_.size() - 1); }
 
-int CadDocument::elementCount() const { return static_cast<int>(elements_.size()); }
+int CadDocument::elementCount() const { return static_cast<int>(count_); }
+
+const std::vector<int32_t>& CadDocument::layerNumbers(int layer) const {
+    LayerList& l = layerIndex_[static_cast<size_t>(layer)];
+    if (l.untidy || !l.sorted) {
+        if (!l.sorted) std::sort(l.nos.begin(), l.nos.end());
+        int32_t prev = 0;
+        std::erase_if(l.nos, [&](int32_t no) {
+            const ElementRecord* r = record(no);
+            const bool drop = no == prev || !r || r->layer != layer;
+            prev = no;
+            return drop;
+        });
+        l.sorted = true;
+        l.untidy = false;
+    }
+    return l.nos;
+}
 
 void CadDocument::indexRecord(const ElementRecord& rec) {
-    auto& layer = layerIndex_[static_cast<size_t>(rec.layer)];
-    layer.insert(layer.end(), rec.elmNo);
+    LayerList& layer = layerIndex_[static_cast<size_t>(rec.layer)];
+    if (!layer.nos.empty() && rec.elmNo <= layer.nos.back()) layer.sorted = false;
+    layer.nos.push_back(rec.elmNo);
+    ++layer.live;
+    // stale numbers are not left to pile up
+    if (layer.untidy && layer.nos.size() > 2 * layer.live + 1024) layerNumbers(rec.layer);
     if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
         groups_[g->name].groupElm = rec.elmNo;
     } else if (!rec.group.isEmpty()) {
@@ -99,7 +153,9 @@ void CadDocument::indexRecord(const ElementRecord& rec) {
 }
 
 void CadDocument::unindexRecord(const ElementRecord& rec) {
-    layerIndex_[static_cast<size_t>(rec.layer)].erase(rec.elmNo);
+    LayerList& layer = layerIndex_[static_cast<size_t>(rec.layer)];
+    --layer.live;
+    layer.untidy = true;
     const QString name = rec.type() == ElmType::Group ? std::get<GroupGeom>(rec.geom).name : rec.group;
     if (!name.isEmpty()) {
         auto it = groups_.find(name);
@@ -117,28 +173,38 @@ void CadDocument::unindexRecord(const ElementRecord& rec) {
 
 int32_t CadDocument::addRecordRaw(ElementRecord rec) {
     const int32_t no = rec.elmNo;
-    // numbers mostly arrive in ascending order: the end is the right place
-    auto it = elements_.insert_or_assign(elements_.end(), no, std::move(rec));
-    slotFor(no) = Slot{&it->second, static_cast<uint32_t>(keys_.size())};
-    keys_.push_back(keyOf(it->second));
+    Slot& slot = slotFor(no);
+    if (slot.rec) {  // the same number again: the record is replaced
+        unindexRecord(*slot.rec);
+        keys_[slot.key].no = 0;
+        ++deadKeys_;
+        store_.drop(slot.rec);
+        --count_;
+    }
+    ElementRecord* stored = store_.put(std::move(rec));
+    slot = Slot{stored, static_cast<uint32_t>(keys_.size())};
+    ++count_;
+    keys_.push_back(keyOf(*stored));
     if (no < lastKeyNo_) keysSorted_ = false;
     lastKeyNo_ = std::max(lastKeyNo_, no);
-    indexRecord(it->second);
+    indexRecord(*stored);
     allNumbers_.reset();
     emit elementAdded(no);
     return no;
 }
 
 void CadDocument::removeRaw(int32_t elmNo) {
-    auto it = elements_.find(elmNo);
-    if (it == elements_.end()) return;
-    unindexRecord(it->second);
+    ElementRecord* rec = mutableRecord(elmNo);
+    if (!rec) return;
+    unindexRecord(*rec);
     Slot& slot = byNo_[static_cast<size_t>(elmNo)];
     keys_[slot.key].no = 0;
     ++deadKeys_;
     slot = Slot{};
+    while (!byNo_.empty() && !byNo_.back().rec) byNo_.pop_back();
     if (deadKeys_ > 1024 && deadKeys_ > keys_.size() / 2 && !walking_) compactKeys();
-    elements_.erase(it);
+    store_.drop(rec);
+    --count_;
     allNumbers_.reset();
     emit elementRemoved(elmNo);
 }
@@ -206,9 +272,9 @@ bool CadDocument::replaceRecord(const ElementRecord& rec) {
 }
 
 int32_t CadDocument::renumberRaw(int32_t elmNo) {
-    auto it = elements_.find(elmNo);
-    if (it == elements_.end() || nextNo_ == INT32_MAX) return 0;
-    ElementRecord rec = it->second;
+    const ElementRecord* cur = record(elmNo);
+    if (!cur || nextNo_ == INT32_MAX) return 0;
+    ElementRecord rec = *cur;
     touchElement(elmNo);
     removeRaw(elmNo);
     rec.elmNo = nextNo_++;
@@ -250,12 +316,12 @@ Element CadDocument::DrawElement(int32_t elmNo) {
 ElementList CadDocument::DrawElements() {
     if (!allNumbers_) {
         auto nos = std::make_shared<std::vector<int32_t>>();
-        nos->reserve(elements_.size());
+        nos->reserve(count_);
         if (keysSorted_) {
             for (const MaskKey& k : keys_)
                 if (k.no) nos->push_back(k.no);
         } else {
-            for (const auto& kv : elements_) nos->push_back(kv.first);
+            forEachByNumber([&](const ElementRecord& r) { nos->push_back(r.elmNo); });
         }
         allNumbers_ = std::move(nos);
     }
@@ -276,8 +342,7 @@ Element CadDocument::GroupElement(const QString& name) {
 
 ElementList CadDocument::LayerElements(int layer) {
     if (layer < 0 || layer >= kLayerCount) return {};
-    const auto& s = layerIndex_[static_cast<size_t>(layer)];
-    return ElementList(this, std::vector<int32_t>(s.begin(), s.end()));
+    return ElementList(this, layerNumbers(layer));
 }
 
 bool CadDocument::groupExists(const QString& name) const { return groupElementNo(name) != 0; }
@@ -346,7 +411,7 @@ ElementList CadDocument::MaskedElements() {
     if (layerCond) {
         for (int l : layerCond->values) {
             if (l < 0 || l >= kLayerCount) continue;
-            for (int32_t no : layerIndex_[static_cast<size_t>(l)])
+            for (int32_t no : layerNumbers(l))
                 if (passesMask(no)) nos.push_back(no);
         }
         std::sort(nos.begin(), nos.end());
@@ -408,14 +473,15 @@ void CadDocument::setSelection(const std::vector<int32_t>& nos) {
 // ---- whole content ----------------------------------------------------------------
 
 void CadDocument::clearContentRaw() {
-    elements_.clear();
+    store_.clear();
+    count_ = 0;
     allNumbers_.reset();
     byNo_.clear();
     keys_.clear();
     deadKeys_ = 0;
     lastKeyNo_ = 0;
     keysSorted_ = true;
-    for (auto& s : layerIndex_) s.clear();
+    for (auto& l : layerIndex_) l = LayerList();
     groups_.clear();
     spatial_->clear();
     spatialBuilt_ = false;
@@ -441,14 +507,20 @@ void CadDocument::Clear() {
 void CadDocument::replaceContent(CadDocument& source) {
     if (&source == this) return;
     clearContentRaw();
-    auto& src = source.elements_;
+    int32_t first = 0;
+    for (const Slot& sl : source.byNo_)
+        if (sl.rec) {
+            first = sl.rec->elmNo;
+            break;
+        }
     const bool keepNumbers =
-        src.empty() || (src.begin()->first == nextNo_ &&
-                        static_cast<size_t>(src.rbegin()->first - src.begin()->first) + 1 == src.size());
+        source.count_ == 0 ||
+        (first == nextNo_ && static_cast<size_t>(source.lastElmNo() - first) + 1 == source.count_);
     if (keepNumbers) {
         // numbered on from ours without gaps: the source's indexes hold
         // exactly what a rebuild would make, so they change hands as built
-        elements_.swap(src);
+        store_.swap(source.store_);
+        std::swap(count_, source.count_);
         byNo_.swap(source.byNo_);
         keys_.swap(source.keys_);
         std::swap(deadKeys_, source.deadKeys_);
@@ -458,38 +530,40 @@ void CadDocument::replaceContent(CadDocument& source) {
         std::swap(groups_, source.groups_);
         std::swap(spatial_, source.spatial_);
         std::swap(spatialBuilt_, source.spatialBuilt_);
-        if (!elements_.empty()) nextNo_ = elements_.rbegin()->first + 1;
+        if (count_) nextNo_ = lastElmNo() + 1;
         for (const MaskKey& k : keys_) {
             if (!k.no) continue;
             zFront_ = std::max(zFront_, k.rec->zOrder);
             zBack_ = std::min(zBack_, k.rec->zOrder);
         }
     } else {
-        byNo_.reserve(static_cast<size_t>(nextNo_) + src.size());
-        keys_.reserve(src.size());
-        while (!src.empty()) {
-            // the nodes move over with their new numbers, nothing is copied
-            auto node = src.extract(src.begin());
+        // the records stay where they are and take their new numbers
+        store_.swap(source.store_);
+        byNo_.reserve(static_cast<size_t>(nextNo_) + source.count_);
+        keys_.reserve(source.count_);
+        for (const Slot& sl : source.byNo_) {
+            if (!sl.rec) continue;
             const int32_t n = nextNo_++;
-            node.key() = n;
-            ElementRecord& r = node.mapped();
+            ElementRecord& r = *sl.rec;
             r.elmNo = n;
             zFront_ = std::max(zFront_, r.zOrder);
             zBack_ = std::min(zBack_, r.zOrder);
-            auto it = elements_.insert(elements_.end(), std::move(node));
-            slotFor(n) = Slot{&it->second, static_cast<uint32_t>(keys_.size())};
-            keys_.push_back(keyOf(it->second));
+            slotFor(n) = Slot{&r, static_cast<uint32_t>(keys_.size())};
+            ++count_;
+            keys_.push_back(keyOf(r));
             lastKeyNo_ = n;
-            const ElementRecord& rec = it->second;
-            auto& layer = layerIndex_[static_cast<size_t>(rec.layer)];
-            layer.insert(layer.end(), n);
-            if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
+            LayerList& layer = layerIndex_[static_cast<size_t>(r.layer)];
+            layer.nos.push_back(n);
+            ++layer.live;
+            if (const auto* g = std::get_if<GroupGeom>(&r.geom)) {
                 groups_[g->name].groupElm = n;
-            } else if (!rec.group.isEmpty()) {
-                auto& m = groups_[rec.group].members;
+            } else if (!r.group.isEmpty()) {
+                auto& m = groups_[r.group].members;
                 m.insert(m.end(), n);
             }
         }
+        source.byNo_.clear();
+        source.count_ = 0;
     }
     allNumbers_.reset();
     layers_ = source.layers_;
@@ -550,7 +624,7 @@ CadDocument::BulkLoad::~BulkLoad() {
     CadDocument& d = doc_;
     const Saved& s = *saved_;
     // newest first, without a list of them (this may run while unwinding)
-    while (!d.elements_.empty() && d.elements_.rbegin()->first >= s.nextNo) d.removeRaw(d.elements_.rbegin()->first);
+    while (d.lastElmNo() >= s.nextNo) d.removeRaw(d.lastElmNo());
     d.nextNo_ = s.nextNo;
     d.zFront_ = s.zFront;
     d.zBack_ = s.zBack;
@@ -590,7 +664,7 @@ bool CadDocument::reportProgress(int percent) {
 }
 
 void CadDocument::numberAfter(const CadDocument& target) {
-    if (elements_.empty()) nextNo_ = std::max(nextNo_, target.nextNo_);
+    if (count_ == 0) nextNo_ = std::max(nextNo_, target.nextNo_);
 }
 
 void CadDocument::reserveElements(size_t n) {
@@ -601,8 +675,8 @@ void CadDocument::reserveElements(size_t n) {
 const SpatialIndex& CadDocument::spatial() const {
     if (!spatialBuilt_) {
         std::vector<std::pair<int32_t, geom::Bbox>> boxes;
-        boxes.reserve(elements_.size());
-        for (const auto& kv : elements_) boxes.emplace_back(kv.first, bboxOf(kv.second, &partDefs_));
+        boxes.reserve(count_);
+        forEachByNumber([&](const ElementRecord& r) { boxes.emplace_back(r.elmNo, bboxOf(r, &partDefs_)); });
         spatial_->rebuild(std::move(boxes));
         spatialBuilt_ = true;
     }
@@ -615,8 +689,9 @@ bool CadDocument::checkIndexes(QString* why) const {
         return false;
     };
     if (static_cast<size_t>(std::count_if(byNo_.begin(), byNo_.end(), [](const Slot& s) { return s.rec != nullptr; })) !=
-        elements_.size())
+        count_)
         return fail(QStringLiteral("number lookup size"));
+    if (!byNo_.empty() && !byNo_.back().rec) return fail(QStringLiteral("number lookup past the last"));
     if (keysSorted_) {
         int32_t prev = 0;
         for (const MaskKey& k : keys_) {
@@ -625,11 +700,23 @@ bool CadDocument::checkIndexes(QString* why) const {
             prev = k.no;
         }
     }
+    // the layer lists as they stand (untidied): each holds at least its layer's numbers
+    std::array<std::vector<int32_t>, kLayerCount> onLayer;
+    std::array<size_t, kLayerCount> counted{};
     size_t inLayers = 0;
-    for (const auto& s : layerIndex_) inLayers += s.size();
-    if (inLayers != elements_.size()) return fail(QStringLiteral("layer index size"));
+    for (size_t l = 0; l < kLayerCount; ++l) {
+        onLayer[l] = layerIndex_[l].nos;
+        std::sort(onLayer[l].begin(), onLayer[l].end());
+        if (layerIndex_[l].sorted && !std::is_sorted(layerIndex_[l].nos.begin(), layerIndex_[l].nos.end()))
+            return fail(QStringLiteral("layer %1 not in order").arg(l));
+        inLayers += layerIndex_[l].live;
+    }
+    if (inLayers != count_) return fail(QStringLiteral("layer index size"));
     std::map<QString, std::pair<int32_t, std::set<int32_t>>> groups;
-    for (const auto& [no, rec] : elements_) {
+    for (const Slot& slot : byNo_) {
+        if (!slot.rec) continue;
+        const ElementRecord& rec = *slot.rec;
+        const int32_t no = static_cast<int32_t>(&slot - byNo_.data());
         if (rec.elmNo != no) return fail(QStringLiteral("record %1 carries %2").arg(no).arg(rec.elmNo));
         if (no >= nextNo_) return fail(QStringLiteral("number %1 not below the next").arg(no));
         if (record(no) != &rec) return fail(QStringLiteral("lookup of %1").arg(no));
@@ -637,7 +724,9 @@ bool CadDocument::checkIndexes(QString* why) const {
         if (k.no != no || k.rec != &rec || k.layer != rec.layer || k.color != rec.color || k.type != rec.typeCode() ||
             k.lineType != rec.lineType || k.lineWidth != rec.lineWidth)
             return fail(QStringLiteral("mask key of %1").arg(no));
-        if (!layerIndex_[static_cast<size_t>(rec.layer)].count(no)) return fail(QStringLiteral("layer of %1").arg(no));
+        const auto& layer = onLayer[static_cast<size_t>(rec.layer)];
+        if (!std::binary_search(layer.begin(), layer.end(), no)) return fail(QStringLiteral("layer of %1").arg(no));
+        ++counted[static_cast<size_t>(rec.layer)];
         if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
             if (groups[g->name].first) return fail(QStringLiteral("two group elements of %1").arg(g->name));
             groups[g->name].first = no;
@@ -655,7 +744,9 @@ bool CadDocument::checkIndexes(QString* why) const {
             return fail(QStringLiteral("group %1").arg(it.key()));
     }
     if (groupCount != groups.size()) return fail(QStringLiteral("group count"));
-    if (spatialBuilt_ && spatial_->size() > elements_.size()) return fail(QStringLiteral("box index size"));
+    for (size_t l = 0; l < kLayerCount; ++l)
+        if (counted[l] != layerIndex_[l].live) return fail(QStringLiteral("layer %1 count").arg(l));
+    if (spatialBuilt_ && spatial_->size() > count_) return fail(QStringLiteral("box index size"));
     for (int32_t n : selection_)
         if (!record(n) || !selected_.count(n)) return fail(QStringLiteral("selection holds %1").arg(n));
     if (selected_.size() != selection_.size()) return fail(QStringLiteral("selection set"));

@@ -406,7 +406,29 @@ private:
     void applyStep(const UndoStep& step, bool forward);
     std::vector<Edge> chainOf(int count, const std::vector<int32_t>& list, bool& ok) const;
 
-    std::map<int32_t, ElementRecord> elements_;
+    // The records, in chunks that never move (the lookups below point into
+    // them); a removed record's place is taken by a later one. One allocation
+    // per chunk, not per element, so that a load does not pay one each.
+    class RecordStore {
+    public:
+        ElementRecord* put(ElementRecord&& rec);
+        void drop(ElementRecord* rec);
+        void clear();
+        void swap(RecordStore& o) noexcept;
+    private:
+        static constexpr size_t kChunk = 512;
+        std::vector<std::unique_ptr<ElementRecord[]>> chunks_;
+        size_t used_ = kChunk;  // places taken in the last chunk
+        std::vector<ElementRecord*> free_;
+    };
+    RecordStore store_;
+    size_t count_ = 0;
+    // Calls f for every record in ascending number order, from the number
+    // lookup; by position, so that f may add or remove elements.
+    template <typename F> void forEachByNumber(F&& f) const {
+        for (size_t i = 0; i < byNo_.size(); ++i)
+            if (const ElementRecord* r = byNo_[i].rec) f(*r);
+    }
     // DrawElements is asked often between changes; its list is kept until the next add or removal
     mutable std::shared_ptr<const std::vector<int32_t>> allNumbers_;
     struct Slot {
@@ -414,7 +436,8 @@ private:
         uint32_t key = 0;  // position in keys_
     };
     // By number: numbers are handed out one after another and never reused,
-    // so a vector indexed by them is dense (rec null: no such element).
+    // so a vector indexed by them is dense (rec null: no such element). It
+    // ends at the highest existing number.
     std::vector<Slot> byNo_;
     Slot& slotFor(int32_t elmNo);  // grows the vector to hold elmNo
     // The mask-relevant header of every element, packed for fast scans;
@@ -434,7 +457,18 @@ private:
     bool keysSorted_ = true;
     static MaskKey keyOf(const ElementRecord& rec);
     void compactKeys();
-    std::array<std::set<int32_t>, kLayerCount> layerIndex_;
+    // The numbers on each layer. An element's number is appended as it
+    // arrives (so the list mostly stays in order); a removal or a move to
+    // another layer only marks the list untidy, and the next read sorts it,
+    // drops repeats and keeps only the numbers whose records are on the layer.
+    struct LayerList {
+        std::vector<int32_t> nos;
+        size_t live = 0;      // elements on the layer
+        bool sorted = true;
+        bool untidy = false;  // may hold numbers no longer on the layer
+    };
+    mutable std::array<LayerList, kLayerCount> layerIndex_;
+    const std::vector<int32_t>& layerNumbers(int layer) const;  // tidied, ascending
     QHash<QString, GroupIndex> groups_;
     // Built on the first box query and kept up to date from then on, so that
     // a document filled by a loader and never searched never builds it.
