@@ -57,21 +57,62 @@ struct Packed {
 
     void clear() { *this = Packed(); }
 
+    // Spreads the low 16 bits of x to the even bits.
+    static uint32_t spread(uint32_t x) {
+        x = (x | (x << 8)) & 0x00FF00FFu;
+        x = (x | (x << 4)) & 0x0F0F0F0Fu;
+        x = (x | (x << 2)) & 0x33333333u;
+        x = (x | (x << 1)) & 0x55555555u;
+        return x;
+    }
+
+    // The position along a 2^16 x 2^16 Hilbert curve (the curve that turns
+    // bit by bit from the top: quadrant digit (3 rx) ^ ry, the lower half
+    // turned over). Worked out for all bits at once by prefix scans over the
+    // turning state, without a branch per bit.
     static uint32_t hilbert(uint32_t x, uint32_t y) {
-        // the position along a 2^16 x 2^16 Hilbert curve
-        uint32_t d = 0;
-        for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
-            const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
-            d += s * s * ((3 * rx) ^ ry);
-            if (ry == 0) {
-                if (rx == 1) {
-                    x = s - 1 - x;
-                    y = s - 1 - y;
-                }
-                std::swap(x, y);
-            }
+        uint32_t A, B, C, D;
+        {
+            const uint32_t a = x ^ y, b = 0xFFFFu ^ a, c = 0xFFFFu ^ (x | y), d = x & (y ^ 0xFFFFu);
+            A = a | (b >> 1);
+            B = (a >> 1) ^ a;
+            C = ((c >> 1) ^ (b & (d >> 1))) ^ c;
+            D = ((a & (c >> 1)) ^ (d >> 1)) ^ d;
         }
-        return d;
+        for (int shift = 2; shift <= 4; shift *= 2) {
+            const uint32_t a = A, b = B, c = C, d = D;
+            A = (a & (a >> shift)) ^ (b & (b >> shift));
+            B = (a & (b >> shift)) ^ (b & ((a ^ b) >> shift));
+            C ^= (a & (c >> shift)) ^ (b & (d >> shift));
+            D ^= (b & (c >> shift)) ^ ((a ^ b) & (d >> shift));
+        }
+        {
+            const uint32_t a = A, b = B, c = C, d = D;
+            C ^= (a & (c >> 8)) ^ (b & (d >> 8));
+            D ^= (b & (c >> 8)) ^ ((a ^ b) & (d >> 8));
+        }
+        const uint32_t a = C ^ (C >> 1), b = D ^ (D >> 1);
+        const uint32_t i0 = x ^ y, i1 = b | (0xFFFFu ^ (i0 | a));
+        return (spread(i1) << 1) | spread(i0);
+    }
+
+    // Sorts curve position << 32 | item position: by position on the curve,
+    // ties in item order. Radix passes for large loads (stable, so the same
+    // order as a comparison sort).
+    static void sortOrder(std::vector<uint64_t>& v) {
+        if (v.size() < 4096) {
+            std::sort(v.begin(), v.end());
+            return;
+        }
+        std::vector<uint64_t> tmp(v.size());
+        for (int shift = 32; shift < 64; shift += 8) {
+            size_t count[257] = {};
+            for (uint64_t k : v) ++count[((k >> shift) & 0xFF) + 1];
+            if (count[((v[0] >> shift) & 0xFF) + 1] == v.size()) continue;  // one digit for all
+            for (size_t i = 1; i < 257; ++i) count[i] += count[i - 1];
+            for (uint64_t k : v) tmp[count[(k >> shift) & 0xFF]++] = k;
+            v.swap(tmp);
+        }
     }
 
     void build() {
@@ -94,19 +135,20 @@ struct Packed {
         } while (count != 1);
         const double w = all.x2 - all.x1, h = all.y2 - all.y1;
         const double sx = w > 0 ? 65535.0 / w : 0, sy = h > 0 ? 65535.0 / h : 0;
-        std::vector<std::pair<uint32_t, uint32_t>> order(n);
+        std::vector<uint64_t> order(n);
         for (size_t i = 0; i < n; ++i) {
             const Box& b = itemBoxes[i];
             const auto cx = static_cast<uint32_t>(((b.x1 + b.x2) / 2 - all.x1) * sx);
             const auto cy = static_cast<uint32_t>(((b.y1 + b.y2) / 2 - all.y1) * sy);
-            order[i] = {hilbert(std::min(cx, 65535u), std::min(cy, 65535u)), static_cast<uint32_t>(i)};
+            order[i] = static_cast<uint64_t>(hilbert(std::min(cx, 65535u), std::min(cy, 65535u))) << 32 | i;
         }
-        std::sort(order.begin(), order.end());
+        sortOrder(order);
         boxes.resize(total);
         refs.resize(total);
         for (size_t i = 0; i < n; ++i) {
-            boxes[i] = itemBoxes[order[i].second];
-            refs[i] = order[i].second;
+            const auto item = static_cast<uint32_t>(order[i]);
+            boxes[i] = itemBoxes[item];
+            refs[i] = item;
         }
         size_t pos = 0, out = n;
         for (size_t l = 0; l + 1 < levelEnds.size(); ++l) {
