@@ -177,20 +177,42 @@ QString fromCp932(const QByteArray& bytes) {
   return QString::fromUtf8(result);
 }
 
+namespace {
+// What cp932PreMap makes of one character.
+char16_t preMapped(char16_t u) {
+  switch (u) {
+    case 0x301C: return 0xFF5E;
+    case 0x2016: return 0x2225;
+    case 0x2212: return 0xFF0D;
+    case 0x00A2: return 0xFFE0;
+    case 0x00A3: return 0xFFE1;
+    case 0x00AC: return 0xFFE2;
+    default: return u;
+  }
+}
+
+// Characters that a CP932 table may give one byte (Latin-1, the overline,
+// the private-use stand-ins for the unused single bytes); the encoder is
+// asked about those. Every other one is two bytes or not in CP932 at all.
+bool maybeSingleByte(char16_t u) { return u <= 0x00FF || u == 0x203E || (u >= 0xF8F0 && u <= 0xF8F3); }
+}  // namespace
+
 int cp932Length(const QString& text) {
+  // a text is measured for every drawn string: no conversion per character
   int n = 0;
-  const QString mapped = cp932PreMap(text);
-  for (int i = 0; i < mapped.size(); ++i) {
-    const char16_t u = mapped.at(i).unicode();
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t u = preMapped(text.at(i).unicode());
     if (u < 0x80 || (u >= 0xFF61 && u <= 0xFF9F)) {
       n += 1;  // ASCII and half-width katakana are single bytes
-    } else if (QChar::isHighSurrogate(u) && i + 1 < mapped.size() &&
-               QChar::isLowSurrogate(mapped.at(i + 1).unicode())) {
+    } else if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
       n += 2;  // outside the BMP: never in CP932, counted as 2
       ++i;
-    } else {
+    } else if (maybeSingleByte(u)) {
       QByteArray b;
-      n += toCp932(QString(mapped.at(i)), &b) ? static_cast<int>(b.size()) : 2;
+      n += toCp932(QString(QChar(u)), &b) ? static_cast<int>(b.size()) : 2;
+    } else {
+      n += 2;  // double-byte, or not in CP932 (counted as 2 as well)
     }
   }
   return n;

@@ -76,6 +76,15 @@ TEST(Cp932, ByteLengthAndCutOnCharacterBoundary) {
   EXPECT_EQ(cp932Length(QStringLiteral("洋室A")), 5);
   EXPECT_EQ(cp932Length(QStringLiteral("ｱｲ")), 2);
   EXPECT_EQ(cp932Length(QStringLiteral("〜")), 2);
+  // every character of the BMP measures as many bytes as the encoder makes
+  // of it (2 for those it cannot encode)
+  for (char32_t u = 0x80; u < 0x10000; ++u) {
+    if (u >= 0xD800 && u < 0xE000) continue;
+    const QString c = QString::fromUcs4(&u, 1);
+    QByteArray b;
+    const int expected = toCp932(c, &b) ? static_cast<int>(b.size()) : 2;
+    ASSERT_EQ(cp932Length(c), expected) << std::hex << static_cast<unsigned>(u);
+  }
 
   struct Case {
     const char16_t* text;

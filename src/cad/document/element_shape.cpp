@@ -158,12 +158,18 @@ std::optional<geom::Shape> shapeOf(const ElementRecord& rec) {
 }
 
 std::vector<Pt> textCorners(Pt anchor, const QString& text, const TextAttr& attr) {
-    const QStringList lines = text.split(QLatin1Char('\n'));
     int maxLen = 0;
-    for (const QString& l : lines) maxLen = std::max(maxLen, cp932Length(l));
+    qsizetype lineCount = 1;
+    if (!text.contains(QLatin1Char('\n'))) {
+        maxLen = cp932Length(text);  // the common case, without a list of lines
+    } else {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (const QString& l : lines) maxLen = std::max(maxLen, cp932Length(l));
+        lineCount = lines.size();
+    }
     // the width setting is that of a full-width character
     const double w = attr.width * maxLen / 2.0;
-    const double h = attr.height * std::max<qsizetype>(1, lines.size());
+    const double h = attr.height * lineCount;
     const int p = std::clamp(attr.position, 0, 8);
     const double x0 = -(p % 3) * w / 2.0, y0 = -(p / 3) * h / 2.0;
     const double c = std::cos(rad(attr.angle)), s = std::sin(rad(attr.angle));
