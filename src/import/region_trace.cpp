@@ -37,6 +37,23 @@ bool nearestOf(const cad::CadControl& view, const std::vector<int32_t>& cands, d
     return best != 0;
 }
 
+std::array<double, 4> probeWindow(double x, double y, bool vertical, double r) {
+    return vertical ? std::array<double, 4>{x, y - r, x, y + r} : std::array<double, 4>{x - r, y, x + r, y};
+}
+
+// The choice of the whole probe when a line on it lies within `bound` of
+// the seed, else one farther than that (or none).
+bool nearestWithin(const cad::CadControl& view, double x, double y, bool vertical, double bound, int32_t& best,
+                   double& bestDist) {
+    // widened a little: rounding of the foot must not lose a line of equal distance
+    const double reach = bound + 1;
+    std::vector<int32_t> cands = view.elementsInBox(x - reach, y - reach, x + reach, y + reach);
+    std::sort(cands.begin(), cands.end());
+    const auto w = probeWindow(x, y, vertical, kProbeHalfLength);
+    std::erase_if(cands, [&](int32_t no) { return !view.windowTakes(no, false, w[0], w[1], w[2], w[3]); });
+    return nearestOf(view, cands, x, y, best, bestDist);
+}
+
 // The nearest line on the probe of ±kProbeHalfLength through the seed. A
 // pick of the whole probe would look at every line it crosses (hundreds on a
 // large plan, for every seed), so short probes are tried first: the nearest
@@ -45,9 +62,7 @@ bool nearestOf(const cad::CadControl& view, const std::vector<int32_t>& cands, d
 // lines of that box that the whole probe takes are the candidates, and the
 // choice among them is the one the whole pick would make.
 bool probeNearest(const cad::CadControl& view, double x, double y, bool vertical, int32_t& best, double& bestDist) {
-    const auto window = [&](double r) {
-        return vertical ? std::array<double, 4>{x, y - r, x, y + r} : std::array<double, 4>{x - r, y, x + r, y};
-    };
+    const auto window = [&](double r) { return probeWindow(x, y, vertical, r); };
     constexpr double kFirstReach = 1000;
     double bound = 0;
     for (double r = kFirstReach;; r = std::min(r * 4, kProbeHalfLength)) {
@@ -60,13 +75,7 @@ bool probeNearest(const cad::CadControl& view, double x, double y, bool vertical
         }
         if (r >= kProbeHalfLength) return false;
     }
-    // widened a little: rounding of the foot must not lose a line of equal distance
-    const double reach = bound + 1;
-    std::vector<int32_t> cands = view.elementsInBox(x - reach, y - reach, x + reach, y + reach);
-    std::sort(cands.begin(), cands.end());
-    const auto w = window(kProbeHalfLength);
-    std::erase_if(cands, [&](int32_t no) { return !view.windowTakes(no, false, w[0], w[1], w[2], w[3]); });
-    return nearestOf(view, cands, x, y, best, bestDist);
+    return nearestWithin(view, x, y, vertical, bound, best, bestDist);
 }
 
 struct Slot {
@@ -231,7 +240,10 @@ bool Region_GetNearLine(cad::CadControl& view, double x, double y, int32_t& elm)
     int32_t vLine = 0, hLine = 0;
     double vDist = 0, hDist = 0;
     const bool v = probeNearest(view, x, y, true, vLine, vDist);
-    const bool h = probeNearest(view, x, y, false, hLine, hDist);
+    // the horizontal probe wins only with a line strictly nearer than the
+    // vertical one's, and such a line lies within that distance
+    const bool h = v ? nearestWithin(view, x, y, false, vDist, hLine, hDist)
+                     : probeNearest(view, x, y, false, hLine, hDist);
     view.ClearSelect();
     if (v && !(h && hDist < vDist)) elm = vLine;
     else if (h) elm = hLine;

@@ -137,6 +137,63 @@ TEST(RegionTrace, EqualProbeDistancesChooseTheVerticalProbesLine) {
     (void)vertical;
 }
 
+// The start line as the whole ±100000 probes pick it: every line each probe
+// touches, the nearest foot on a line, the vertical probe first.
+int32_t nearLineByWholeProbes(CadControl& c, double x, double y) {
+    const auto nearest = [&](double& dist) {
+        int32_t best = 0;
+        for (int32_t no : c.selection()) {
+            double fx, fy;
+            if (c.record(no)->type() != cad::ElmType::Line || c.GetOnPointElm(no, x, y, fx, fy) != 0) continue;
+            const double d = std::abs(x - fx) + std::abs(y - fy);
+            if (best == 0 || d < dist) best = no, dist = d;
+        }
+        return best;
+    };
+    double vd = 0, hd = 0;
+    c.Select(false, x, y - 100000, x, y + 100000);
+    const int32_t v = nearest(vd);
+    c.Select(false, x - 100000, y, x + 100000, y);
+    const int32_t h = nearest(hd);
+    c.ClearSelect();
+    return v != 0 && !(h != 0 && hd < vd) ? v : h;
+}
+
+// The probes look along short windows first; the line they choose is the
+// one the whole probes choose: near and far lines, slanted lines whose feet
+// lie far from where they cross the probe, lines of equal distance, lines
+// beyond the probes' reach.
+TEST(RegionTrace, ShortProbesChooseTheLineTheWholeProbesChoose) {
+    CadControl c;
+    openLayers(c);
+    addAll(c, rect(0, 0, 6000, 4000));
+    addAll(c, {{-3000, 2000, 9000, 2100},     // nearly flat across the room
+               {2500, -50000, 2600, 60000},   // nearly upright, far beyond the room
+               {100, 50, 50000, 90},          // slanted, its feet far from the crossings
+               {4000, 3000, 4000, 3990},      // equal distances in the corner below
+               {3000, 3990, 4500, 3990},
+               {150000, -500, 150000, 500},   // beyond the horizontal probe's reach
+               {-60000, 80000, -60000, 90000}});
+    c.AddPoly(3, {0, 6000, 3000}, {1000, 1000, 3500});  // a polyline is not a line
+    int checked = 0;
+    for (double x = -7000; x <= 13000; x += 730)
+        for (double y = -5000; y <= 9000; y += 610) {
+            int32_t got = 0;
+            const bool ok = region::Region_GetNearLine(c, x, y, got);
+            const int32_t want = nearLineByWholeProbes(c, x, y);
+            EXPECT_EQ(got, want) << x << "," << y;
+            EXPECT_EQ(ok, want != 0);
+            ++checked;
+        }
+    EXPECT_GT(checked, 500);
+    for (const auto& p : std::vector<std::array<double, 2>>{{4000, 3995}, {3995, 3990}, {2550, 2050}, {149990, 0}}) {
+        int32_t got = 0;
+        region::Region_GetNearLine(c, p[0], p[1], got);
+        EXPECT_EQ(got, nearLineByWholeProbes(c, p[0], p[1])) << p[0] << "," << p[1];
+    }
+    EXPECT_TRUE(c.selection().empty());
+}
+
 TEST(RegionTrace, DividedSquareGivesTheSeedsHalfCounterClockwise) {
     CadControl c;
     openLayers(c);
