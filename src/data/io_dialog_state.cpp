@@ -49,6 +49,26 @@ bool IO_PutFormValues(const QString& formName, const QStringList& values) {
   return ok;
 }
 
+CadImportFormState IO_ReadCadImportState() {
+  const QStringList v = IO_GetFormValues(QString::fromLatin1(kFormCadImport), 15);
+  CadImportFormState s;
+  for (int i = 0; i < 4; ++i) s.use[i] = vbIsNumeric(v[i]) && vbVal(v[i]) != 0 ? 1 : 0;
+  s.colors = v[4];
+  s.lineTypes = v[5];
+  s.widths = v[6];
+  s.layers = v[7];
+  for (int i = 0; i < 7; ++i) s.numbers[i] = vbIsNumeric(v[8 + i]) ? vbVal(v[8 + i]) : 0;
+  return s;
+}
+
+bool IO_WriteCadImportState(const CadImportFormState& state) {
+  QStringList v;
+  for (int u : state.use) v << QString::number(u);
+  v << state.colors << state.lineTypes << state.widths << state.layers;
+  for (double n : state.numbers) v << vbStr(n);
+  return IO_PutFormValues(QString::fromLatin1(kFormCadImport), v);
+}
+
 namespace {
 
 // "a,b" as two whole numbers; nullopt when either is missing or not a number.

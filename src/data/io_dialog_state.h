@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class QWidget;
 
 namespace qdmx {
@@ -27,6 +29,22 @@ QStringList IO_GetFormValues(const QString& formName, int count);
 // Writes keys "0", "1", ... from values; empty values are not written.
 // True when every non-empty value was written.
 bool IO_PutFormValues(const QString& formName, const QStringList& values);
+
+// The CAD import dialog's inputs as its section keeps them: "0".."3" the
+// four filter switches (1 on, 0 off), "4" the colour numbers n of the colour
+// list, "5".."7" the line-type, width and layer lists, each joined by ",",
+// "8".."14" the numbers (minimum line length, the two hidden area sizes,
+// height minimum and maximum, width minimum and maximum).
+struct CadImportFormState {
+  std::array<int, 4> use{};
+  QString colors, lineTypes, widths, layers;
+  std::array<double, 7> numbers{};
+};
+// Reads the section: a switch or number that is no number reads 0; the
+// lists come back as stored (empty when the key is missing).
+CadImportFormState IO_ReadCadImportState();
+// Writes the section; an empty list leaves the key's earlier value.
+bool IO_WriteCadImportState(const CadImportFormState& state);
 
 // Reads (bRead) or writes the form's size ("FormSize" = height,width) and
 // position ("FormPosition" = top,left), both in twips, and for a form whose

@@ -4,6 +4,7 @@
 #include "import/commands/clsCmdBaseLRotate.h"
 #include "import/commands/clsCmdBaseRRotate.h"
 #include "import/commands/clsCmdImageRotate.h"
+#include "import/commands/clsCmdImportCADFile.h"
 #include "core/cmd_manager.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ void Import_RegisterUnderlayCommands() {
   Cmd_RegisterClass(QStringLiteral("clsCmdImageRotate"), [] { return std::make_shared<clsCmdImageRotate>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdBaseRRotate"), [] { return std::make_shared<clsCmdBaseRRotate>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdBaseLRotate"), [] { return std::make_shared<clsCmdBaseLRotate>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdImportCADFile"), [] { return std::make_shared<clsCmdImportCADFile>(); });
 }
 
 void Import_SendReadToBack(cad::CadControl& view, bool bRedraw) {

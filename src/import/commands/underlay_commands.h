@@ -1,6 +1,6 @@
 #pragma once
-// The underlay commands of the drawing preparation: tilt correction (10) and
-// the quarter turns right (59) and left (60).
+// The commands of the drawing import and preparation: tilt correction (10),
+// the quarter turns right (59) and left (60) and the CAD import (48).
 
 namespace qdmx::cad {
 class CadControl;
@@ -8,8 +8,9 @@ class CadControl;
 
 namespace qdmx {
 
-// Registers clsCmdImageRotate, clsCmdBaseRRotate and clsCmdBaseLRotate with
-// the command manager. The program calls it once at start.
+// Registers clsCmdImageRotate, clsCmdBaseRRotate, clsCmdBaseLRotate and
+// clsCmdImportCADFile with the command manager. The program calls it once
+// at start.
 void Import_RegisterUnderlayCommands();
 
 // SendReadToBack: every element of layer "Read" goes behind all others
