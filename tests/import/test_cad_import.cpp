@@ -204,6 +204,13 @@ TEST_F(CadImportTest, ZeroMaximaGiveNoRoomAndAnInnerRectangleIsMergedAway) {
     clsCmdImportCADFile cmd;
     cmd.Execute(&form);
     EXPECT_EQ(cmd.dialog().GetAreaCount(), 2);
+    int n = 0;
+    std::vector<double> X, Y;
+    EXPECT_TRUE(cmd.dialog().GetAreaData(1, n, X, Y));
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(static_cast<int>(X.size()), n);
+    EXPECT_FALSE(cmd.dialog().GetAreaData(2, n, X, Y));
+    EXPECT_FALSE(cmd.dialog().GetAreaData(-1, n, X, Y));
     const QStringList rooms = roomNames();
     ASSERT_EQ(rooms.size(), 1);
     const RoomData d = room(rooms[0]);
@@ -368,6 +375,30 @@ TEST_F(CadImportTest, FloorDialogOffersTheMasterFloorsAndWaitsForAChoice) {
   d.CmdOK->click();
   EXPECT_TRUE(d.GetStair(stair));
   EXPECT_EQ(stair, u"2F");
+}
+
+// The merge shows its progress in tenths of the room list; four rooms that
+// do not overlap make one pass that steps 10, 20, 30 percent.
+TEST_F(CadImportTest, MergeOfRoomsThatDoNotOverlapStepsByTenths) {
+  class Steps : public test::ScriptedUi {
+   public:
+    void progressShown(QWidget*, int percent) override { seen.push_back(percent); }
+    std::vector<int> seen;
+  } ui;
+  clsCmdImportCADFile cmd;
+  for (int i = 0; i < 4; ++i) {
+    const double x = i * 2000;
+    cmd.AddRoomFromArea(&form, 5, {x, x + 1000, x + 1000, x, x}, {0, 0, 1000, 1000, 0}, QStringLiteral("1F"),
+                        QStringLiteral("Room_#%1").arg(i + 1));
+  }
+  ASSERT_EQ(roomNames().size(), 4);
+  cmd.MergeRooms();
+  EXPECT_EQ(roomNames().size(), 4);
+  EXPECT_EQ(ui.seen, (std::vector<int>{10, 20, 30}));
+  // each room is numbered after the last and starts at its top left corner
+  EXPECT_EQ(room(roomNames()[3]).nRoomNo, 4);
+  EXPECT_EQ(outline(roomNames()[1])[0][0], 2000);
+  EXPECT_EQ(outline(roomNames()[1])[0][1], 1000);
 }
 
 // ---- restyling ----------------------------------------------------------------
