@@ -152,7 +152,7 @@ int halfEdgeFaces(const std::vector<Seg>& segs) {
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
-        size_t operator()(const Key& k) const { return std::hash<int64_t>()(k.x * 1000003 ^ k.y); }
+        size_t operator()(const Key& k) const { return std::hash<uint64_t>()(static_cast<uint64_t>(k.x) * 1000003u ^ static_cast<uint64_t>(k.y)); }
     };
     std::unordered_map<Key, int, KeyHash> nodes;
     std::vector<std::pair<double, double>> at;
