@@ -184,6 +184,10 @@ QString frmCmdAddFits::masterLine(int row) const {
   return row >= 1 && row <= rows_.size() ? rows_[row - 1] : QString();
 }
 
+QString frmCmdAddFits::FitsForm_GetTypeCode() const {
+  return IO_MasterField(masterLine(vaSpread->activeRow()), 7).trimmed();
+}
+
 void frmCmdAddFits::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
@@ -227,8 +231,7 @@ void frmCmdAddFits::cmdOK_Click() {
   gdC = vbVal(vaSpread->text(kColC, row));
   gdD = vbVal(vaSpread->text(kColD, row));
   gnHaba = vaSpread->text(kColHaba, row) == QStringLiteral("あり") ? 1 : 0;
-  // The type code of the row chosen, not of the first line mentioning the mark.
-  gcType = IO_MasterField(rows_[row - 1], 7).trimmed();
+  gcType = FitsForm_GetTypeCode();
   accept();
 }
 

@@ -55,6 +55,9 @@ class frmCmdAddFits : public QDialog {
 
   // The finish-master line of a grid row (1-based); empty outside the rows.
   QString masterLine(int row) const;
+  // The type code of the chosen fitting: field 7 of its own master row, blanks
+  // trimmed (an earlier line that merely contains the mark does not decide).
+  QString FitsForm_GetTypeCode() const;
 
  protected:
   void showEvent(QShowEvent* e) override;

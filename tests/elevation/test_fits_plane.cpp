@@ -573,6 +573,42 @@ TEST_F(FitsPlane, WallRecordReachesItsTwinInTheDevelopmentView) {
   esc();
 }
 
+TEST_F(FitsPlane, OpeningIsDeductedAsItsSizeAndStandsAtHalfTheRoomHeight) {
+  // A room record without ceiling height: the strip's 3000 holds.
+  RoomData room;
+  ASSERT_TRUE(IO_GetRoomData(plan, plan.groupElementNo(QStringLiteral("_R1")), room));
+  room.dCeilingHeight = 0;
+  ASSERT_TRUE(IO_SetRoomData(plan, plan.groupElementNo(QStringLiteral("_R1")), room));
+  Cmd_Execute(29);
+  ui.queueDialog(QStringLiteral("frmCmdAddFits"))
+      .set(QStringLiteral("optSel_1"), QStringLiteral("1"))
+      .set(QStringLiteral("imnSize_0"), QStringLiteral("900"))
+      .set(QStringLiteral("imnSize_1"), QStringLiteral("2000"))
+      .press(QStringLiteral("cmdOK"));
+  click(2000, 0);
+  ASSERT_TRUE(top());
+  click(1000, 0);
+  QString text;
+  std::vector<double> X, Y;
+  int n = 0;
+  ASSERT_TRUE(plan.DrawElement(top()->placed()[0].nLabel).GetTextStringData(n, 1, X, Y, text));
+  EXPECT_EQ(text, QStringLiteral("W900*H2000"));
+  enter();
+  const GatherData w = record(QStringLiteral("_R1_L1"));
+  EXPECT_EQ(w.cAreaFormula, QStringLiteral("12.00-0.90*2.00"));
+  EXPECT_DOUBLE_EQ(w.dArea, 10.2);
+  const QStringList groups = groupsLike(plan, QStringLiteral("_R1_L1_F"));
+  ASSERT_EQ(groups.size(), 1);
+  const FitsData f = fits(groups[0]);
+  EXPECT_EQ(f.cMark, QStringLiteral("&OPENMARK&"));
+  EXPECT_EQ(f.cLabel, QStringLiteral("0.90*2.00"));
+  EXPECT_DOUBLE_EQ(f.dArea, 1.80);
+  ASSERT_EQ(f.nPCnt, 5);
+  EXPECT_DOUBLE_EQ(f.dPolyY[0], 1500 - 1000);
+  EXPECT_DOUBLE_EQ(f.dPolyY[1], 1500 + 1000);
+  esc();
+}
+
 TEST_F(FitsPlane, SkirtingLookupFindsNothingWhereNoSkirtingLies) {
   QString g;
   EXPECT_FALSE(Tor_FindHabakiGather(plan, {100, 200, 200, 100}, {1000, 1000, 1100, 1100}, 4, QStringLiteral("_R1"), g));
