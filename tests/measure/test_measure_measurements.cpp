@@ -3,6 +3,7 @@
 // formulas of the result dialog, what OK hands to the host, cancel and the
 // one-measurement run; and their helpers (formulas, rounding, arcs, picks).
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -257,8 +258,14 @@ TEST_F(MeasurementTest, AddStepStartsOnTheDrawnRectangle) {
   }
   EXPECT_FALSE(result()->isVisible());
   EXPECT_EQ(view().attrDepth(), 0);
-  // Esc ends the step with the figure left in the drawing.
-  Cmd_EventAction(kEvtCancel, QString(), 0, 0, 0, 0);
+  // After the first result the input window has no arc toggle and both methods.
+  ASSERT_TRUE(input());
+  EXPECT_FALSE(input()->chkArc->isVisible());
+  EXPECT_TRUE(input()->optKukei->isEnabled());
+  EXPECT_TRUE(input()->optTenRetsu->isEnabled());
+  // Esc, here on the input window, ends the step with the figure left in the drawing.
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(input(), &esc);
   EXPECT_EQ(Cmd_State().g_nCmdCount, 0);
   EXPECT_EQ(layerCount("Room"), 4);
   EXPECT_TRUE(calc().isEmpty());
@@ -412,6 +419,7 @@ TEST_F(MeasurementTest, PickingHelpers) {
   EXPECT_EQ(one, std::vector<int32_t>{c});
   EXPECT_DOUBLE_EQ(Dev_LineLength(a), 10);
   EXPECT_EQ(Dev_PickElement(2, 5, 0), a);
+  EXPECT_TRUE(v.isSelected(a));  // the pick stays selected
   EXPECT_EQ(Dev_PickElement(4, 5, 0), -1);  // no arc there
   EXPECT_TRUE(v.SelectElements().Count() == 0);
   Dev_SetDeletableLayers();
@@ -421,6 +429,59 @@ TEST_F(MeasurementTest, PickingHelpers) {
   EXPECT_GT(under, 0);
   EXPECT_EQ(Dev_PickElement(2, 5, 20000), -1);
   EXPECT_EQ(Dev_PickElement(2, 5, 0), a);
+}
+
+TEST_F(MeasurementTest, ClosedSequenceWithAnArcCountsTwoPointsForIt) {
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdCancel"));
+  Cmd_Execute(96);
+  click(0, 0);
+  click(2000, 0);
+  input()->chkArc->click();
+  click(3000, 1000);
+  click(2000, 2000);  // a half circle of r 1000 about (2000, 1000)
+  enter();
+  EXPECT_EQ(Measure_State().figPointCount(), 5);  // start, line, arc (2), closing point
+  // The triangle up to the closing line and the half disc beyond x = 2000.
+  EXPECT_EQ(result()->txtValue->text(), QStringLiteral("3.57"));
+}
+
+TEST_F(MeasurementTest, HatchPatternNoneHidesTheHatch) {
+  view().SetHatchInfo(Measure_AppFile(QStringLiteral("HATCH.INI")), QStringLiteral("なし"), 0, 1);
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdOK"));
+  Cmd_Execute(96);
+  input()->optKukei->click();
+  click(0, 0);
+  click(3600, 2700);
+  int n = 0;
+  bool w, sh, p;
+  view().GetLayerNameInfo(QStringLiteral("Area"), n, w, sh, p);
+  const cad::ElementList hatch = view().LayerElements(n);
+  ASSERT_EQ(hatch.Count(), 1);
+  EXPECT_FALSE(hatch.Item(0).Visible());
+}
+
+TEST_F(MeasurementTest, FigureNumbersFollowTheLargestOnRoom) {
+  cad::CadControl& v = view();
+  Com_InitLayers(v);
+  v.SetLayerNameInfo(QStringLiteral("Room"), true, true, true);
+  const int32_t old = v.AddLine(0, 0, 10, 0);
+  v.SetElmUserAreaInt(old, kFigureNumberOffset, 4);
+  std::vector<int32_t> fresh{v.AddLine(0, 10, 10, 10), v.AddLine(10, 10, 10, 20)};
+  RPM_NumberOutline(fresh, 2);
+  EXPECT_EQ(v.GetElmUserAreaInt(fresh[0], kFigureNumberOffset), 5);
+  EXPECT_EQ(v.GetElmUserAreaInt(fresh[1], kFigureNumberOffset), 5);
+  std::vector<int32_t> numbered{old};
+  RPM_NumberOutline(numbered, 1);
+  EXPECT_EQ(v.GetElmUserAreaInt(old, kFigureNumberOffset), 4);
+  RPM_SetCurrentLayer("Area");
+  EXPECT_EQ(v.attrDepth(), 1);
+  int layer = 0;
+  bool working = false, shown = false, pickable = false;
+  v.GetLayerNameInfo(QStringLiteral("Area"), layer, working, shown, pickable);
+  EXPECT_TRUE(working && shown && pickable);
+  v.PopAttr();
+  v.GetLayerNameInfo(QStringLiteral("Area"), layer, working, shown, pickable);
+  EXPECT_FALSE(working);
 }
 
 }  // namespace qdmx::measure::test
