@@ -100,7 +100,7 @@ void frmCmdExport::reference() {
   static const QRegularExpression ext(QStringLiteral(R"(\.[^./\\]{1,3}$)"));
   QString offered = last;
   offered.remove(ext);
-  const QString chosen = GetSaveFileName(kExportRefTitle, driveRoot() + QStringLiteral("ZAB5/"), kExportFilter, offered);
+  const QString chosen = GetSaveFileName(kExportRefTitle, driveRoot() + cRefFolder, kExportFilter, offered);
   if (chosen.isEmpty()) return;
   last = chosen;
   txtFileName->setText(chosen);

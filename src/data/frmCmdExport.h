@@ -2,6 +2,7 @@
 // 外部出力: the file name and the format (DXF, JWC or SXF) of an export of
 // the plan. Both programs export through it.
 #include <QDialog>
+#include <QString>
 
 class QLineEdit;
 class QPushButton;
@@ -18,6 +19,8 @@ class frmCmdExport : public QDialog {
   bool g_bResult = false;
   // 0 DXF, 1 JWC, 2 SXF.
   short g_nFormat = 0;
+  // Where the save dialog of "..." starts, below the drive root.
+  QString cRefFolder = QStringLiteral("ZAB5/");
 
   QLineEdit* txtFileName = nullptr;
   QPushButton* cmdRef = nullptr;

@@ -63,7 +63,7 @@ frmCmdPrintOut::frmCmdPrintOut(QWidget* parent) : QDialog(parent) {
   ml->addStretch();
   lay->addWidget(mode);
 
-  auto* opt = new QGroupBox(QStringLiteral("オプション"), this);
+  auto* opt = fraOption = new QGroupBox(QStringLiteral("オプション"), this);
   auto* ol = new QHBoxLayout(opt);
   chkRoomPaint = new QCheckBox(QStringLiteral("部屋色"), opt);
   chkRoomPaint->setObjectName(QStringLiteral("chkRoomPaint"));

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
@@ -32,6 +33,7 @@ class frmCmdPrintOut : public QDialog {
   QRadioButton* optArea[2] = {nullptr, nullptr};  // 縮尺指定, 表示領域
   QComboBox* cmbScale = nullptr;
   QRadioButton* OptMode[2] = {nullptr, nullptr};  // モノクロ, カラー
+  QGroupBox* fraOption = nullptr;  // the room options; the measuring program has no rooms
   QCheckBox* chkRoomPaint = nullptr;
   QCheckBox* chkRoomList = nullptr;
   QPushButton* btnPrint = nullptr;

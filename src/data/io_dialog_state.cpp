@@ -107,8 +107,19 @@ int checkedModeIndex(QWidget* form) {
 bool PDFIO_FormSetting(bool bRead, QWidget* form, QWidget* mainWindow) {
   if (!form) return false;
   // This file's path always carries the separator; it is not created here.
-  const QString path = IO_FormdataPath();
   const QString section = form->windowTitle() + QLatin1Char('(') + form->objectName() + QLatin1Char(')');
+  return PDFIO_FormSettingIn(bRead, form, IO_FormdataPath(), section, [mainWindow](const QWidget& f) {
+    QWidget* main = mainWindow ? mainWindow : (f.parentWidget() ? f.parentWidget()->window() : nullptr);
+    QScreen* screen = f.screen() ? f.screen() : QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->geometry().size() : QSize(1920, 1080);
+    const QSize mainSize = main ? main->size() : screenSize;
+    return QPoint((mainSize.width() - f.width()) / 2, (mainSize.height() - f.height()) / 2);
+  });
+}
+
+bool PDFIO_FormSettingIn(bool bRead, QWidget* form, const QString& path, const QString& section,
+                         const std::function<QPoint(const QWidget&)>& centred) {
+  if (!form) return false;
   const bool isPdf = form->objectName().contains(QLatin1String("frmPDF"));
   if (!bRead) {
     const QRect g = form->geometry();
@@ -136,10 +147,13 @@ bool PDFIO_FormSetting(bool bRead, QWidget* form, QWidget* mainWindow) {
     int top = toPixels(tl->first), left = toPixels(tl->second);
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->geometry().size() : QSize(1920, 1080);
-    QWidget* main = mainWindow ? mainWindow : (form->parentWidget() ? form->parentWidget()->window() : nullptr);
-    const QSize mainSize = main ? main->size() : screenSize;
-    if (top < 0 || top > screenSize.height()) top = (mainSize.height() - form->height()) / 2;
-    if (left < 0 || left > screenSize.width()) left = (mainSize.width() - form->width()) / 2;
+    const bool topOff = top < 0 || top > screenSize.height();
+    const bool leftOff = left < 0 || left > screenSize.width();
+    if (topOff || leftOff) {
+      const QPoint c = centred ? centred(*form) : QPoint(0, 0);
+      if (topOff) top = c.y();
+      if (leftOff) left = c.x();
+    }
     form->move(left, top);
   }
   const QString data = IO_GetIniString(path, section, QStringLiteral("FormData"));

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+
+class QPoint;
 
 class QWidget;
 
@@ -53,5 +56,9 @@ bool IO_WriteCadImportState(const CadImportFormState& state);
 // or malformed value; values already applied stay. A position off the
 // screen is centred on mainWindow (the form's parent window when null).
 bool PDFIO_FormSetting(bool bRead, QWidget* form, QWidget* mainWindow = nullptr);
+// The same in another file and section; a restored top or left off the
+// screen takes that coordinate of centred(form), in pixels.
+bool PDFIO_FormSettingIn(bool bRead, QWidget* form, const QString& cPath, const QString& cSection,
+                         const std::function<QPoint(const QWidget&)>& centred);
 
 }  // namespace qdmx

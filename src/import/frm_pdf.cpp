@@ -14,6 +14,7 @@
 #include "core/com_view_helpers.h"
 #include "core/commands/wait_cursor.h"
 #include "core/frm_status.h"
+#include "core/program_context.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -46,6 +47,8 @@ const QString kHeavyMessage = QStringLiteral(
 
 }  // namespace
 
+PdfReaderProfile& PDFIO_ReaderProfile() { return ctx().part<PdfReaderProfile>(); }
+
 frmPDF::frmPDF(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmPDF"));
   setWindowTitle(QStringLiteral("PDF読込"));
@@ -71,17 +74,20 @@ frmPDF::frmPDF(QWidget* parent) : QDialog(parent) {
   for (int i = 0; i < kViews; ++i) {
     cad::CadControl& v = CB(i);
     v.SetInitFlag204(false);
-    Com_InitCB(v);
+    if (PDFIO_ReaderProfile().initView) PDFIO_ReaderProfile().initView(v);
+    else Com_InitCB(v);
     // A preview is never undone: its pages load without an undo record.
     v.setUndoRecording(false);
   }
-  PDFIO_FormSetting(true, this);
+  if (PDFIO_ReaderProfile().formSetting) PDFIO_ReaderProfile().formSetting(true, this);
+  else PDFIO_FormSetting(true, this);
 }
 
 frmPDF::~frmPDF() {
   endRead();
   lib.PDFTerminate();
-  PDFIO_FormSetting(false, this);
+  if (PDFIO_ReaderProfile().formSetting) PDFIO_ReaderProfile().formSetting(false, this);
+  else PDFIO_FormSetting(false, this);
   // The widgets go before the controls they show.
   for (cad::CadView* w : viewWidgets) delete w;
 }
@@ -196,11 +202,22 @@ void frmPDF::connectView(int i) {
       onCancel();
       return;
     }
+    if (PDFIO_ReaderProfile().viewKeyDown) {
+      PDFIO_ReaderProfile().viewKeyDown(*v, key, shift);
+      return;
+    }
     if (key == kVkPrior || key == kVkNext || (key >= kVkLeft && key <= kVkDown))
       Cmd_OnKeyDown(v, static_cast<short>(key), static_cast<short>(shift));
   });
   connect(v, &cad::CadControl::OnMouseWheel, this, [v](int delta, int, double, double) {
     if (v->InputMode() == 2) return;
+    const PdfReaderProfile& p = PDFIO_ReaderProfile();
+    if (p.bWheelTowardsUserZoomsIn) {
+      const int key = (delta & 0x8000) || delta < 0 ? kVkPrior : kVkNext;
+      if (p.viewKeyDown) p.viewKeyDown(*v, key, 0);
+      else Cmd_OnKeyDown(v, static_cast<short>(key), 0);
+      return;
+    }
     Cmd_OnKeyDown(v, delta < 1 ? kVkNext : kVkPrior, 0);
   });
 }

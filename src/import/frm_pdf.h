@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "import/pdfio_lib.h"
@@ -26,6 +27,18 @@ class CadView;
 }  // namespace qdmx::cad
 
 namespace qdmx {
+
+// What the program that opens the reader puts in for its own: the previews'
+// set-up, their key handling, the direction of the wheel and where the
+// reader's placement is kept. An empty member keeps the drawing-input
+// program's own. Set once at start (a part of the program context).
+struct PdfReaderProfile {
+  std::function<void(cad::CadControl&)> initView;
+  std::function<void(cad::CadControl&, int key, int shift)> viewKeyDown;
+  bool bWheelTowardsUserZoomsIn = false;  // a negative delta acts as PageUp
+  std::function<bool(bool bRead, QWidget* form)> formSetting;
+};
+PdfReaderProfile& PDFIO_ReaderProfile();
 
 class frmPDF : public QDialog {
   Q_OBJECT

@@ -11,6 +11,7 @@
 #include "core/frm_status.h"
 #include "core/twips.h"
 #include "measure/cmd_manager.h"
+#include "measure/measure_pdf.h"
 #include "measure/measure_state.h"
 
 namespace qdmx::measure {
@@ -95,21 +96,7 @@ void frmCADView::Drafmo_OnMouseWheel(int Delta) {
   Form_KeyDown((Delta & 0x8000) ? 34 : 33, 0);
 }
 
-void frmCADView::Form_KeyDown(int KeyCode, int) {
-  double x1, y1, x2, y2;
-  if (KeyCode != 33 && KeyCode != 34 && (KeyCode < 37 || KeyCode > 40)) return;
-  if (!Drafmo->GetViewArea(x1, y1, x2, y2)) return;
-  const double w = x2 - x1, h = y2 - y1, cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-  switch (KeyCode) {
-    case 33: Drafmo->SetViewArea(cx - 0.4 * w, cy - 0.4 * h, cx + 0.4 * w, cy + 0.4 * h); break;
-    case 34: Drafmo->SetViewArea(cx - 0.6 * w, cy - 0.6 * h, cx + 0.6 * w, cy + 0.6 * h); break;
-    case 37: Drafmo->SetViewArea(x1 - w / 10, y1, x2 - w / 10, y2); break;
-    case 39: Drafmo->SetViewArea(x1 + w / 10, y1, x2 + w / 10, y2); break;
-    case 38: Drafmo->SetViewArea(x1, y1 + h / 10, x2, y2 + h / 10); break;
-    case 40: Drafmo->SetViewArea(x1, y1 - h / 10, x2, y2 - h / 10); break;
-  }
-  Drafmo->ReDraw();
-}
+void frmCADView::Form_KeyDown(int KeyCode, int Shift) { PDFIO_ViewKeyDown(*Drafmo, KeyCode, Shift); }
 
 void frmCADView::Form_KeyPress(int KeyAscii) {
   if (KeyAscii <= 0 || KeyAscii > 0xFFFF) return;

@@ -5,14 +5,24 @@
 #include "measure/cmd_manager.h"
 #include "measure/commands/clsCmdArea.h"
 #include "measure/commands/clsCmdBaseDataSet.h"
+#include "measure/commands/clsCmdBaseLRotate.h"
+#include "measure/commands/clsCmdBaseRRotate.h"
+#include "measure/commands/clsCmdDxfout.h"
+#include "measure/commands/clsCmdEnvSet.h"
 #include "measure/commands/clsCmdFileClipboardPaste.h"
+#include "measure/commands/clscmdFileOpen.h"
 #include "measure/commands/clsCmdFileOpenNEW.h"
 #include "measure/commands/clsCmdFileOpenVMP.h"
 #include "measure/commands/clsCmdFileSave.h"
+#include "measure/commands/clsCmdImageRotate.h"
 #include "measure/commands/clsCmdLength.h"
 #include "measure/commands/clsCmdPart.h"
+#include "measure/commands/clscmdPrintOut.h"
 #include "measure/commands/clsCmdWall.h"
-#include "measure/commands/clscmdFileOpen.h"
+#include "measure/commands/clsCmdZoomFit.h"
+#include "measure/commands/clsCmdZoomIn.h"
+#include "measure/commands/clsCmdZoomOut.h"
+#include "measure/measure_pdf.h"
 
 namespace qdmx::measure {
 
@@ -40,6 +50,17 @@ void Measure_RegisterAll() {
   add<clsCmdArea>("clsCmdArea");
   add<clsCmdWall>("clsCmdWall");
   add<clsCmdPart>("clsCmdPart");
+  add<clsCmdZoomIn>("clsCmdZoomIn");
+  add<clsCmdZoomOut>("clsCmdZoomOut");
+  add<clsCmdZoomFit>("clsCmdZoomFit");
+  add<clscmdPrintOut>("clscmdPrintOut");
+  add<clsCmdEnvSet>("clsCmdEnvSet");
+  add<clsCmdDxfout>("clsCmdDxfout");
+  add<clsCmdBaseRRotate>("clsCmdBaseRRotate");
+  add<clsCmdBaseLRotate>("clsCmdBaseLRotate");
+  add<clsCmdImageRotate>("clsCmdImageRotate");
+  // The PDF page reader opened from this program behaves as this program's views do.
+  Measure_InstallPdfReader();
 }
 
 }  // namespace qdmx::measure

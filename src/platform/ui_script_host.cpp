@@ -225,8 +225,8 @@ void ScriptedUiHost::queueColor(const QColor& color) { colors_.push_back(color);
 void ScriptedUiHost::queueFont(const std::optional<QFont>& font) { fonts_.push_back(font); }
 void ScriptedUiHost::queuePrinter(bool accept) { printers_.push_back({accept, QString()}); }
 void ScriptedUiHost::queuePrinterPdf(const QString& path, QPageSize::PageSizeId size,
-                                     QPageLayout::Orientation orientation) {
-  printers_.push_back({true, path, size, orientation});
+                                     QPageLayout::Orientation orientation, std::optional<QMarginsF> marginsMm) {
+  printers_.push_back({true, path, size, orientation, marginsMm});
 }
 void ScriptedUiHost::queueProgressCancel(int atPercent) { progressCancels_.push_back(atPercent); }
 
@@ -634,8 +634,11 @@ bool ScriptedUiHost::printerDialog(QPrinter* printer, const QString& title) {
     // A PDF file stands in for the printer the user would choose.
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(a.pdfPath);
-    printer->setPageLayout(QPageLayout(QPageSize(a.size), a.orientation, printer->pageLayout().margins(),
-                                       printer->pageLayout().units()));
+    if (a.marginsMm)
+      printer->setPageLayout(QPageLayout(QPageSize(a.size), a.orientation, *a.marginsMm, QPageLayout::Millimeter));
+    else
+      printer->setPageLayout(QPageLayout(QPageSize(a.size), a.orientation, printer->pageLayout().margins(),
+                                         printer->pageLayout().units()));
   }
   record(shown + QStringLiteral(" -> ") + (a.pdfPath.isEmpty() ? QStringLiteral("accept") : quote(a.pdfPath)));
   return true;

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPair>
@@ -117,9 +118,10 @@ class ScriptedUiHost : public UiHost {
   // ("cmdCancel") pressed there.
   void queueProgressCancel(int atPercent);
   // Next printer dialog: accepted with a PDF printer writing to path, on
-  // paper of that size and orientation.
+  // paper of that size and orientation, with those margins (mm) when given.
   void queuePrinterPdf(const QString& path, QPageSize::PageSizeId size = QPageSize::A4,
-                       QPageLayout::Orientation orientation = QPageLayout::Landscape);
+                       QPageLayout::Orientation orientation = QPageLayout::Landscape,
+                       std::optional<QMarginsF> marginsMm = std::nullopt);
 
   // --- what happened ---
   const QStringList& log() const { return log_; }
@@ -175,6 +177,7 @@ class ScriptedUiHost : public UiHost {
     QString pdfPath;  // empty: the printer is left as set up
     QPageSize::PageSizeId size = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    std::optional<QMarginsF> marginsMm;
   };
   std::deque<PrinterAnswer> printers_;
   std::deque<int> progressCancels_;

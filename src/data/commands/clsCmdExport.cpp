@@ -19,13 +19,16 @@ namespace qdmx {
 
 namespace {
 
-const QString kExtensions[3] = {QStringLiteral(".DXF"), QStringLiteral(".JWC"), QStringLiteral(".SFC")};
+const std::array<QString, 3> kExtensions = {QStringLiteral(".DXF"), QStringLiteral(".JWC"), QStringLiteral(".SFC")};
 
-// The export format an extension stands for, -1 for none.
-int formatOfExtension(const QString& ext) {
+// The export format an extension stands for, -1 for none; ".SXF" and
+// ".SFC" both stand for SXF.
+int formatOfExtension(const QString& ext, const std::array<QString, 3>& extensions) {
   for (int f = 0; f < 3; ++f)
-    if (ext.compare(kExtensions[f], Qt::CaseInsensitive) == 0) return f;
-  if (ext.compare(QLatin1String(".SXF"), Qt::CaseInsensitive) == 0) return 2;
+    if (ext.compare(extensions[static_cast<size_t>(f)], Qt::CaseInsensitive) == 0) return f;
+  if (ext.compare(QLatin1String(".SXF"), Qt::CaseInsensitive) == 0 ||
+      ext.compare(QLatin1String(".SFC"), Qt::CaseInsensitive) == 0)
+    return 2;
   return -1;
 }
 
@@ -34,18 +37,24 @@ QString exportFolder() { return driveRoot() + QStringLiteral("ZAB5/"); }
 }  // namespace
 
 QString Export_TargetPath(const QString& cTyped, short nFormat) {
+  return Export_TargetPathIn(cTyped, nFormat, QStringLiteral("ZAB5/"), kExtensions);
+}
+
+QString Export_TargetPathIn(const QString& cTyped, short nFormat, const QString& cFolder,
+                            const std::array<QString, 3>& extensions) {
   if (nFormat < 0 || nFormat > 2) nFormat = 0;
   QString path = toNativeSlashes(cTyped.trimmed());
   if (path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter()) path = drivePath(path);
-  else if (!path.contains(QLatin1Char('/'))) path = exportFolder() + path;
+  else if (!path.contains(QLatin1Char('/'))) path = driveRoot() + cFolder + path;
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
   const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  const QString& ext = extensions[static_cast<size_t>(nFormat)];
   if (dot > slash + 1) {
-    const int f = formatOfExtension(path.mid(dot));
+    const int f = formatOfExtension(path.mid(dot), extensions);
     if (f == nFormat) return path;
     if (f >= 0) path.truncate(dot);
   }
-  return path + kExtensions[nFormat];
+  return path + ext;
 }
 
 bool clsCmdExport::Execute(VertViewIf* Form) {

@@ -4,6 +4,8 @@
 // shown layers under their own names.
 #include <QString>
 
+#include <array>
+
 #include "core/cmd_command.h"
 
 namespace qdmx {
@@ -23,6 +25,10 @@ class clsCmdExport : public clsCmd {
 // appended unless the name already ends in it (any case; ".SXF" counts for
 // SXF), and replaces the extension of another export format.
 QString Export_TargetPath(const QString& cTyped, short nFormat);
+// The same with another folder below the drive root for bare names
+// ("ZAB4/") and other extensions for the three formats.
+QString Export_TargetPathIn(const QString& cTyped, short nFormat, const QString& cFolder,
+                            const std::array<QString, 3>& extensions);
 
 inline const QString kExportPrompt = QStringLiteral("出力するフォーマットを選んでOKボタンを押してください。");
 inline const QString kExportDoneMessage = QStringLiteral("ファイルへの出力が完了しました。");

@@ -22,25 +22,6 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-// The plan as a drawing of its own for one print. Whatever printing changes
-// (palette, room paint display, white boxes under the room names, drawing
-// order) is done to the copy, so the plan keeps no trace of a print: no
-// undo step, no change that would bring the save question, on every path.
-void copyForPrint(const cad::CadControl& from, cad::CadControl& to) {
-  to.setUndoRecording(false);
-  cad::CadDocument::BulkLoad load(to);
-  for (int i = 0; i < cad::kLayerCount; ++i) to.setLayer(i, from.layer(i));
-  for (int i = 0; i < cad::kPaletteSize; ++i) to.SetColorPallet(i, from.ColorPallet(i));
-  const cad::DrawArea& d = from.drawArea();
-  to.SetDrawArea(d.x1, d.y1, d.x2, d.y2, d.scale);
-  to.setSystemArea(from.systemArea());
-  for (const auto& def : from.partDefinitions()) to.setPartDefinition(def.second);
-  from.forEachRecord([&to](const cad::ElementRecord& r) { to.insertRecord(r); });
-  to.setCurrentAttr(from.currentAttr());
-  for (int i = 0; i < 256; ++i) to.SetLineWidthSize(i, from.LineWidthSize(i));
-  load.commit();
-}
-
 // The room paint helpers work on the context's plan view: for the time of
 // one switch they see the copy instead.
 class PlanViewSwap {
@@ -55,6 +36,21 @@ class PlanViewSwap {
 };
 
 }  // namespace
+
+void Print_CopyDrawing(const cad::CadControl& from, cad::CadControl& to) {
+  to.setUndoRecording(false);
+  cad::CadDocument::BulkLoad load(to);
+  for (int i = 0; i < cad::kLayerCount; ++i) to.setLayer(i, from.layer(i));
+  for (int i = 0; i < cad::kPaletteSize; ++i) to.SetColorPallet(i, from.ColorPallet(i));
+  const cad::DrawArea& d = from.drawArea();
+  to.SetDrawArea(d.x1, d.y1, d.x2, d.y2, d.scale);
+  to.setSystemArea(from.systemArea());
+  for (const auto& def : from.partDefinitions()) to.setPartDefinition(def.second);
+  from.forEachRecord([&to](const cad::ElementRecord& r) { to.insertRecord(r); });
+  to.setCurrentAttr(from.currentAttr());
+  for (int i = 0; i < 256; ++i) to.SetLineWidthSize(i, from.LineWidthSize(i));
+  load.commit();
+}
 
 clscmdPrintOut::clscmdPrintOut() = default;
 clscmdPrintOut::~clscmdPrintOut() = default;
@@ -135,8 +131,12 @@ bool clscmdPrintOut::Eventaction(VertViewIf* Form, short nEvtID, const QString& 
 }
 
 bool clscmdPrintOut::DeviceInfo(double& dWidth, double& dHeight) const {
-  if (!printer_) return false;
-  const QRectF r = printer_->pageRect(QPrinter::Millimeter);
+  return DeviceInfo(printer_.get(), dWidth, dHeight);
+}
+
+bool clscmdPrintOut::DeviceInfo(const QPrinter* printer, double& dWidth, double& dHeight) {
+  if (!printer) return false;
+  const QRectF r = printer->pageRect(QPrinter::Millimeter);
   dWidth = r.width();
   dHeight = r.height();
   return dWidth > 0 && dHeight > 0;
@@ -201,7 +201,7 @@ bool clscmdPrintOut::printAt(VertViewIf* Form, double dX, double dY) {
   bool printed = false;
   {
     cad::CadControl copy;
-    copyForPrint(*plan, copy);
+    Print_CopyDrawing(*plan, copy);
     if (nColorMode_ == 0) funcColorChange(copy);
     if (bRoomPaint_ != Com_GetPaintMode(Form)) {
       PlanViewSwap swap(copy);

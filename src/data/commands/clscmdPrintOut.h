@@ -32,6 +32,8 @@ class clscmdPrintOut : public clsCmd {
 
   // The printable width and height of the chosen printer's page, in mm.
   bool DeviceInfo(double& dWidth, double& dHeight) const;
+  // The same for any printer (false for none or an empty page).
+  static bool DeviceInfo(const QPrinter* printer, double& dWidth, double& dHeight);
   // Saves the view's 32 palette colours and sets them all to black.
   bool funcColorChange(cad::CadControl& view);
   // Writes the saved colours back and redraws the view.
@@ -64,6 +66,12 @@ class clscmdPrintOut : public clsCmd {
   std::array<uint32_t, 32> savedColors_{};
   std::vector<int32_t> whitePaints_;  // at each room-name text's place; 0 where none was added
 };
+
+// The drawing of a view as a drawing of its own for one print (layers,
+// palette, drawing area, system area, parts, elements, attributes, pen
+// widths), without undo: whatever a print changes is done to the copy, so
+// the drawing keeps no trace of it.
+void Print_CopyDrawing(const cad::CadControl& from, cad::CadControl& to);
 
 inline const QString kPrintPromptSetup = QStringLiteral("印刷の設定を行います。");
 inline const QString kPrintPromptOrigin = QStringLiteral("印刷の基準点を入力してください。 Enter : 原点");

@@ -52,31 +52,7 @@ bool clsCmdImageRotate::Eventaction(VertViewIf*, short nEvtID, const QString&, d
 
   switch (nStep) {
     case 0: {
-      const int savedMode = view->SelectMode();
-      view->SetSelectMode(0);
-      view->ClearElementMask();
-      view->SetElementMask(1, 1, static_cast<int>(cad::ElmType::Bitmap));
-      view->PushAttr();
-      // Images on layers that cannot be picked are picked all the same; the
-      // flags are put back afterwards.
-      std::vector<int> opened;
-      for (int i = 0; i < view->GetLayerCount(); ++i) {
-        QString name;
-        bool working = false, shown = false, pickable = false;
-        if (!view->GetLayerNoInfo(i, name, working, shown, pickable) || pickable) continue;
-        if (view->SetLayerNoInfo(i, name, working, shown, true)) opened.push_back(i);
-      }
-      const int hits = view->MaskedSelect(false, dX, dY, dX, dY);
-      const int32_t first = hits > 0 ? view->SelectElements().ElmNo(0) : 0;
-      view->PopAttr();
-      for (int i : opened) {
-        QString name;
-        bool working = false, shown = false, pickable = false;
-        if (view->GetLayerNoInfo(i, name, working, shown, pickable) && pickable)
-          view->SetLayerNoInfo(i, name, working, shown, false);
-      }
-      view->ClearElementMask();
-      view->SetSelectMode(savedMode);
+      const int32_t first = Import_PickImage(*view, dX, dY);
       if (first > 0) {
         nImage = first;
         nStep = 1;
