@@ -243,7 +243,8 @@ bool SessionPlayer::run32(const QStringList& w, bool& handled) {
       return true;
     }
     if (op == u"tool") return tool(w);
-    if (op == u"answer" || op == u"dialog" || op == u"file" || op == u"expect") {
+    if (op == u"answer" || op == u"dialog" || op == u"file" || op == u"colour" || op == u"printer" ||
+        op == u"expect") {
       handled = false;
       return true;
     }

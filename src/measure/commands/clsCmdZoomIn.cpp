@@ -39,7 +39,7 @@ bool clsCmdZoomIn::EventAction(frmCADView* Form, short EvtID, const QString&, do
   // A window below the pick size is a slip of the hand, not a place to zoom
   // into: the rubber band stays for the real second corner.
   const double pick = view->PickSize() * view->mmPerPixel();
-  if (std::fabs(X - dX) < pick || std::fabs(Y - dY) < pick) return false;
+  if (std::fabs(X - dX) < pick && std::fabs(Y - dY) < pick) return false;
   view->ResetRubber();
   view->SetViewArea(dX, dY, X, Y);
   view->ReDraw();
