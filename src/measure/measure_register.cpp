@@ -7,6 +7,7 @@
 #include "measure/commands/clsCmdBaseDataSet.h"
 #include "measure/commands/clsCmdBaseLRotate.h"
 #include "measure/commands/clsCmdBaseRRotate.h"
+#include "measure/commands/clsCmdDelete.h"
 #include "measure/commands/clsCmdDxfout.h"
 #include "measure/commands/clsCmdEnvSet.h"
 #include "measure/commands/clsCmdFileClipboardPaste.h"
@@ -53,6 +54,7 @@ void Measure_RegisterAll() {
   add<clsCmdZoomIn>("clsCmdZoomIn");
   add<clsCmdZoomOut>("clsCmdZoomOut");
   add<clsCmdZoomFit>("clsCmdZoomFit");
+  add<clsCmdDelete>("clsCmdDelete");
   add<clscmdPrintOut>("clscmdPrintOut");
   add<clsCmdEnvSet>("clsCmdEnvSet");
   add<clsCmdDxfout>("clsCmdDxfout");

@@ -1,5 +1,6 @@
 // The view commands of the measuring program: zoom in by a window, zoom out
-// about a click, zoom fit, print, and the turns of the underlay.
+// about a click, zoom fit, delete by a window, print, and the turns of the
+// underlay.
 #include <QApplication>
 #include <QImage>
 #include <QPrinter>
@@ -11,6 +12,7 @@
 #include "core/com_view_helpers.h"
 #include "data/commands/clscmdPrintOut.h"
 #include "import/pdfio_lib.h"
+#include "measure/commands/clsCmdDelete.h"
 #include "measure/commands/clsCmdImageRotate.h"
 #include "measure/commands/clsCmdZoomIn.h"
 #include "measure/commands/clsCmdZoomOut.h"
@@ -120,6 +122,57 @@ TEST_F(ViewCommandTest, ZoomsRunOnTopOfAMeasurementAndFitShowsAllAtOnce) {
   EXPECT_EQ(Cmd_State().g_nCmdCount, 0);
   EXPECT_LE(area().left(), 0);
   EXPECT_GE(area().right(), 50000);
+}
+
+// ---- delete ---------------------------------------------------------------------------------------------
+
+TEST_F(ViewCommandTest, DeleteTakesOnlyMeasuredFiguresInTheWindow) {
+  emptyDrawing();
+  Com_SetLayer(view(), QStringLiteral("Read"));
+  const int32_t under = view().AddLine(100, 100, 900, 100);
+  view().SetLayerNameInfo(QStringLiteral("Read"), false, true, true);  // pickable before the delete
+  Com_SetLayer(view(), QStringLiteral("Room"));
+  const int32_t a = view().AddLine(100, 200, 900, 200);
+  const int32_t b = view().AddLine(100, 300, 900, 300);
+  Com_SetLayer(view(), QStringLiteral("Area"));
+  const int32_t outside = view().AddLine(5000, 5000, 5100, 5100);
+  Cmd_Execute(20);
+  EXPECT_EQ(Gen_GetPrompt(), kDeletePrompt);
+  click(0, 0);
+  EXPECT_EQ(view().rubberKind(), 7);
+  click(1000, 1000);
+  EXPECT_EQ(Cmd_State().g_nCmdCount, 0);
+  EXPECT_EQ(view().rubberKind(), 0);
+  EXPECT_TRUE(view().DrawElement(under).ElmNo() == under);
+  EXPECT_EQ(view().DrawElements().Count(), 2);
+  bool hasA = false, hasB = false, hasUnder = false, hasOutside = false;
+  const cad::ElementList all = view().DrawElements();
+  for (int i = 0; i < all.Count(); ++i) {
+    hasA = hasA || all.ElmNo(i) == a;
+    hasB = hasB || all.ElmNo(i) == b;
+    hasUnder = hasUnder || all.ElmNo(i) == under;
+    hasOutside = hasOutside || all.ElmNo(i) == outside;
+  }
+  EXPECT_FALSE(hasA);
+  EXPECT_FALSE(hasB);
+  EXPECT_TRUE(hasUnder);
+  EXPECT_TRUE(hasOutside);
+  // The layer states are back as they were.
+  int n;
+  bool w, s, p = false;
+  view().GetLayerNameInfo(QStringLiteral("Read"), n, w, s, p);
+  EXPECT_TRUE(p);
+  // An empty window deletes nothing and ends; Esc after one corner ends too.
+  Cmd_Execute(20);
+  click(3000, 3000);
+  click(3500, 3500);
+  EXPECT_EQ(Cmd_State().g_nCmdCount, 0);
+  EXPECT_EQ(view().DrawElements().Count(), 2);
+  Cmd_Execute(20);
+  click(0, 0);
+  esc();
+  EXPECT_EQ(Cmd_State().g_nCmdCount, 0);
+  EXPECT_EQ(view().rubberKind(), 0);
 }
 
 // ---- print ----------------------------------------------------------------------------------------------
