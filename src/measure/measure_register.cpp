@@ -18,6 +18,7 @@
 #include "measure/commands/clsCmdImageRotate.h"
 #include "measure/commands/clsCmdLength.h"
 #include "measure/commands/clsCmdPart.h"
+#include "measure/commands/clsCmdScaleCom.h"
 #include "measure/commands/clscmdPrintOut.h"
 #include "measure/commands/clsCmdWall.h"
 #include "measure/commands/clsCmdZoomFit.h"
@@ -51,6 +52,7 @@ void Measure_RegisterAll() {
   add<clsCmdArea>("clsCmdArea");
   add<clsCmdWall>("clsCmdWall");
   add<clsCmdPart>("clsCmdPart");
+  add<clsCmdScaleCom>("clsCmdScaleCom");
   add<clsCmdZoomIn>("clsCmdZoomIn");
   add<clsCmdZoomOut>("clsCmdZoomOut");
   add<clsCmdZoomFit>("clsCmdZoomFit");
