@@ -37,19 +37,21 @@ CadDocument::~CadDocument() {
 // ---- storage and indexes ------------------------------------------------------
 
 ElementRecord* CadDocument::RecordStore::put(ElementRecord&& rec) {
-    ElementRecord* p;
     if (!free_.empty()) {
-        p = free_.back();
+        ElementRecord* p = free_.back();
         free_.pop_back();
-    } else {
-        if (used_ == kChunk) {
-            chunks_.push_back(std::make_unique<ElementRecord[]>(kChunk));
-            used_ = 0;
-        }
-        p = &chunks_.back()[used_++];
+        *p = std::move(rec);
+        return p;
     }
-    *p = std::move(rec);
-    return p;
+    if (open_ == SIZE_MAX || chunks_[open_].size() == kChunk) {
+        chunks_.emplace_back().reserve(kChunk);
+        open_ = chunks_.size() - 1;
+    }
+    return &chunks_[open_].emplace_back(std::move(rec));
+}
+
+ElementRecord* CadDocument::RecordStore::adopt(std::vector<ElementRecord>&& recs) {
+    return chunks_.emplace_back(std::move(recs)).data();
 }
 
 void CadDocument::RecordStore::drop(ElementRecord* rec) {
@@ -60,13 +62,13 @@ void CadDocument::RecordStore::drop(ElementRecord* rec) {
 void CadDocument::RecordStore::clear() {
     chunks_.clear();
     free_.clear();
-    used_ = kChunk;
+    open_ = SIZE_MAX;
 }
 
 void CadDocument::RecordStore::swap(RecordStore& o) noexcept {
     chunks_.swap(o.chunks_);
     free_.swap(o.free_);
-    std::swap(used_, o.used_);
+    std::swap(open_, o.open_);
 }
 
 const ElementRecord* CadDocument::record(int32_t elmNo) const {
@@ -181,8 +183,13 @@ int32_t CadDocument::addRecordRaw(ElementRecord rec) {
         store_.drop(slot.rec);
         --count_;
     }
-    ElementRecord* stored = store_.put(std::move(rec));
-    slot = Slot{stored, static_cast<uint32_t>(keys_.size())};
+    placeRecord(store_.put(std::move(rec)));
+    return no;
+}
+
+void CadDocument::placeRecord(ElementRecord* stored) {
+    const int32_t no = stored->elmNo;
+    slotFor(no) = Slot{stored, static_cast<uint32_t>(keys_.size())};
     ++count_;
     keys_.push_back(keyOf(*stored));
     if (no < lastKeyNo_) keysSorted_ = false;
@@ -190,7 +197,6 @@ int32_t CadDocument::addRecordRaw(ElementRecord rec) {
     indexRecord(*stored);
     allNumbers_.reset();
     emit elementAdded(no);
-    return no;
 }
 
 void CadDocument::removeRaw(int32_t elmNo) {
@@ -231,21 +237,52 @@ int32_t CadDocument::add(Geometry g) {
     return addRecordRaw(std::move(rec));
 }
 
-int32_t CadDocument::insertRecord(ElementRecord rec) {
-    if (rec.layer < 0 || rec.layer >= kLayerCount) return 0;
-    if (!geometryFinite(rec)) return 0;
+bool CadDocument::admitRecord(ElementRecord& rec) {
+    if (rec.layer < 0 || rec.layer >= kLayerCount) return false;
+    if (!geometryFinite(rec)) return false;
     if (rec.color < 0 || rec.color >= kPaletteSize) rec.color = 0;
     if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
-        if (g->name.isEmpty() || groupElementNo(g->name) != 0) return 0;
+        if (g->name.isEmpty() || groupElementNo(g->name) != 0) return false;
         rec.group = g->name;
     }
-    if (nextNo_ == INT32_MAX) return 0;
+    if (nextNo_ == INT32_MAX) return false;
     rec.elmNo = nextNo_++;
     if (rec.zOrder == 0) rec.zOrder = ++zFront_;
     zFront_ = std::max(zFront_, rec.zOrder);
     zBack_ = std::min(zBack_, rec.zOrder);
+    return true;
+}
+
+int32_t CadDocument::insertRecord(ElementRecord rec) {
+    if (!admitRecord(rec)) return 0;
     touchElement(rec.elmNo);
     return addRecordRaw(std::move(rec));
+}
+
+bool CadDocument::insertRecords(std::vector<ElementRecord>&& recs, size_t* refused,
+                                const std::function<bool(size_t)>& progress) {
+    const size_t total = recs.size();
+    if (total == 0) return !progress || progress(0);
+    reserveElements(total);
+    ElementRecord* const first = store_.adopt(std::move(recs));
+    const size_t step = std::max<size_t>(1, total / 10);
+    for (size_t done = 0; done < total;) {
+        for (const size_t end = std::min(total, done + step); done < end; ++done) {
+            ElementRecord* r = first + done;
+            if (!admitRecord(*r)) {
+                store_.drop(r);
+                if (refused) ++*refused;
+                continue;
+            }
+            touchElement(r->elmNo);
+            placeRecord(r);
+        }
+        if (progress && !progress(done)) {
+            for (; done < total; ++done) store_.drop(first + done);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CadDocument::replaceRecord(const ElementRecord& rec) {

@@ -289,6 +289,13 @@ public:
     // the new number, 0 when refused (bad layer, a non-finite coordinate, a
     // second group element of a name). A colour outside the palette becomes 0.
     int32_t insertRecord(ElementRecord rec);
+    // Inserts a loader's records as insertRecord inserts each (the same
+    // checks, numbers and signals), but takes them where they lie instead of
+    // moving each. `progress` is told how many are done every tenth; false
+    // stops the inserting (what went in stays, for the load to take back).
+    // Refused records are counted in `refused`. False when stopped.
+    bool insertRecords(std::vector<ElementRecord>&& recs, size_t* refused,
+                       const std::function<bool(size_t done)>& progress = {});
     // Replaces an existing element's record in place (same number).
     bool replaceRecord(const ElementRecord& rec);
     // Renumbers an element to a fresh number; returns it (0 = absent).
@@ -391,6 +398,8 @@ private:
 
     int32_t add(Geometry g);
     int32_t addRecordRaw(ElementRecord rec);            // index + signal, no checks
+    bool admitRecord(ElementRecord& rec);                // insertRecord's checks; numbers it
+    void placeRecord(ElementRecord* stored);             // indexes a stored record, signals
     void removeRaw(int32_t elmNo);
     void indexRecord(const ElementRecord& rec);
     void unindexRecord(const ElementRecord& rec);
@@ -412,13 +421,17 @@ private:
     class RecordStore {
     public:
         ElementRecord* put(ElementRecord&& rec);
+        // Keeps the records where they lie: their vector becomes a chunk.
+        // The first of them; the others follow it.
+        ElementRecord* adopt(std::vector<ElementRecord>&& recs);
         void drop(ElementRecord* rec);
         void clear();
         void swap(RecordStore& o) noexcept;
     private:
         static constexpr size_t kChunk = 512;
-        std::vector<std::unique_ptr<ElementRecord[]>> chunks_;
-        size_t used_ = kChunk;  // places taken in the last chunk
+        // never grown past their capacity, so that the records stay put
+        std::vector<std::vector<ElementRecord>> chunks_;
+        size_t open_ = SIZE_MAX;  // the chunk put fills (none yet)
         std::vector<ElementRecord*> free_;
     };
     RecordStore store_;

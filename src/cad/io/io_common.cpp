@@ -289,16 +289,12 @@ bool commitRecords(CadDocument& doc, std::vector<ElementRecord>& records,
     doc.GetLayerNoInfo(n, old, w, s, p);
     doc.SetLayerNoInfo(n, name, w, true, true);
   }
-  doc.reserveElements(records.size());
   const size_t total = records.size();
-  const size_t step = std::max<size_t>(1, total / 10);
-  for (size_t done = 0; done < total;) {
-    const size_t end = std::min(total, done + step);
-    for (; done < end; ++done)
-      if (doc.insertRecord(std::move(records[done])) == 0 && refused) ++*refused;  // non-finite geometry
-    if (!doc.reportProgress(from + static_cast<int>(static_cast<long long>(to - from) * done / total))) return false;
-  }
-  return true;
+  if (total == 0) return true;
+  // the records are taken where they lie, not moved one by one
+  return doc.insertRecords(std::move(records), refused, [&](size_t done) {
+    return doc.reportProgress(from + static_cast<int>(static_cast<long long>(to - from) * done / total));
+  });
 }
 
 // ---- text --------------------------------------------------------------------

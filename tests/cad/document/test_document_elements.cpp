@@ -280,6 +280,48 @@ TEST(DocumentElements, LowLevelInsertChecksWhatItIsGiven) {
     EXPECT_EQ(doc.elementsInBox(-1, -1, 11, 1).size(), 1u);
 }
 
+// A loader's bulk insert takes the records as insertRecord takes each: the
+// same refusals, numbers and records; a stop keeps what went in, drops the
+// rest, and the places of the dropped ones are used again.
+TEST(DocumentElements, BulkInsertAsInsertingOneByOne) {
+    std::vector<ElementRecord> recs;
+    for (int i = 0; i < 40; ++i) {
+        ElementRecord r;
+        r.layer = i % 3;
+        r.color = i == 5 ? 40 : 2;
+        r.geom = LineGeom{double(i), 0, i + 1.0, 1};
+        if (i == 7) r.geom = LineGeom{0, std::numeric_limits<double>::quiet_NaN(), 1, 1};
+        if (i == 9) r.layer = 300;
+        if (i == 11 || i == 12) r.geom = GroupGeom{"_R1"};  // the second is refused
+        if (i == 13) r.group = QStringLiteral("_R1");
+        recs.push_back(r);
+    }
+    CadDocument one, bulk;
+    for (const ElementRecord& r : recs) one.insertRecord(r);
+    size_t refused = 0;
+    std::vector<size_t> told;
+    ASSERT_TRUE(bulk.insertRecords(std::vector<ElementRecord>(recs), &refused, [&](size_t done) {
+        told.push_back(done);
+        return true;
+    }));
+    EXPECT_EQ(refused, 3u);
+    EXPECT_EQ(told.back(), recs.size());
+    ASSERT_EQ(bulk.DrawElements().numbers(), one.DrawElements().numbers());
+    for (int32_t n : one.DrawElements().numbers()) EXPECT_EQ(*bulk.record(n), *one.record(n)) << n;
+    EXPECT_EQ(bulk.LayerElements(1).numbers(), one.LayerElements(1).numbers());
+    EXPECT_EQ(bulk.GroupElements(QStringLiteral("_R1")).numbers(), one.GroupElements(QStringLiteral("_R1")).numbers());
+    QString why;
+    EXPECT_TRUE(bulk.checkIndexes(&why)) << why.toStdString();
+
+    CadDocument stopped;
+    ASSERT_FALSE(stopped.insertRecords(std::vector<ElementRecord>(recs), nullptr, [](size_t done) { return done < 8; }));
+    EXPECT_EQ(stopped.elementCount(), 7);  // the first step of 4, the second with the NaN line refused
+    EXPECT_TRUE(stopped.checkIndexes(&why)) << why.toStdString();
+    for (int i = 0; i < 20; ++i) EXPECT_GT(stopped.AddLine(i, 5, i, 6), 0);
+    EXPECT_EQ(stopped.elementCount(), 27);
+    EXPECT_TRUE(stopped.checkIndexes(&why)) << why.toStdString();
+}
+
 TEST(DocumentElements, PaletteDrawAreaAndLineTypes) {
     CadDocument doc;
     EXPECT_TRUE(doc.SetColorPallet(31, 0xFFC8C8C8));
