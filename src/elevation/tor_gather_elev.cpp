@@ -220,6 +220,9 @@ bool Tor_AddGatherPrev(VertViewIf* Form, const QString& cGroup, const QString& c
 
   const cad::ElementList item = cb.GroupElements(cGroup);
   if (item.Count() < 1) return fail(me + QStringLiteral("elmGroupAry Is Nothing"));
+  // The twin is made afresh (a continued item comes again with all its
+  // pieces), and a failure from here on leaves none.
+  if (!plan.GroupElement(cGroup).isNothing()) Com_DeleteGroup(plan, cGroup);
   const std::map<int, std::pair<double, double>> ranges = itemRanges(cb, item);
   const cad::ElementList strip = cb.GroupElements(cRoomGroup);
   if (strip.Count() < 1) return fail(me + QStringLiteral("elmGroupAry Is Nothing"));
@@ -238,8 +241,6 @@ bool Tor_AddGatherPrev(VertViewIf* Form, const QString& cGroup, const QString& c
     if (!read) return fail(me + QStringLiteral("IO_GetRoomData FuncFail"));
   }
 
-  // The twin is made afresh: a continued item comes again with all its pieces.
-  if (!plan.GroupElement(cGroup).isNothing()) Com_DeleteGroup(plan, cGroup);
   bool bAdded = false;
   {
     AttrScope attr(plan);

@@ -233,6 +233,14 @@ TEST_F(GatherElev, PlanTwinIsMadeAfreshForAContinuedItem) {
   ASSERT_TRUE(Tor_AddGatherPrev(&vert, g, QStringLiteral("_R12")));
   EXPECT_EQ(pieces(g).size(), 2u);
   EXPECT_EQ(userArea(plan, plan.groupElementNo(g)), userArea(cb, cb.groupElementNo(g)));
+  // A later piece that fails takes the earlier pieces' twin with it, as the
+  // take-off then drops the whole item.
+  Com_DeleteGroup(cb, g);
+  stripItem(g, item("03", {{5000, 6000, 0, 2400}, {14000, 15000, 0, 2400}}));
+  ASSERT_TRUE(Tor_AddGatherPrev(&vert, g, QStringLiteral("_R12")));
+  EXPECT_EQ(pieces(g).size(), 1u);
+  EXPECT_FALSE(Tor_AddGatherPrev(&vert, g, QStringLiteral("_R77")));
+  EXPECT_FALSE(plan.groupExists(g));
 }
 
 TEST_F(GatherElev, ArcWallContributesTheWholeArc) {
