@@ -13,6 +13,7 @@
 #include "core/tor_services.h"
 #include "data/io_records.h"
 #include "data/io_system_area.h"
+#include "elevation/attr_scope.h"
 #include "elevation/tor_fits_elev.h"
 #include "elevation/tor_gather_elev.h"
 #include "platform/trace.h"
@@ -29,21 +30,6 @@ constexpr int kTypePartDef = 13;
 constexpr int kTypeGroup = 16;
 constexpr int kTypeMeta = 19;
 constexpr double kDefaultWallHeight = 3000;
-
-// Every PushAttr of an operation is matched by one PopAttr, whichever way it leaves.
-class AttrScope {
- public:
-  explicit AttrScope(cad::CadControl& v) : v_(v) { v_.PushAttr(); }
-  ~AttrScope() {
-    v_.SetCurrentGroup(QString());
-    v_.PopAttr();
-  }
-  AttrScope(const AttrScope&) = delete;
-  AttrScope& operator=(const AttrScope&) = delete;
-
- private:
-  cad::CadControl& v_;
-};
 
 bool fail(const QString& line) {
   Com_TraceError(line);

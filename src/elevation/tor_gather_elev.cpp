@@ -9,6 +9,7 @@
 
 #include "cad/view/cad_control.h"
 #include "core/com_attr.h"
+#include "elevation/attr_scope.h"
 #include "core/com_geometry.h"
 #include "core/com_view_helpers.h"
 #include "core/program_context.h"
@@ -37,22 +38,6 @@ QString part(const QString& name, int i) {
   const QStringList parts = name.split(u'_');
   return i < parts.size() ? parts[i] : QString();
 }
-
-// PushAttr ... PopAttr with the current group reset, whichever way the
-// operation leaves.
-class AttrScope {
- public:
-  explicit AttrScope(cad::CadControl& v) : v_(v) { v_.PushAttr(); }
-  ~AttrScope() {
-    v_.SetCurrentGroup(QString());
-    v_.PopAttr();
-  }
-  AttrScope(const AttrScope&) = delete;
-  AttrScope& operator=(const AttrScope&) = delete;
-
- private:
-  cad::CadControl& v_;
-};
 
 // The record's rectangles drawn into the current group of cb (which the
 // caller has set): corners, lines and hatches, then the numbering.
