@@ -55,7 +55,7 @@ constexpr CmdTableRow kTable[] = {
     {44, "clsCmdEnvironment",        F, F, CmdMode::Property, "mnuProperty",   12,  Plain,                                      0, "src/data/commands/clsCmdEnvironment.cpp"},
     {45, "clsCmdEnvironment",        F, F, CmdMode::Master, "mnuMaster",       NB,  Plain,                                      0, "src/data/commands/clsCmdEnvironment.cpp"},
     {46, "clsCmdZoomIn",             T, F, None, "mnuZoomIn",                  16,  Plain,                                      0, "src/core/commands/clsCmdZoomIn.cpp"},
-    {47, "clsCmdImportRCFile",       F, F, None, "mnuRC",                      NB,  Plain,                                      0, ""},
+    {47, "clsCmdImportRCFile",       F, F, None, "mnuRC",                      NB,  Plain,                                      0, "src/import/commands/clsCmdImportRCFile.cpp"},
     {48, "clsCmdImportCADFile",      F, F, None, "mnuCAD",                     NB,  Plain,                                      0, "src/import/commands/clsCmdImportCADFile.cpp"},
     {50, "clsCmdZoomFit",            F, T, None, "mnuZoomFit",                 15,  Plain,                                      0, "src/core/commands/clsCmdZoomFit.cpp"},
     {51, "clsCmdZoomOut",            T, F, None, "mnuZoomOut",                 17,  Plain,                                      0, "src/core/commands/clsCmdZoomOut.cpp"},

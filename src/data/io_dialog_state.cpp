@@ -69,6 +69,20 @@ bool IO_WriteCadImportState(const CadImportFormState& state) {
   return IO_PutFormValues(QString::fromLatin1(kFormCadImport), v);
 }
 
+RcImportFormState IO_ReadRcImportState() {
+  const QStringList v = IO_GetFormValues(QString::fromLatin1(kFormRcImport), 7);
+  RcImportFormState s;
+  s.floor = v[0];
+  for (int i = 0; i < 6; ++i) s.numbers[i] = vbIsNumeric(v[1 + i]) ? vbVal(v[1 + i]) : 0;
+  return s;
+}
+
+bool IO_WriteRcImportState(const RcImportFormState& state) {
+  QStringList v{state.floor};
+  for (double n : state.numbers) v << vbStr(n);
+  return IO_PutFormValues(QString::fromLatin1(kFormRcImport), v);
+}
+
 namespace {
 
 // "a,b" as two whole numbers; nullopt when either is missing or not a number.

@@ -49,6 +49,19 @@ CadImportFormState IO_ReadCadImportState();
 // Writes the section; an empty list leaves the key's earlier value.
 bool IO_WriteCadImportState(const CadImportFormState& state);
 
+// The RC import dialog's inputs as its section keeps them: "0" the text of
+// the chosen floor entry, "1".."6" the numbers (area size minimum and
+// maximum, then the remembered height minimum and maximum, width minimum
+// and maximum).
+struct RcImportFormState {
+  QString floor;
+  std::array<double, 6> numbers{};
+};
+// Reads the section: a number that is no number reads 0.
+RcImportFormState IO_ReadRcImportState();
+// Writes the section; an empty floor text leaves the key's earlier value.
+bool IO_WriteRcImportState(const RcImportFormState& state);
+
 // Reads (bRead) or writes the form's size ("FormSize" = height,width) and
 // position ("FormPosition" = top,left), both in twips, and for a form whose
 // name contains "frmPDF" its read mode ("FormData" = index of the checked

@@ -23,6 +23,7 @@
 #include "core/frm_status.h"
 #include "core/program_context.h"
 #include "data/io_dialog_state.h"
+#include "import/import_preview.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
 #include "platform/vb_number.h"
@@ -32,7 +33,6 @@ namespace qdmx {
 
 namespace {
 
-constexpr int kVkEsc = 27, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkAdd = 107, kVkSubtract = 109;
 const QString kLoadFailed = QStringLiteral("ファイルの読み込みに失敗しました。");
 const QString kColorKey = QStringLiteral("_");
 const QString kColorText = QStringLiteral("color:");
@@ -46,21 +46,6 @@ QIcon swatch(uint32_t bgr, QSize size) {
   p.setPen(Qt::gray);
   p.drawRect(0, 0, size.width() - 1, size.height() - 1);
   return QIcon(pm);
-}
-
-// The virtual key of a Qt key event, 0 for keys the dialog leaves alone.
-int vkOf(const QKeyEvent* e) {
-  const bool keypad = e->modifiers() & Qt::KeypadModifier;
-  switch (e->key()) {
-    case Qt::Key_Escape: return kVkEsc;
-    case Qt::Key_Left: return kVkLeft;
-    case Qt::Key_Up: return kVkUp;
-    case Qt::Key_Right: return kVkRight;
-    case Qt::Key_Down: return kVkDown;
-    case Qt::Key_Plus: return keypad ? kVkAdd : 0;
-    case Qt::Key_Minus: return keypad ? kVkSubtract : 0;
-    default: return 0;
-  }
 }
 
 QPushButton* button(const QString& name, const QString& text, QWidget* parent, QRect r) {
@@ -241,13 +226,7 @@ void frmCmdImportCADFile::connectPreview() {
           [this](int b, double x, double y, int) { previewButtonDown(b, x, y); });
   connect(c, &cad::CadControl::OnMouseMove, this, [this](double x, double y, int) { previewMouseMove(x, y); });
   connect(c, &cad::CadControl::OnMouseWheel, this, [this](int delta, int, double, double) { previewWheel(delta); });
-  connect(c, &cad::CadControl::OnProgress, this, [](int percent, int& cancel) {
-    if (frmStatus_Instance()) {
-      short nCancel = 0;
-      frmStatus_UpDateStatus(static_cast<short>(std::clamp(percent, 0, 100)), nCancel);
-    }
-    cancel = 0;
-  });
+  Import_ShowPreviewProgress(c, this);
 }
 
 // ---- loading ---------------------------------------------------------------
@@ -350,16 +329,7 @@ bool frmCmdImportCADFile::SaveImportData(const QString& cFileName) {
 
 bool frmCmdImportCADFile::GetAreaData(int nIndex, int& nPCnt, std::vector<double>& dPolyX,
                                       std::vector<double>& dPolyY) const {
-  if (nIndex < 0 || nIndex >= GetAreaCount()) return false;
-  const int32_t no = areas_[static_cast<size_t>(nIndex)];
-  if (!tmp_->record(no)) return false;
-  int n = 0;
-  std::vector<double> X, Y;
-  if (!tmp_->GetPolyData(no, n, 0, X, Y) || !tmp_->GetPolyData(no, n, n, X, Y)) return false;
-  nPCnt = n;
-  dPolyX = std::move(X);
-  dPolyY = std::move(Y);
-  return true;
+  return Import_GetAreaData(*tmp_, areas_, nIndex, nPCnt, dPolyX, dPolyY);
 }
 
 // ---- filters ---------------------------------------------------------------
@@ -616,11 +586,10 @@ void frmCmdImportCADFile::previewButtonDown(int, double x, double y) {
 }
 
 void frmCmdImportCADFile::previewMouseMove(double x, double y) {
-  lblCoord->setText(QStringLiteral("X=") + vbFormat(x, QStringLiteral("#.0")) + QStringLiteral(" Y=") +
-                    vbFormat(y, QStringLiteral("#.0")));
+  lblCoord->setText(Import_CoordText(x, y));
 }
 
-void frmCmdImportCADFile::previewWheel(int delta) { keyDown(delta < 1 ? kVkSubtract : kVkAdd); }
+void frmCmdImportCADFile::previewWheel(int delta) { keyDown(Import_WheelKey(delta)); }
 
 void frmCmdImportCADFile::keyDown(int vk) {
   cad::CadControl& v = *tmp_;
@@ -633,34 +602,12 @@ void frmCmdImportCADFile::keyDown(int vk) {
     v.SetCursorType(0);
     return;
   }
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  if (!v.GetViewArea(x1, y1, x2, y2)) return;
-  const double w = std::abs(x2 - x1), h = std::abs(y2 - y1);
-  const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-  double nx1 = std::min(x1, x2), ny1 = std::min(y1, y2), nx2 = std::max(x1, x2), ny2 = std::max(y1, y2);
-  switch (vk) {
-    case kVkLeft: nx1 -= w / 10; nx2 -= w / 10; break;
-    case kVkUp: ny1 += h / 10; ny2 += h / 10; break;
-    case kVkRight: nx1 += w / 10; nx2 += w / 10; break;
-    case kVkDown: ny1 -= h / 10; ny2 -= h / 10; break;
-    case kVkAdd:
-    case kVkSubtract: {
-      const double f = vk == kVkAdd ? 0.8 : 1.2;
-      nx1 = cx - w * f / 2;
-      nx2 = cx + w * f / 2;
-      ny1 = cy - h * f / 2;
-      ny2 = cy + h * f / 2;
-      break;
-    }
-    default: return;
-  }
-  v.SetViewArea(nx1, ny1, nx2, ny2);
-  v.ReDraw();
+  Import_PreviewKey(v, vk);
 }
 
 void frmCmdImportCADFile::keyPressEvent(QKeyEvent* e) {
   // Esc ends picking; it does not close the dialog.
-  if (vkOf(e) == kVkEsc) {
+  if (Import_VirtualKey(e) == kVkEsc) {
     e->accept();
     return;
   }
@@ -673,7 +620,7 @@ bool frmCmdImportCADFile::eventFilter(QObject* watched, QEvent* e) {
   QWidget* target = QApplication::focusWidget();
   if (!target || target->window() != this) target = this;
   if (watched != target) return false;
-  const int vk = vkOf(static_cast<QKeyEvent*>(e));
+  const int vk = Import_VirtualKey(static_cast<QKeyEvent*>(e));
   if (vk == 0) return false;
   keyDown(vk);
   return vk == kVkEsc;

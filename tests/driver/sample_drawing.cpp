@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "cad/document/cad_document.h"
 #include "cad/io/dxf_io.h"
@@ -13,7 +14,9 @@
 #include "core/com_view_helpers.h"
 #include "core/program_context.h"
 #include "data/io_settings.h"
+#include "platform/cp932.h"
 #include "rooms/area_draw.h"
+#include "support/rc_drawing.h"
 
 namespace qdmx::driver {
 
@@ -143,6 +146,52 @@ bool makeSampleProject(const QString& dataFolder, const QString& masterSource, Q
   for (const char* layer : {"Room", "Area"}) doc.SetLayerNameInfo(QString::fromLatin1(layer), false, true, false);
   if (!doc.SaveFile(QDir(dataFolder).filePath(QStringLiteral("sample.VMP")))) {
     *error = QStringLiteral("cannot save sample.VMP");
+    return false;
+  }
+  return true;
+}
+
+bool makeRcDrawing(const QString& path, QString* error) {
+  const QFileInfo info(path);
+  if (!QDir().mkpath(info.absolutePath())) {
+    *error = QStringLiteral("cannot create ") + info.absolutePath();
+    return false;
+  }
+  cad::CadControl rc;
+  for (int n = 0; n < cad::kLayerCount; ++n) rc.SetLayerNoInfo(n, QString(), n == 0, true, true);
+  test::rcWorkOn(rc, 1, QString());
+  const char* labels[] = {"X1", "X2", "X3"};
+  for (int i = 0; i < 3; ++i) {
+    rc.AddLine(i * 3000.0, -1000, i * 3000.0, 5000);
+    rc.AddString(1, i * 3000.0, -1400.0, QString::fromLatin1(labels[i]));
+  }
+  for (int i = 0; i < 2; ++i) {
+    rc.AddLine(-1000, i * 4000.0, 7000, i * 4000.0);
+    rc.AddString(1, -1500.0, i * 4000.0, QStringLiteral("Y%1").arg(i + 1));
+  }
+  bool ok = true;
+  for (int floor = 1; floor <= 2; ++floor) {
+    const int layer = 5 + floor * 2;
+    test::rcWorkOn(rc, layer - 1, QString());
+    rc.AddString(1, 0.0, -2000.0, QStringLiteral("%1階 平面図").arg(floor));
+    test::rcWorkOn(rc, layer, QStringLiteral("%1F_壁").arg(floor));
+    std::vector<test::RcWall> walls = test::rcRectangle(0, 0, 6000, 4000);
+    if (floor == 1) {
+      // the outer walls end where the inner wall meets them
+      walls = {{0, 0, 3000, 0},       {3000, 0, 6000, 0},    {6000, 0, 6000, 4000}, {6000, 4000, 3000, 4000},
+               {3000, 4000, 0, 4000}, {0, 4000, 0, 0},       {3000, 0, 3000, 4000}};
+    }
+    int i = 0;
+    for (const test::RcWall& w : walls) ok = test::addRcWall(rc, QStringLiteral("8#%1-%2").arg(floor).arg(++i), w) && ok;
+  }
+  if (!ok || !rc.SaveFile(path)) {
+    *error = QStringLiteral("cannot write ") + path;
+    return false;
+  }
+  const QString table = QDir(info.absolutePath()).filePath(QStringLiteral("階情報.CSV"));
+  if (!writeCp932Lines(table, {QStringLiteral("階名\t階\t備考"), QStringLiteral("1\t1F\t事務所"),
+                               QStringLiteral("2\t2F\t-")})) {
+    *error = QStringLiteral("cannot write ") + table;
     return false;
   }
   return true;

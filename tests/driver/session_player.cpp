@@ -21,6 +21,7 @@
 
 #include "cad/view/cad_control.h"
 #include "drawing_dump.h"
+#include "sample_drawing.h"
 #include "platform/safe_write.h"
 #include "platform/ui_script_host.h"
 #include "core/cmd_command.h"
@@ -483,6 +484,12 @@ bool SessionPlayer::run(const QStringList& w) {
     }
     sinceExpect_.clear();
     return fail(QStringLiteral("expected a line with \"%1\"").arg(w[1]));
+  }
+  if (op == u"rc-drawing") {
+    if (w.size() != 2) return fail(QStringLiteral("rc-drawing: a path expected"));
+    QString error;
+    if (!makeRcDrawing(w[1], &error)) return fail(QStringLiteral("rc-drawing: ") + error);
+    return true;
   }
   if (op == u"elev" || op == u"plan") {
     elev_ = op == u"elev";

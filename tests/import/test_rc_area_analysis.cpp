@@ -4,6 +4,7 @@
 
 #include "cad/view/cad_control.h"
 #include "import/rc_area_analysis.h"
+#include "support/rc_drawing.h"
 
 #include <QTemporaryDir>
 
@@ -22,12 +23,7 @@ namespace {
 
 constexpr int kFloorLayer = 7;
 
-struct Wall {
-    double x1, y1, x2, y2;
-    double width = 200;
-    int rectPoints = 5;     // points of the wall rectangle
-    bool hidden = true;     // whether the centre line is hidden
-};
+using Wall = test::RcWall;
 
 // The preview as the floor choice leaves it: layers 0-3, 6 and 7 shown and
 // pickable, the floor layer working.
@@ -38,22 +34,7 @@ void floorLayers(CadControl& c) {
     }
 }
 
-void addWall(CadControl& c, const QString& name, const Wall& w) {
-    c.SetCurrentGroup(name);
-    const int32_t line = c.AddLine(w.x1, w.y1, w.x2, w.y2);
-    ASSERT_GT(line, 0);
-    if (w.hidden) {
-        ASSERT_TRUE(c.SetVisible(line, false));
-    }
-    const double len = std::hypot(w.x2 - w.x1, w.y2 - w.y1);
-    const double nx = (w.y2 - w.y1) / len * w.width / 2, ny = (w.x1 - w.x2) / len * w.width / 2;
-    std::vector<double> X{w.x1 + nx, w.x2 + nx, w.x2 - nx, w.x1 - nx, w.x1 + nx};
-    std::vector<double> Y{w.y1 + ny, w.y2 + ny, w.y2 - ny, w.y1 - ny, w.y1 + ny};
-    X.resize(static_cast<size_t>(w.rectPoints));
-    Y.resize(static_cast<size_t>(w.rectPoints));
-    ASSERT_GT(c.AddPoly(w.rectPoints, X, Y), 0);
-    c.SetCurrentGroup(QString());
-}
+void addWall(CadControl& c, const QString& name, const Wall& w) { ASSERT_TRUE(test::addRcWall(c, name, w)); }
 
 // The walls written to a native file and read back into a fresh preview.
 void loadFloor(CadControl& c, const std::vector<Wall>& walls, const std::vector<size_t>& order = {}) {

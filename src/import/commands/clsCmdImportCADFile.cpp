@@ -7,9 +7,6 @@
 
 #include "cad/view/cad_control.h"
 #include "core/cmd_view_calls.h"
-#include "core/com_attr.h"
-#include "core/com_room_helpers.h"
-#include "core/com_view_helpers.h"
 #include "core/commands/wait_cursor.h"
 #include "core/frm_status.h"
 #include "core/program_context.h"
@@ -17,58 +14,25 @@
 #include "data/frm_file_data.h"
 #include "data/io_lifecycle.h"
 #include "data/io_records.h"
-#include "data/io_settings.h"
 #include "data/io_system_area.h"
 #include "data/io_user_area.h"
 #include "import/frm_cmd_import_cad.h"
-#include "platform/paths.h"
+#include "import/import_to_plan.h"
 #include "platform/temp_files.h"
 #include "platform/trace.h"
 #include "platform/ui_seam.h"
 #include "platform/vb_number.h"
-#include "rooms/area_draw.h"
-#include "rooms/area_formula.h"
 #include "rooms/area_merge.h"
-#include "rooms/frm_room_data.h"
-#include "takeoff/gather_file.h"
 
 namespace qdmx {
 
 namespace {
 
-const QString kInitFailed = QStringLiteral("アプリケーションの初期化に失敗しました");
-constexpr double kImportScale = 0.02;
+const QString kTraceName = QStringLiteral("clsCmdImportCADFile");
 
-void trace(const QString& what) { Com_TraceError(QStringLiteral("clsCmdImportCADFile ") + what); }
+void trace(const QString& what) { Com_TraceError(kTraceName + QStringLiteral(" ") + what); }
 
-// The plan view emptied and set up for a new drawing; a failure ends the program.
-bool initPlan() {
-  if (IO_InitFileLoad(0)) return true;
-  MsgBox(kInitFailed);
-  QApplication::exit(1);
-  return false;
-}
-
-// Turns the closed outline so that it starts at its point of largest y (the
-// smallest x among equals): the room's first line then starts at its top
-// left corner, whatever corner the tracing began at.
-void startAtTopLeft(std::vector<double>& X, std::vector<double>& Y, int n) {
-  const int corners = n - 1;
-  if (corners < 2 || static_cast<int>(X.size()) < n || static_cast<int>(Y.size()) < n) return;
-  int best = 0;
-  for (int i = 1; i < corners; ++i)
-    if (Y[i] > Y[best] || (Y[i] == Y[best] && X[i] < X[best])) best = i;
-  if (best == 0) return;
-  std::vector<double> nx(static_cast<size_t>(n)), ny(static_cast<size_t>(n));
-  for (int i = 0; i < corners; ++i) {
-    nx[i] = X[(best + i) % corners];
-    ny[i] = Y[(best + i) % corners];
-  }
-  nx[corners] = nx[0];
-  ny[corners] = ny[0];
-  X = std::move(nx);
-  Y = std::move(ny);
-}
+ImportStyle cadStyle() { return ImportStyle{kImportPaletteNo, true, false, false}; }
 
 }  // namespace
 
@@ -79,14 +43,6 @@ QString ImportCad_FileFilter() {
     pats << QStringLiteral("*.") + up << QStringLiteral("*.") + up.toLower();
   }
   return QStringLiteral("図面ファイル(DXF,JWC,JWW,SFC,P21) (%1)").arg(pats.join(u' '));
-}
-
-QString ImportCad_ConstructionName(const QString& cFileName) {
-  const QString path = toNativeSlashes(cFileName);
-  QString name = path.mid(path.lastIndexOf(u'/') + 1);
-  const int dot = name.lastIndexOf(u'.');
-  if (dot >= 0) name = name.left(dot);
-  return IO_CutToRoom(name, kSysNameRoom);
 }
 
 clsCmdImportCADFile::clsCmdImportCADFile() {
@@ -145,11 +101,11 @@ bool clsCmdImportCADFile::Execute(VertViewIf* Form) {
     QCoreApplication::processEvents();
     if (!CADFileLoad(Form, tmpFile)) trace(QStringLiteral("CADFileLoad FuncFail"));
   }
-  if (!SystemArea(*plan).setConstructionName(ImportCad_ConstructionName(file)))
+  if (!SystemArea(*plan).setConstructionName(Import_ConstructionName(file)))
     trace(QStringLiteral("VMP_SYSTEM_CONSTRUCTION MethodFail"));
   ctx().g_cFileName.clear();
   if (!frmFileData_Show(Form)) {
-    initPlan();
+    Import_InitPlan();
     return true;
   }
   // The rooms of a new drawing are numbered from the start.
@@ -171,163 +127,17 @@ bool clsCmdImportCADFile::Execute(VertViewIf* Form) {
 }
 
 bool clsCmdImportCADFile::CADFileLoad(VertViewIf*, const QString& cFileName) {
-  cad::CadControl* plan = ctx().CBView;
-  if (!plan) return false;
-  if (!initPlan()) return false;
-  const int32_t nLast = plan->lastElmNo();
-  plan->PushAttr();
-  bool loaded = false;
-  {
-    StatusWindowScope status;
-    loaded = plan->LoadFile(cFileName);
-  }
-  if (!loaded) {
-    trace(QStringLiteral("LoadFile MethodFail ") + plan->LastFileError());
-    MsgBox(cFileName + kLoadFailedText);
-    if (!initPlan()) return false;
-  }
-  plan->PopAttr();
-  if (!IO_ReadIniFile(*plan)) {
-    trace(QStringLiteral("CADFileLoad IO_ReadIniFile FuncFail"));
-    return false;
-  }
-  if (!Com_InitCB(*plan)) {
-    trace(QStringLiteral("CADFileLoad Com_InitCB FuncFail"));
-    return false;
-  }
-  Com_InitLayerState(*plan);
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, scale = 0;
-  plan->GetDrawArea(x1, y1, x2, y2, scale);
-  plan->SetDrawArea(x1, y1, x2, y2, kImportScale);
-  if (!SystemArea(*plan).setScale(kImportScale)) trace(QStringLiteral("CADFileLoad VMP_SYSTEM_SCALE MethodFail"));
-  ConvertImportedElements(nLast);
-  return true;
+  return Import_LoadIntoPlan(cFileName, kTraceName + QStringLiteral(" CADFileLoad"), cadStyle());
 }
 
 bool clsCmdImportCADFile::ConvertImportedElements(int32_t nLastElmNo) {
-  cad::CadControl& v = *ctx().CBView;
-  v.SetColorPallet(kImportPaletteNo, kImportPaletteRgb);
-  const QString read = QStringLiteral("Read");
-  const int nRead = Com_GetLayerNo(v, read);
-  v.ZoomFit();
-  std::vector<int32_t> paints, texts, dims;
-  const cad::ElementList all = v.DrawElements();
-  for (int i = 0; i < all.Count(); ++i) {
-    const int32_t no = all.ElmNo(i);
-    if (no <= nLastElmNo) continue;
-    const cad::ElementRecord* r = v.record(no);
-    if (!r) continue;
-    switch (r->type()) {
-      case cad::ElmType::Paint: paints.push_back(no); break;
-      case cad::ElmType::String: texts.push_back(no); break;
-      case cad::ElmType::Dimension: dims.push_back(no); break;
-      default: v.ChangeElmAttr(no, kImportPaletteNo, -1, -1, nRead); break;
-    }
-  }
-  if (!paints.empty()) v.Delete(static_cast<int>(paints.size()), paints);
-
-  // Texts and dimensions are made again grey, and on "Read" like the rest:
-  // a file layer that shares a number with a program layer must not carry
-  // file elements into it.
-  v.PushAttr();
-  for (const int32_t no : texts) {
-    if (!v.SetElmAttr(no)) continue;
-    Com_SetLayer(v, read);
-    v.SetTextColor(kImportPaletteNo);
-    v.SetTextArrowColor(kImportPaletteNo);
-    v.SetTextFrameColor(kImportPaletteNo);
-    int n = 0;
-    std::vector<double> X, Y;
-    QString text;
-    if (!v.GetTextStringData(no, n, 10, X, Y, text)) continue;
-    v.Delete(1, no);
-    if (v.AddString(n, X, Y, text) <= 0) trace(QStringLiteral("ConvertImportedElements AddString MethodFail"));
-  }
-  v.PopAttr();
-  v.PushAttr();
-  for (const int32_t no : dims) {
-    if (!v.SetElmAttr(no)) continue;
-    Com_SetLayer(v, read);
-    v.SetDimSlineColor(kImportPaletteNo);
-    v.SetDimArrowColor(kImportPaletteNo);
-    v.SetDimTextColor(kImportPaletteNo);
-    int kind = 0;
-    if (!v.GetDimKind(no, kind)) continue;
-    if (static_cast<unsigned>(kind) > 2) {
-      v.Delete(1, no);
-      continue;
-    }
-    int na = 0, nb = 0;
-    std::vector<double> Xa, Ya, Xb, Yb;
-    QString text;
-    if (v.GetDimData(no, kind, na, 10, Xa, Ya, nb, 10, Xb, Yb, text)) {
-      if (v.AddLenDim(kind, na, Xa, Ya, nb, Xb, Yb, text) <= 0)
-        trace(QStringLiteral("ConvertImportedElements AddLenDim MethodFail"));
-    }
-    // the loaded dimension stays, but on "Read" as well
-    v.ChangeElmAttr(no, -1, -1, -1, nRead);
-  }
-  v.PopAttr();
-  return true;
+  return Import_ConvertImportedElements(*ctx().CBView, nLastElmNo, cadStyle(), kTraceName);
 }
 
 void clsCmdImportCADFile::AddRoomFromArea(VertViewIf* Form, int nPCnt, std::vector<double> dPolyX,
                                           std::vector<double> dPolyY, const QString& cStair,
                                           const QString& cRoomName) {
-  cad::CadControl& v = *ctx().CBView;
-  if (nPCnt < 2 || static_cast<int>(dPolyX.size()) < nPCnt || static_cast<int>(dPolyY.size()) < nPCnt) {
-    trace(QStringLiteral("AddRoomFromArea nPCnt ArgFail"));
-    return;
-  }
-  v.PushAttr();
-  Com_InitLayerState(v);
-  Com_SetLayer(v, QStringLiteral("Room"));
-  Com_SetElmAttr(v, 0);
-  QString name;
-  Tor_GetNewGroupName(&v, 1, QString(), 0, name);
-  v.SetCurrentGroup(name);
-  Area_SortStartPoint(dPolyX, dPolyY, static_cast<short>(nPCnt));
-  startAtTopLeft(dPolyX, dPolyY, nPCnt);
-  std::vector<int32_t> elms;
-  const std::vector<short> arcs(static_cast<size_t>(nPCnt), 0);
-  if (!Area_DrawPoint(v, dPolyX, dPolyY, static_cast<short>(nPCnt), elms, arcs))
-    trace(QStringLiteral("AddRoomFromArea Area_DrawPoint FuncFail"));
-
-  RoomData d;
-  double width = 0, depth = 0;
-  bool formulas = false;
-  if (Gather_GetRectSize(v, name, width, depth))
-    formulas = Area_FormulaRect(Form, {0, width}, {0, depth}, d.dFloorArea, d.dRoomLength, d.cFormulaArea,
-                                d.cFormulaLength);
-  else
-    formulas = Area_FormulaPoint(Form, dPolyX, dPolyY, static_cast<short>(nPCnt), d.dFloorArea, d.dRoomLength,
-                                 d.cFormulaArea, d.cFormulaLength);
-  if (!formulas) trace(QStringLiteral("AddRoomFromArea Area_Formula FuncFail"));
-
-  double mx = 0, my = 0;
-  for (int i = 0; i < nPCnt - 1; ++i) {
-    mx += dPolyX[i];
-    my += dPolyY[i];
-  }
-  mx /= nPCnt - 1;
-  my /= nPCnt - 1;
-  if (v.AddString(1, mx, my, cRoomName) <= 0) trace(QStringLiteral("AddRoomFromArea AddString MethodFail"));
-
-  int32_t group = 0;
-  Com_GetGroupElm(v, name, group);
-  int16_t roomNo = 0;
-  Tor_GetRoomNumber(Form, roomNo);
-  d.cRoomName = cRoomName;
-  d.cStair = cStair;
-  d.nRoomNo = roomNo;
-  d.nRoomType = 0;
-  d.nPartCount = 1;
-  d.dCeilingHeight = 3000;
-  d.dWoodsHeight = 100;
-  d.nElmNum = static_cast<int16_t>(nPCnt - 1);
-  if (!IO_SetRoomData(v, group, d)) trace(QStringLiteral("AddRoomFromArea IO_SetRoomData FuncFail"));
-  v.SetCurrentGroup(QString());
-  v.PopAttr();
+  Import_AddRoomFromArea(Form, nPCnt, std::move(dPolyX), std::move(dPolyY), cStair, cRoomName, kTraceName);
 }
 
 void clsCmdImportCADFile::MergeRooms() {

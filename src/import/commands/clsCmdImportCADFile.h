@@ -47,8 +47,5 @@ class clsCmdImportCADFile : public clsCmd {
 
 // The file filter of the open dialog: both letter cases of each ending.
 QString ImportCad_FileFilter();
-// The construction name of a source file: its name without folder and
-// extension, cut to 128 bytes on a character boundary.
-QString ImportCad_ConstructionName(const QString& cFileName);
 
 }  // namespace qdmx

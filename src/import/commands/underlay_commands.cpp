@@ -5,6 +5,7 @@
 #include "import/commands/clsCmdBaseRRotate.h"
 #include "import/commands/clsCmdImageRotate.h"
 #include "import/commands/clsCmdImportCADFile.h"
+#include "import/commands/clsCmdImportRCFile.h"
 #include "core/cmd_manager.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ void Import_RegisterUnderlayCommands() {
   Cmd_RegisterClass(QStringLiteral("clsCmdBaseRRotate"), [] { return std::make_shared<clsCmdBaseRRotate>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdBaseLRotate"), [] { return std::make_shared<clsCmdBaseLRotate>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdImportCADFile"), [] { return std::make_shared<clsCmdImportCADFile>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdImportRCFile"), [] { return std::make_shared<clsCmdImportRCFile>(); });
 }
 
 void Import_SendReadToBack(cad::CadControl& view, bool bRedraw) {

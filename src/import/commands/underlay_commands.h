@@ -1,6 +1,7 @@
 #pragma once
 // The commands of the drawing import and preparation: tilt correction (10),
-// the quarter turns right (59) and left (60) and the CAD import (48).
+// the quarter turns right (59) and left (60), the CAD import (48) and the RC
+// import (47).
 
 #include <cstdint>
 
@@ -10,8 +11,8 @@ class CadControl;
 
 namespace qdmx {
 
-// Registers clsCmdImageRotate, clsCmdBaseRRotate, clsCmdBaseLRotate and
-// clsCmdImportCADFile with the command manager. The program calls it once
+// Registers clsCmdImageRotate, clsCmdBaseRRotate, clsCmdBaseLRotate,
+// clsCmdImportCADFile and clsCmdImportRCFile with the command manager. The program calls it once
 // at start.
 void Import_RegisterUnderlayCommands();
 
