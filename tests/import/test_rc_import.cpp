@@ -25,6 +25,7 @@
 #include "data/io_system_area.h"
 #include "import/commands/clsCmdImportRCFile.h"
 #include "import/frm_cmd_import_rc.h"
+#include "import/import_to_plan.h"
 #include "platform/cp932.h"
 #include "platform/ini_file.h"
 #include "platform/temp_files.h"
@@ -404,6 +405,19 @@ TEST_F(RcImportTest, TwoRoomsAreNumberedInTheAnalysisOrderAndNeverMerged) {
   EXPECT_EQ(names, (QStringList{QStringLiteral("Room_#1"), QStringLiteral("Room_#2")}));
   for (const QString& r : rooms) EXPECT_EQ(room(r).cFormulaArea, u"2.80*3.80");
   EXPECT_EQ(SystemArea(plan).constructionName(), u"two");
+}
+
+TEST(RcImportNames, ConstructionNameDropsFolderAndExtensionAndFitsItsRoom) {
+  const QString longName(100, QChar(0x5efa));  // 建 x 100: 200 bytes
+  const struct {
+    QString path, name;
+  } cases[] = {
+      {QStringLiteral("/data/RC1.HZP"), QStringLiteral("RC1")},
+      {QStringLiteral("C:\\図面\\本社.hz6"), QStringLiteral("本社")},
+      {QStringLiteral("/data.old/RC図面"), QStringLiteral("RC図面")},  // no extension: nothing cut
+      {QStringLiteral("/data/") + longName + QStringLiteral(".HZP"), QString(64, QChar(0x5efa))},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Import_ConstructionName(c.path), c.name) << c.path.toStdString();
 }
 
 // ---- refusals and cancels ------------------------------------------------------------
