@@ -65,7 +65,7 @@ constexpr CmdTableRow kTable[] = {
     {55, "clsCmdFileCopy",           F, F, None, "mnuFileCopy",                NB,  Plain,                                      0, "src/data/commands/clsCmdFileCopy.cpp"},
     {56, "clsCmdBeam",               F, F, CmdMode::Development, "",           NB,  Plain,                                      0, ""},
     {57, "clsCmdChkOverlap",         F, F, None, "mnuOverlap",                 NB,  Plain,                                      0, "src/rooms/commands/clsCmdChkOverlap.cpp"},
-    {58, "clsCmdApertureAdd",        F, T, None, "mnuAperture",                NB,  Plain,                                      0, ""},
+    {58, "clsCmdApertureAdd",        F, T, None, "mnuAperture",                NB,  Plain,                                      0, "src/elevation/commands/clsCmdApertureAdd.cpp"},
     {59, "clsCmdBaseRRotate",        F, F, None, "mnuRRotate",                 NB,  Plain,                                      0, "src/import/commands/clsCmdBaseRRotate.h"},
     {60, "clsCmdBaseLRotate",        F, F, None, "mnuLRotate",                 NB,  Plain,                                      0, "src/import/commands/clsCmdBaseLRotate.h"},
     {61, "clsCmdRoomNoBatchEdit",    F, F, None, "mnuRoomNoBatchEdit",         NB,  Plain,                                      0, "src/rooms/commands/clsCmdRoomNoBatchEdit.cpp"},

@@ -5,6 +5,7 @@
 #include "cad/view/cad_control.h"
 #include "core/cmd_manager.h"
 #include "core/shell_links.h"
+#include "elevation/commands/clsCmdApertureAdd.h"
 #include "elevation/commands/clsCmdFitsAddPlane.h"
 #include "elevation/commands/clsCmdModeChange.h"
 #include "elevation/tor_dev_save.h"
@@ -16,6 +17,7 @@ namespace qdmx {
 void Elevation_Register() {
   Cmd_RegisterClass(QStringLiteral("clsCmdModeChange"), [] { return std::make_shared<clsCmdModeChange>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdFitsAddPlane"), [] { return std::make_shared<clsCmdFitsAddPlane>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdApertureAdd"), [] { return std::make_shared<clsCmdApertureAdd>(); });
   ShellLinks& l = shellLinks();
   l.Tor_DeleteWallNum = [] { return Tor_DeleteWallNum(); };
   l.Tor_SetRoomVisible = [] { return Tor_SetRoomVisible(); };
