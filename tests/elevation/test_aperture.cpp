@@ -405,6 +405,23 @@ TEST_F(Aperture, PickTakesFloorAndCeilingItemsOnlyAndChoosesAmongSeveral) {
   EXPECT_EQ(fits(groupsLike(chosen + QStringLiteral("_F")).value(0)).nWallDetailNum, chosen.endsWith(u'5') ? 9 : 7);
   EXPECT_TRUE(item(chosen).cAreaFormula.endsWith(QStringLiteral("-1.00*1.00")));
 
+  // Esc in the candidate choice takes the marks away.
+  click(3000, 2000);
+  auto hatchOf = [&](const QString& g) {
+    const cad::ElementList m = plan.GroupElements(g);
+    for (int i = 0; i < m.Count(); ++i)
+      if (m.Item(i).Type() == 15) return m.ElmNo(i);
+    return int32_t{0};
+  };
+  ASSERT_TRUE(plan.isCandidate(hatchOf(QStringLiteral("_R12_A5"))) ||
+              plan.isCandidate(hatchOf(QStringLiteral("_R12_A3"))));
+  esc();
+  EXPECT_FALSE(Cmd_IsActive());
+  const cad::ElementList all = plan.DrawElements();
+  for (int i = 0; i < all.Count(); ++i) EXPECT_FALSE(plan.isCandidate(all.ElmNo(i)));
+  EXPECT_EQ(plan.SelectElements().Count(), 0);
+  Cmd_Execute(58);
+
   // A cancelled dialog ends the instance; the manager starts a new one.
   ui.queueDialog(QStringLiteral("frmCmdAddAperture")).press(QStringLiteral("cmdCancel"));
   click(3000, 2000);
@@ -434,6 +451,21 @@ TEST_F(Aperture, AnUnreadableOutlineLeavesNumericOpeningsUntestedAndIgnoresOther
   click(1000, 1000);
   EXPECT_EQ(top()->pointCount(), 0);
   esc();
+}
+
+TEST_F(Aperture, AFailedLayerSetUpMakesNoOpeningAndKeepsTheRun) {
+  queueNumeric(900, 2000);
+  start();
+  click(1000, 1500);
+  plan.SetLayerNoInfo(104, QStringLiteral("Other"), false, true, true);
+  TraceCapture traces;
+  click(3000, 2000);
+  EXPECT_TRUE(traces.contains({QStringLiteral("clsCmdApertureAdd"), QStringLiteral("FuncFail")}));
+  EXPECT_EQ(top()->openings().size(), 1u);
+  EXPECT_EQ(top()->phase(), 1);
+  plan.SetLayerNoInfo(104, QStringLiteral("Fits"), false, true, true);
+  enter();
+  EXPECT_EQ(item().cAreaFormula, QStringLiteral("6.00*4.00-0.90*2.00"));
 }
 
 TEST_F(Aperture, TermsGoInOnlyWhenTheFormulaEvaluatesAndFits) {
