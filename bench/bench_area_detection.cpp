@@ -142,7 +142,7 @@ Run geos(const std::vector<Seg>& segs) {
 // follow the tracing's rules (tolerances, the straight-on preference, the
 // step limit), so it is a measure of cost, not a replacement.
 struct Phases {
-    double prepare = 0, tracing = 0, geosNode = 0, geosPolygonize = 0, halfEdge = 0;
+    double prepare = 0, prepareStepwise = 0, tracing = 0, geosNode = 0, geosPolygonize = 0, halfEdge = 0;
     int halfEdgeFaces = 0;
 };
 
@@ -217,6 +217,12 @@ Phases phases(const std::vector<Seg>& segs) {
     auto c = makeView(segs);
     qdmx::area::AreaDetection d(*c, limits());
     p.prepare = qdmx::bench::seconds([&] { d.PrepareBoundaryLines(); });
+    {
+        // the same steps on the control itself, the reference
+        auto ref = makeView(segs);
+        qdmx::area::AreaDetection r(*ref, limits());
+        p.prepareStepwise = qdmx::bench::seconds([&] { r.PrepareBoundaryLinesStepwise(); });
+    }
     std::vector<Seg> network;
     const qdmx::cad::ElementList work = c->LayerElements(qdmx::area::kWorkLayer);
     for (int i = 0; i < work.Count(); ++i) {
@@ -255,6 +261,22 @@ int main(int argc, char** argv) {
     // profiling and for sizes between the two of the ratio)
     for (int i = 1; i < argc; ++i) {
         const std::string_view a(argv[i]);
+        if (a.rfind("--only=", 0) == 0) {
+            // one phase alone on the 100 x 100 plan, for a profiler
+            const std::vector<Seg> plan = makePlan(100, 100);
+            const std::string_view what = a.substr(7);
+            auto c = makeView(plan);
+            qdmx::area::AreaDetection d(*c, limits());
+            double t = 0;
+            if (what == "stepwise") {
+                t = qdmx::bench::seconds([&] { d.PrepareBoundaryLinesStepwise(); });
+            } else {
+                t = qdmx::bench::seconds([&] { d.PrepareBoundaryLines(); });
+                if (what == "tracing") t = qdmx::bench::seconds([&] { d.FindAreas(); });
+            }
+            std::printf("%s %.3f s\n", argv[i] + 7, t);
+            return 0;
+        }
         if (a.rfind("--cols=", 0) != 0) continue;
         const int n = std::atoi(argv[i] + 7);
         const std::vector<Seg> plan = makePlan(n, n);
@@ -269,9 +291,9 @@ int main(int argc, char** argv) {
         std::printf("segments %zu: detection %.3f s (%d areas), GEOS %.3f s (%d faces), ratio %.2f\n", plan.size(), t,
                     areas, g.seconds, g.areas, t / g.seconds);
         const Phases p = phases(plan);
-        std::printf("phases: preparation %.3f s, tracing %.3f s; GEOS node %.3f s, polygonize %.3f s; half-edge "
+        std::printf("phases: preparation %.3f s (on the control, step by step: %.3f s), tracing %.3f s; GEOS node %.3f s, polygonize %.3f s; half-edge "
                     "face walk of the prepared network %.3f s (%d faces)\n",
-                    p.prepare, p.tracing, p.geosNode, p.geosPolygonize, p.halfEdge, p.halfEdgeFaces);
+                    p.prepare, p.prepareStepwise, p.tracing, p.geosNode, p.geosPolygonize, p.halfEdge, p.halfEdgeFaces);
         return 0;
     }
     const std::vector<Seg> plan50 = makePlan(100, 100);  // about 50,000 segments

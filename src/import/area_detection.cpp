@@ -1,5 +1,8 @@
 #include "import/area_detection.h"
 
+#include "cad/document/geometry.h"
+#include "cad/document/spatial_index.h"
+#include "cad/document/tolerance.h"
 #include "cad/view/cad_control.h"
 #include "import/region_trace.h"
 
@@ -11,6 +14,8 @@
 #include <utility>
 
 namespace qdmx::area {
+
+namespace geom = cad::geom;
 
 namespace {
 
@@ -153,8 +158,7 @@ void AreaDetection::DetectAreas() {
     view_.ReDraw();
 }
 
-void AreaDetection::PrepareBoundaryLines() {
-    int base = progress_;
+std::vector<int32_t> AreaDetection::beginPreparation() {
     SetSelectCondition(view_, cond_);
     view_.SetDrawLock(true);
     {
@@ -164,7 +168,7 @@ void AreaDetection::PrepareBoundaryLines() {
         view_.SetLayerNoInfo(kWorkLayer, name, true, true, true);
     }
 
-    // copy of the passing lines
+    // the passing lines
     std::vector<int32_t> source;
     if (std::abs(cond_.rangeX1 - cond_.rangeX2) > kRangeInForce) {
         view_.SetSelectMode(0);
@@ -175,6 +179,14 @@ void AreaDetection::PrepareBoundaryLines() {
         const cad::ElementList list = view_.MaskedElements();
         for (int i = 0; i < list.Count(); ++i) source.push_back(list.ElmNo(i));
     }
+    return source;
+}
+
+void AreaDetection::PrepareBoundaryLinesStepwise() {
+    int base = progress_;
+    const std::vector<int32_t> source = beginPreparation();
+
+    // copy of the passing lines
     const size_t e = source.size();
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
@@ -296,6 +308,300 @@ void AreaDetection::PrepareBoundaryLines() {
             }
             if (connections < 2 || !startMet || !endMet) view_.Delete(1, no);
         }
+    }
+    view_.PopAttr();
+    view_.ClearSelect();
+}
+
+namespace {
+
+// The boundary network while it is prepared, away from the control: the
+// steps ask for every line's crossings several times over, and on the
+// control each piece cut and each trial bridge would be an element put into
+// and taken out of its indexes. The lines are numbered in the order the
+// control would number them, and every test is the control's own (the same
+// boxes through the same index, the same crossing, intersection and foot
+// geometry), so the lines that come out, in their order, are those the steps
+// leave on the control.
+class PrepNet {
+public:
+    struct Line {
+        geom::Pt a, b;
+    };
+    std::vector<Line> lines;
+    std::vector<char> alive;
+
+    // AddLine's rule: finite, and longer than the shortest line the control keeps.
+    static bool addable(geom::Pt a, geom::Pt b) {
+        return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y) &&
+               geom::distance(a, b) > cad::tol::kMinLength;
+    }
+    bool add(geom::Pt a, geom::Pt b) {
+        if (!addable(a, b)) return false;
+        lines.push_back({a, b});
+        alive.push_back(1);
+        return true;
+    }
+    std::vector<int32_t> aliveLines() const {
+        std::vector<int32_t> out;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (alive[i]) out.push_back(static_cast<int32_t>(i));
+        return out;
+    }
+    // The lines the searches see until the next call.
+    void indexLines(const std::vector<int32_t>& nos) {
+        std::vector<std::pair<int32_t, geom::Bbox>> boxes;
+        boxes.reserve(nos.size());
+        for (int32_t no : nos) boxes.emplace_back(no, geom::Bbox::of(lines[size_t(no)].a, lines[size_t(no)].b));
+        index_.rebuild(std::move(boxes));
+    }
+    // elementsInBox: the indexed lines still there whose boxes meet the box, ascending.
+    void inBox(const geom::Bbox& box, std::vector<int32_t>& out) const {
+        out = index_.query(box);
+        std::erase_if(out, [&](int32_t no) { return !alive[size_t(no)]; });
+        std::sort(out.begin(), out.end());
+    }
+    // crossingElements of the line among the indexed lines still there.
+    void crossing(const Line& l, int32_t self, std::vector<int32_t>& out) const {
+        geom::Bbox box = geom::Bbox::of(l.a, l.b);
+        box.x1 -= cad::tol::kCoincident;
+        box.y1 -= cad::tol::kCoincident;
+        box.x2 += cad::tol::kCoincident;
+        box.y2 += cad::tol::kCoincident;
+        inBox(box, out);
+        const geom::Shape s = geom::Segment{l.a, l.b};
+        std::erase_if(out, [&](int32_t no) {
+            return no == self || !geom::crosses(s, geom::Segment{lines[size_t(no)].a, lines[size_t(no)].b});
+        });
+    }
+    // GetCrossPoints over the indexed lines: the first meeting point with
+    // each crossing line, merged within the crossing merge.
+    int crossPoints(const Line& l, int32_t self, std::vector<geom::Pt>& pts) const {
+        pts.clear();
+        crossing(l, self, scratch_);
+        const geom::Shape s = geom::Segment{l.a, l.b};
+        for (int32_t no : scratch_) {
+            // GetIntersectPoint's options: overlaps give their end points
+            const geom::Intersections r =
+                geom::intersect(s, geom::Segment{lines[size_t(no)].a, lines[size_t(no)].b}, geom::IntersectOptions{true});
+            if (r.onBoth.empty()) continue;
+            const geom::Pt p = r.onBoth.front();
+            bool known = false;
+            for (size_t i = 0; i < pts.size() && !known; ++i)
+                known = manhattan(pts[i].x, pts[i].y, p.x, p.y) < kCrossMerge;
+            if (!known) pts.push_back(p);
+        }
+        return static_cast<int>(pts.size());
+    }
+
+private:
+    cad::SpatialIndex index_;
+    mutable std::vector<int32_t> scratch_;
+};
+
+bool meetsLine(geom::Pt p, const PrepNet::Line& l) {
+    if (manhattan(p.x, p.y, l.a.x, l.a.y) < kCrossMerge || manhattan(p.x, p.y, l.b.x, l.b.y) < kCrossMerge)
+        return true;
+    const geom::Foot f = geom::footOnSegment({l.a, l.b}, p);
+    return f.status == geom::kFootOn && manhattan(p.x, p.y, f.pt.x, f.pt.y) < kCrossMerge;
+}
+
+// ExtendOpenEnd over the indexed lines (see there).
+bool extendOver(const PrepNet& net, double extent, const double line[4], double& x, double& y) {
+    const double ax = line[0], ay = line[1], bx = line[2], by = line[3];
+    const double dx = bx - ax, dy = by - ay;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0)) return false;
+    const double ux = dx / len, uy = dy / len;
+    int32_t best = -1;
+    double bestDist = -100, ex = 0, ey = 0;
+    const double reach = std::max(extent, 1.0) * 2 + 1;
+    std::vector<int32_t> cand;
+    for (double r = std::min(1000.0, reach);; r = std::min(r * 4, reach)) {
+        const double fx = bx + ux * r, fy = by + uy * r;
+        net.inBox(geom::Bbox::of({std::min(bx, fx) - 2 * kFootTol, std::min(by, fy) - 2 * kFootTol},
+                                 {std::max(bx, fx) + 2 * kFootTol, std::max(by, fy) + 2 * kFootTol}),
+                  cand);
+        for (int32_t q : cand) {
+            const PrepNet::Line& l = net.lines[size_t(q)];
+            for (const geom::Pt end : {l.a, l.b}) {
+                const double px = end.x, py = end.y;
+                if (dx * (px - bx) + dy * (py - by) <= 0) continue;
+                const geom::Foot f = geom::footOnSegment({{ax, ay}, {bx, by}}, end);
+                if (f.status == geom::kFootOn) continue;
+                if (manhattan(px, py, f.pt.x, f.pt.y) >= kFootTol) continue;
+                const double dist = geom::distance({bx, by}, end);
+                if (best < 0 || bestDist > dist) {
+                    best = q;
+                    bestDist = dist;
+                    ex = px;
+                    ey = py;
+                }
+            }
+        }
+        if ((best >= 0 && bestDist <= r) || r >= reach) break;
+        best = -1;
+        bestDist = -100;
+    }
+    if (!(bestDist > 0)) return false;
+    // the trial bridge
+    if (!PrepNet::addable({bx, by}, {ex, ey})) return false;
+    std::vector<geom::Pt> pts;
+    const int k = net.crossPoints({{bx, by}, {ex, ey}}, -1, pts);
+    const double bridge = geom::distance({bx, by}, {ex, ey});
+    for (int i = 0; i < k; ++i) {
+        const double px = pts[size_t(i)].x, py = pts[size_t(i)].y;
+        if (manhattan(px, py, bx, by) > kBridgeClearance && manhattan(px, py, ex, ey) > kBridgeClearance &&
+            bridge > geom::distance({bx, by}, {px, py}))
+            return false;
+    }
+    x = ex;
+    y = ey;
+    return true;
+}
+
+}  // namespace
+
+void AreaDetection::PrepareBoundaryLines() {
+    if (view_.LayerElements(kWorkLayer).Count() != 0) {
+        PrepareBoundaryLinesStepwise();
+        return;
+    }
+    int base = progress_;
+    const std::vector<int32_t> source = beginPreparation();
+    PrepNet net;
+
+    // copy of the passing lines
+    const size_t e = source.size();
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    net.lines.reserve(e);
+    net.alive.reserve(e);
+    for (size_t i = 0; i < e; ++i) {
+        const cad::ElementRecord* r = view_.record(source[i]);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (r && r->type() == cad::ElmType::Line && view_.GetLineData(source[i], x1, y1, x2, y2) &&
+            view_.Get2PDist(x1, y1, x2, y2) > cond_.minLength) {
+            net.add({x1, y1}, {x2, y2});
+            if (!any) {
+                minX = std::min(x1, x2), maxX = std::max(x1, x2);
+                minY = std::min(y1, y2), maxY = std::max(y1, y2);
+                any = true;
+            } else {
+                minX = std::min({minX, x1, x2}), maxX = std::max({maxX, x1, x2});
+                minY = std::min({minY, y1, y2}), maxY = std::max({maxY, y1, y2});
+            }
+        }
+        setProgress(base + static_cast<int>(static_cast<double>(i) / static_cast<double>(e) * 15));
+        pumpEvents();
+    }
+    extent_ = any ? (maxX - minX) + (maxY - minY) : 0;
+    view_.ClearSelect();
+    setProgress(15);
+    base = 15;
+    view_.PushAttr();
+    makeWorkLayerOnly(view_);
+
+    std::vector<int32_t> partners;
+    std::vector<geom::Pt> pts;
+    // loose lines
+    {
+        const std::vector<int32_t> lines = net.aliveLines();
+        net.indexLines(lines);
+        const size_t f = lines.size();
+        for (size_t i = 0; i < f; ++i) {
+            net.crossing(net.lines[size_t(lines[i])], lines[i], partners);
+            if (partners.empty()) net.alive[size_t(lines[i])] = 0;
+            setProgress(base + static_cast<int>(static_cast<double>(i) / static_cast<double>(f) * 15));
+            pumpEvents();
+        }
+    }
+
+    // cut at crossings, against the network as it stands at the start
+    {
+        const std::vector<int32_t> lines = net.aliveLines();
+        net.indexLines(lines);
+        std::vector<std::vector<geom::Pt>> cuts;
+        std::vector<int32_t> cutLines;
+        for (int32_t no : lines) {
+            const PrepNet::Line l = net.lines[size_t(no)];
+            const int k = net.crossPoints(l, no, pts);
+            if (k <= 0) continue;
+            std::vector<geom::Pt> p;
+            p.reserve(static_cast<size_t>(k) + 2);
+            p.push_back(l.a);
+            p.push_back(l.b);
+            p.insert(p.end(), pts.begin(), pts.end());
+            const auto d = [&](const geom::Pt& q) { return manhattan(q.x, q.y, l.a.x, l.a.y); };
+            for (size_t j = 0; j + 1 < p.size(); ++j)
+                for (size_t m = j + 1; m < p.size(); ++m)
+                    if (d(p[m]) < d(p[j])) std::swap(p[j], p[m]);
+            cutLines.push_back(no);
+            cuts.push_back(std::move(p));
+        }
+        for (int32_t no : cutLines) net.alive[size_t(no)] = 0;
+        for (const auto& p : cuts)
+            for (size_t j = 0; j + 1 < p.size(); ++j)
+                if (geom::distance(p[j], p[j + 1]) > cond_.minLength) net.add(p[j], p[j + 1]);
+    }
+
+    // extend open ends, against the network at the start of the step
+    {
+        const std::vector<int32_t> lines = net.aliveLines();
+        net.indexLines(lines);
+        if (extent_ <= 0) {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            bool some = false;
+            for (int32_t no : lines) {
+                const PrepNet::Line& l = net.lines[size_t(no)];
+                if (!some) {
+                    x0 = x1 = l.a.x, y0 = y1 = l.a.y;
+                    some = true;
+                }
+                x0 = std::min({x0, l.a.x, l.b.x}), x1 = std::max({x1, l.a.x, l.b.x});
+                y0 = std::min({y0, l.a.y, l.b.y}), y1 = std::max({y1, l.a.y, l.b.y});
+            }
+            extent_ = (x1 - x0) + (y1 - y0);
+        }
+        std::vector<int32_t> doomed;
+        std::vector<PrepNet::Line> added;
+        for (int32_t no : lines) {
+            if (net.crossPoints(net.lines[size_t(no)], no, pts) != 1) continue;
+            const PrepNet::Line& nl = net.lines[size_t(no)];
+            double l[4] = {nl.a.x, nl.a.y, nl.b.x, nl.b.y};
+            if (manhattan(l[0], l[1], pts[0].x, pts[0].y) > manhattan(l[2], l[3], pts[0].x, pts[0].y)) {
+                std::swap(l[0], l[2]);
+                std::swap(l[1], l[3]);
+            }
+            double tx = 0, ty = 0;
+            if (extendOver(net, extent_, l, tx, ty)) {
+                doomed.push_back(no);
+                added.push_back({{l[0], l[1]}, {tx, ty}});
+            }
+        }
+        for (const PrepNet::Line& l : added) net.add(l.a, l.b);
+        for (int32_t no : doomed) net.alive[size_t(no)] = 0;
+    }
+
+    // dead ends, one pass (see PrepareBoundaryLinesStepwise)
+    {
+        const std::vector<int32_t> lines = net.aliveLines();
+        net.indexLines(lines);
+        for (int32_t no : lines) {
+            const PrepNet::Line a = net.lines[size_t(no)];
+            net.crossing(a, no, partners);
+            bool startMet = false, endMet = false;
+            for (int32_t o : partners) {
+                startMet = startMet || meetsLine(a.a, net.lines[size_t(o)]);
+                endMet = endMet || meetsLine(a.b, net.lines[size_t(o)]);
+            }
+            if (partners.size() < 2 || !startMet || !endMet) net.alive[size_t(no)] = 0;
+        }
+    }
+
+    for (int32_t no : net.aliveLines()) {
+        const PrepNet::Line& l = net.lines[size_t(no)];
+        view_.AddLine(l.a.x, l.a.y, l.b.x, l.b.y);
     }
     view_.PopAttr();
     view_.ClearSelect();

@@ -60,7 +60,14 @@ public:
                   std::function<void(int)> progress = {});
 
     void DetectAreas();
+    // The boundary network on the work layer. Worked out away from the
+    // control and written to it once at the end when the work layer starts
+    // empty (as DetectAreas leaves it); else, and as the reference the tests
+    // compare against, the steps run on the control itself
+    // (PrepareBoundaryLinesStepwise). Both leave the same lines in the same
+    // order.
     void PrepareBoundaryLines();
+    void PrepareBoundaryLinesStepwise();
     // Crossing points of the line with the boundary lines numbered up to the
     // snapshot (all when it is 0), merged within 0.1.
     int GetCrossPoints(int32_t snapshot, int32_t elm, std::vector<double>& X, std::vector<double>& Y);
@@ -77,6 +84,7 @@ public:
 
 private:
     void setProgress(int v);
+    std::vector<int32_t> beginPreparation();
     void pumpEvents();
     std::vector<int32_t> workLines() const;
     int32_t snapshot() const;
