@@ -159,7 +159,7 @@ bool Cmd_StartFromButton(int index) {
   if (!row) return false;
   if ((row->start & kStartTakeoffMode) && shellLinks().Gather_SetElvMode)
     shellLinks().Gather_SetElvMode(0);
-  const bool alt = ((row->start & kStartAltOffPlan) && Tor_GetViewMode() != 0) ||
+  const bool alt = ((row->start & kStartAltOffPlan) && Tor_GetViewMode() >= 1) ||
                    ((row->start & kStartAltInDevView) && developmentViewShown());
   startRow(*row, row->start & kStartButtonCancels, alt);
   return true;

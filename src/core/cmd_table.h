@@ -25,9 +25,8 @@ enum CmdStart : unsigned {
   // Sets the take-off mode first: elevation for the row's second menu item,
   // plan for the first one and the button.
   kStartTakeoffMode = 1u << 2,
-  // The row's altCode instead while the drawing is not shown as a plan: from
-  // the menu on an elevation-mode drawing (view mode 1), from the button also
-  // in the development view (any view mode but 0).
+  // The row's altCode instead on an elevation-mode drawing (view mode 1),
+  // from the menu and the button alike (not in the development view).
   kStartAltOffPlan = 1u << 3,
   // The row's altCode instead while the drawing window shows the development view.
   kStartAltInDevView = 1u << 4,

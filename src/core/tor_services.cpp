@@ -92,4 +92,22 @@ bool Tor_GetElmsCenter(cad::CadControl& view, const std::vector<int32_t>& nElms,
   return true;
 }
 
+bool Tor_FindWallArea(const std::vector<double>& dWall, short nWallCnt, double dHeight, double dX, short& nArea,
+                      double* dAreaX, double* dAreaY) {
+  const int walls = std::min<int>(nWallCnt, static_cast<int>(dWall.size()) - 1);
+  for (int i = 0; i < walls; ++i) {
+    if (dWall[i] <= dX && dX < dWall[i + 1]) {
+      nArea = static_cast<short>(i + 1);
+      const double xs[5] = {dWall[i], dWall[i + 1], dWall[i + 1], dWall[i], dWall[i]};
+      const double ys[5] = {dHeight, dHeight, 0, 0, dHeight};
+      for (int k = 0; k < 5; ++k) {
+        dAreaX[k] = xs[k];
+        dAreaY[k] = ys[k];
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace qdmx

@@ -33,4 +33,10 @@ bool Tor_GetGroupTextElm(cad::CadControl& view, const QString& cGroupName, int32
 bool Tor_GetElmsCenter(cad::CadControl& view, const std::vector<int32_t>& nElms, int nCount,
                        double& dX, double& dY);
 
+// The wall of a development view's wall table holding dX (dWall(i-1) <= dX
+// < dWall(i), i from 1 to nWallCnt): its number and its strip from height 0
+// to dHeight as five closed points (arrays of 5). False when none holds dX.
+bool Tor_FindWallArea(const std::vector<double>& dWall, short nWallCnt, double dHeight, double dX, short& nArea,
+                      double* dAreaX, double* dAreaY);
+
 }  // namespace qdmx

@@ -6,6 +6,9 @@
 #include "core/cmd_manager.h"
 #include "core/shell_links.h"
 #include "elevation/commands/clsCmdApertureAdd.h"
+#include "elevation/commands/clsCmdFitsAddDouble.h"
+#include "elevation/commands/clsCmdFitsAddElevation.h"
+#include "elevation/commands/clsCmdFitsAddElevation2.h"
 #include "elevation/commands/clsCmdFitsAddPlane.h"
 #include "elevation/commands/clsCmdModeChange.h"
 #include "elevation/tor_dev_save.h"
@@ -18,6 +21,11 @@ void Elevation_Register() {
   Cmd_RegisterClass(QStringLiteral("clsCmdModeChange"), [] { return std::make_shared<clsCmdModeChange>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdFitsAddPlane"), [] { return std::make_shared<clsCmdFitsAddPlane>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdApertureAdd"), [] { return std::make_shared<clsCmdApertureAdd>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdFitsAddDouble"), [] { return std::make_shared<clsCmdFitsAddDouble>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdFitsAddElevation"),
+                    [] { return std::make_shared<clsCmdFitsAddElevation>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdFitsAddElevation2"),
+                    [] { return std::make_shared<clsCmdFitsAddElevation2>(); });
   ShellLinks& l = shellLinks();
   l.Tor_DeleteWallNum = [] { return Tor_DeleteWallNum(); };
   l.Tor_SetRoomVisible = [] { return Tor_SetRoomVisible(); };

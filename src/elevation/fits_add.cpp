@@ -3,19 +3,34 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
-#include "cad/document/cad_document.h"
+#include "cad/view/cad_control.h"
+#include "core/calc_formula.h"
+#include "core/cmd_manager.h"
+#include "core/com_attr.h"
 #include "core/com_geometry.h"
+#include "core/com_precision.h"
 #include "core/com_view_helpers.h"
+#include "core/program_context.h"
+#include "core/sel_select.h"
+#include "core/tor_services.h"
 #include "data/io_records.h"
 #include "elevation/frm_cmd_add_fits.h"
+#include "elevation/tor_fits_habaki.h"
+#include "platform/trace.h"
+#include "platform/ui_seam.h"
 #include "platform/vb_number.h"
 #include "rooms/area_formula.h"
+#include "takeoff/gather_engine.h"
+#include "takeoff/gather_master.h"
 
 namespace qdmx {
 
 namespace {
 constexpr double kSymbolDepth = 100;
+constexpr int kTypeLine = 2;
+constexpr int kTypeArc = 4;
 }  // namespace
 
 short FitsAdd_TypeCode(const QString& cType) {
@@ -40,6 +55,14 @@ FitsChoice FitsAdd_ChoiceFromDialog(const frmCmdAddFits& dlg) {
   f.cWText = QStringLiteral("W") + vbStr(f.dW);
   f.cHText = QStringLiteral("H") + vbStr(f.dH);
   return f;
+}
+
+FitsChoice FitsAdd_AskChoice(QWidget* parent, bool bCount) {
+  frmCmdAddFits dlg(parent);
+  if (bCount) dlg.ShowCount(true);
+  Cmd_SetMessage(QStringLiteral("配置する建具/開口部を選択・設定してください、個数も同時に指定できます。"));
+  ShowModal(&dlg);
+  return FitsAdd_ChoiceFromDialog(dlg);
 }
 
 double FitsAdd_GetFitsArea(const FitsChoice& f, double dWallBottom) {
@@ -101,6 +124,12 @@ QString FitsAdd_DrawnLabel(const FitsChoice& f) {
   if (!f.isOpening()) return FitsAdd_DeductionTerm(f);
   const QString times = f.nCount != 1 ? QStringLiteral("*") + QString::number(f.nCount) : QString();
   return f.cWText + QStringLiteral("*") + f.cHText + times;
+}
+
+QString FitsAdd_DeductionTermPlain(const FitsChoice& f) {
+  if (!f.isOpening()) return FitsAdd_DeductionTerm(f);
+  const QString times = f.nCount != 1 ? QStringLiteral("*") + QString::number(f.nCount) : QString();
+  return vbStr(f.dW / 1000) + QStringLiteral("*") + vbStr(f.dH / 1000) + times;
 }
 
 double FitsAdd_LabelAngle(double dAngle) { return dAngle > 90 && dAngle <= 270 ? dAngle - 180 : dAngle; }
@@ -228,6 +257,141 @@ std::vector<int32_t> FitsAdd_DrawArcBand(cad::CadDocument& view, const FitsArcBa
   out.push_back(view.AddLine(X[2], Y[2], X[3], Y[3]));
   out.push_back(view.AddArc2(b.cx, b.cy, b.r + 50, b.a0, b.a1));
   return out;
+}
+
+QString FitsAdd_RoomOfWall(const QString& cWall) {
+  const QStringList parts = cWall.split(u'_');
+  return QStringLiteral("_") + (cWall.startsWith(u'_') ? parts.value(1) : parts.value(0));
+}
+
+bool FitsAdd_ReadItem(cad::CadDocument& view, const QString& cGroup, int32_t& nElm, GatherData& d) {
+  const cad::Element ge = view.GroupElement(cGroup);
+  if (ge.isNothing()) return false;
+  nElm = ge.ElmNo();
+  return IO_GetGatherData(view, nElm, d);
+}
+
+bool FitsAdd_DevViewShown() { return Tor_GetViewMode() < 0 && ctx().CB; }
+
+void FitsAdd_WriteTwin(const QString& cGroup, const GatherData& d) {
+  if (!FitsAdd_DevViewShown()) return;
+  const cad::Element ge = ctx().CB->GroupElement(cGroup);
+  if (!ge.isNothing()) IO_SetGatherData(*ctx().CB, ge.ElmNo(), d);
+}
+
+bool FitsAdd_ExtendWalls(cad::CadDocument& skirtView, std::vector<FitsRunWall>& walls, int nFits,
+                         const QString& cTerm, const QStringList& skirtings) {
+  for (FitsRunWall& w : walls) {
+    w.cFormula = w.data.cAreaFormula;
+    for (int i = 0; i < nFits; ++i) w.cFormula += QStringLiteral("-") + cTerm;
+    GatherData probe = w.data;
+    probe.cAreaFormula = w.cFormula;
+    if (!Gather_CheckRecordRoom(probe)) return false;
+  }
+  std::map<QString, int> perSkirting;
+  for (const QString& s : skirtings) ++perSkirting[s];
+  for (const auto& [name, n] : perSkirting) {
+    int32_t e = 0;
+    GatherData d;
+    if (!FitsAdd_ReadItem(skirtView, name, e, d)) continue;
+    for (int i = 0; i < n; ++i) d.cLengFormula += QStringLiteral("-") + cTerm;
+    if (!Gather_CheckRecordRoom(d)) return false;
+  }
+  return true;
+}
+
+bool FitsAdd_EvaluateWalls(cad::CadControl& view, std::vector<FitsRunWall>& walls, const QString& cMark) {
+  for (FitsRunWall& w : walls)
+    if (!Calc_GetCalcValue(&view, w.cFormula, 0, kCalcArea, w.dValue)) {
+      MsgBox(QStringLiteral("建具記号を計算できません：") + cMark);
+      return false;
+    }
+  return true;
+}
+
+void FitsAdd_StoreWalls(cad::CadControl& view, std::vector<FitsRunWall>& walls) {
+  for (FitsRunWall& w : walls) {
+    w.data.cAreaFormula = w.cFormula;
+    w.data.dArea = Com_RoundByPrecision(w.dValue, VMP_SYSTEM_DEC_AREA);
+    if (!IO_SetGatherData(view, w.nElm, w.data))
+      Com_TraceError(QStringLiteral("FitsAdd_StoreWalls IO_SetGatherData FuncFail"));
+    FitsAdd_WriteTwin(w.cGroup, w.data);
+  }
+}
+
+void FitsAdd_DeductSkirtings(cad::CadControl& plan, const QStringList& skirtings, const QString& cTerm) {
+  Tor_AddFitsToHabaki(plan, skirtings, static_cast<int>(skirtings.size()), cTerm);
+  QStringList done;
+  for (const QString& name : skirtings) {
+    if (done.contains(name)) continue;
+    done << name;
+    int32_t e = 0;
+    GatherData d;
+    if (FitsAdd_ReadItem(plan, name, e, d)) FitsAdd_WriteTwin(name, d);
+  }
+}
+
+void FitsAdd_ArcBandLabel(const cad::CadDocument& view, const FitsArcBand& band, double dOff, double& dAngle,
+                          double& dX, double& dY) {
+  const double radial = view.GetVectAngle(band.footX - band.cx, band.footY - band.cy);
+  dAngle = FitsAdd_LabelAngle(std::fmod(radial + 90, 360.0));
+  view.GetAngPos(band.cx, band.cy, radial, band.r + dOff, dX, dY);
+}
+
+bool FitsAdd_StartDrag(cad::CadControl& view, const std::vector<double>& X, const std::vector<double>& Y,
+                       short nCount, int32_t& nDrag) {
+  view.PushAttr();
+  Com_InitLayerState(view);
+  Com_SetLayer(view, QStringLiteral("Fits"));
+  Com_SetElmAttr(view, kPartFits);
+  nDrag = view.AddPoly(nCount, X, Y);
+  view.PopAttr();
+  if (nDrag < 1 || !view.SetDrag(1, {nDrag}, 0, 0, 0, 1, false)) {
+    if (nDrag > 0) view.Delete(1, nDrag);
+    nDrag = 0;
+    return false;
+  }
+  view.SetVisible(nDrag, false);
+  view.ReDraw();
+  return true;
+}
+
+void FitsAdd_EndPlacing(cad::CadControl& view, int32_t& nDrag, bool& bAngleHeld) {
+  if (nDrag > 0) view.Delete(1, nDrag);
+  nDrag = 0;
+  view.SetAngleMode(false);
+  if (bAngleHeld) Cmd_AngleHoldOff();
+  bAngleHeld = false;
+  view.ResetDrag();
+  view.ClearSelect();
+  view.ReDraw();
+}
+
+std::vector<int32_t> FitsAdd_PickPlanWalls(cad::CadControl& view, double x, double y) {
+  view.ClearElementMask();
+  view.SetElementMask(1, 2, {kTypeArc, kTypeLine});
+  view.SetElementMask(2, 1, {static_cast<int>(Com_GetLayerNo(view, QStringLiteral("Leng")))});
+  Sel_SetMode(view, 0, x, y, x, y);
+  view.MaskedSelect(false, x, y, x, y);
+  view.ClearElementMask();
+  Sel_RestoreMode(view);
+
+  const cad::SelectList sel = view.SelectElements();
+  std::vector<int32_t> picked;
+  for (int i = 0; i < sel.Count(); ++i) picked.push_back(sel.ElmNo(i));
+  std::vector<int32_t> walls;
+  for (const int32_t e : picked) {
+    const QString g = view.GetGroup(e);
+    int32_t nGroupElm = 0;
+    GatherData d;
+    const bool wall = !g.isEmpty() && g.split(u'_').last().startsWith(u'L') &&
+                      FitsAdd_ReadItem(view, g, nGroupElm, d) && Gather_IsPartKindE(d.cPartsCode);
+    if (wall)
+      walls.push_back(e);
+    else
+      view.AddCandidate(e);
+  }
+  return walls;
 }
 
 }  // namespace qdmx

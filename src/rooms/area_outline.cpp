@@ -176,6 +176,43 @@ bool Area_IsPointOnElm(cad::CadDocument& view, double dX, double dY, int32_t nEl
          std::abs(fx - dX) + std::abs(fy - dY) < 0.1;
 }
 
+bool Area_ArcEntryIsStart(cad::CadDocument& view, const std::vector<int32_t>& elms, int count, int best,
+                          bool& entryIsStart) {
+  entryIsStart = true;
+  if (best < 0 || best >= count || best >= static_cast<int>(elms.size())) return false;
+  double cx, cy, r, sa, ea;
+  if (!view.GetArcData(elms[best], cx, cy, r, sa, ea)) return false;
+  double sx, sy, ex, ey;
+  view.GetAngPos(cx, cy, sa, r, sx, sy);
+  view.GetAngPos(cx, cy, ea, r, ex, ey);
+  // The entry end is the end shared with the previous element; element 1
+  // enters at the end it does not share with element 2.
+  const int neighbour = best > 0 ? best - 1 : (count > 1 ? 1 : -1);
+  // A line neighbour names the shared end by its own direction (the outline
+  // runs through lines as stored); this also settles two-element outlines
+  // whose line and arc meet at both ends.
+  const cad::Element nb = neighbour >= 0 ? view.DrawElement(elms[neighbour]) : cad::Element();
+  if (nb && nb.Type() == static_cast<int>(ElmType::Line)) {
+    double lx1, ly1, lx2, ly2;
+    nb.GetLineData(lx1, ly1, lx2, ly2);
+    const double px = best > 0 ? lx2 : lx1, py = best > 0 ? ly2 : ly1;
+    const double ds = std::abs(px - sx) + std::abs(py - sy);
+    const double de = std::abs(px - ex) + std::abs(py - ey);
+    if (std::min(ds, de) < 1.0) {
+      entryIsStart = best > 0 ? ds <= de : ds > de;
+      return true;
+    }
+  }
+  if (neighbour < 0) return false;
+  int n1 = 0, n2 = 0;
+  std::vector<double> X1, Y1, X2, Y2;
+  if (!view.GetIntersectPoint(elms[best], elms[neighbour], n1, 10, X1, Y1, n2, 10, X2, Y2) || n1 < 1)
+    return false;
+  const bool sharedIsStart = view.Get2PDist(X1[0], Y1[0], sx, sy) <= view.Get2PDist(X1[0], Y1[0], ex, ey);
+  entryIsStart = best > 0 ? sharedIsStart : !sharedIsStart;
+  return true;
+}
+
 bool Area_GetRoomPlanPoint(cad::CadDocument& view, const QString& cGroup, double dX, double dY,
                            double& dFootX, double& dFootY, short& nSeg, double& dDist) {
   if (cGroup.isEmpty()) {
@@ -235,40 +272,8 @@ bool Area_GetRoomPlanPoint(cad::CadDocument& view, const QString& cGroup, double
   } else {
     double cx, cy, r, sa, ea;
     e.GetArcData(cx, cy, r, sa, ea);
-    double sx, sy, ex, ey;
-    view.GetAngPos(cx, cy, sa, r, sx, sy);
-    view.GetAngPos(cx, cy, ea, r, ex, ey);
-    // The entry end is the end shared with the previous element; element 1
-    // enters at the end it does not share with element 2.
-    const int neighbour = best > 0 ? best - 1 : (count > 1 ? 1 : -1);
-    bool found = false;
     bool entryIsStart = true;
-    // A line neighbour names the shared end by its own direction (the outline
-    // runs through lines as stored); this also settles two-element outlines
-    // whose line and arc meet at both ends.
-    const cad::Element nb = neighbour >= 0 ? view.DrawElement(elms[neighbour]) : cad::Element();
-    if (nb && nb.Type() == static_cast<int>(ElmType::Line)) {
-      double lx1, ly1, lx2, ly2;
-      nb.GetLineData(lx1, ly1, lx2, ly2);
-      const double px = best > 0 ? lx2 : lx1, py = best > 0 ? ly2 : ly1;
-      const double ds = std::abs(px - sx) + std::abs(py - sy);
-      const double de = std::abs(px - ex) + std::abs(py - ey);
-      if (std::min(ds, de) < 1.0) {
-        entryIsStart = best > 0 ? ds <= de : ds > de;
-        found = true;
-      }
-    }
-    if (!found && neighbour >= 0) {
-      int n1 = 0, n2 = 0;
-      std::vector<double> X1, Y1, X2, Y2;
-      if (view.GetIntersectPoint(elms[best], elms[neighbour], n1, 10, X1, Y1, n2, 10, X2, Y2) &&
-          n1 > 0) {
-        const bool sharedIsStart =
-            view.Get2PDist(X1[0], Y1[0], sx, sy) <= view.Get2PDist(X1[0], Y1[0], ex, ey);
-        entryIsStart = best > 0 ? sharedIsStart : !sharedIsStart;
-        found = true;
-      }
-    }
+    const bool found = Area_ArcEntryIsStart(view, elms, count, best, entryIsStart);
     if (found) {
       const double footAng = view.GetVectAngle(bestX - cx, bestY - cy);
       double swept = entryIsStart ? footAng - sa : ea - footAng;

@@ -49,6 +49,13 @@ bool Area_GetRoomPlanPoint(VertViewIf* Form, const QString& cGroup, double dX, d
 bool Area_GetRoomPlanPoint(cad::CadDocument& view, const QString& cGroup, double dX, double dY,
                            double& dFootX, double& dFootY, short& nSeg, double& dDist);
 
+// Whether the outline (elements nElm in order, nCount of them) runs through
+// its arc at index i from the arc's start angle, counter-clockwise: the end
+// it shares with the element before (the first element: not with the one
+// after) decides. False when no shared end is found (entryIsStart true).
+bool Area_ArcEntryIsStart(cad::CadDocument& view, const std::vector<int32_t>& nElm, int nCount, int i,
+                          bool& entryIsStart);
+
 // The plan view window kept while the development view is shown (x1, y1, x2, y2).
 bool Area_SetPlanViewRect(const double dRect[4]);
 bool Area_GetPlanViewRect(double dRect[4]);

@@ -27,6 +27,7 @@
 #include "core/frm_status.h"
 #include "core/sel_select.h"
 #include "core/shell_links.h"
+#include "core/tor_services.h"
 #include "core/twips.h"
 #include "widgets/spread_grid.h"
 
@@ -479,21 +480,7 @@ void frmVertView::SetWallData(const std::vector<int32_t>& nRoom, short nCnt,
 }
 
 bool frmVertView::GetWallArea(double dX, double, short& nArea, double* dAreaX, double* dAreaY) const {
-  const int walls = std::min<int>(nWallCnt_, static_cast<int>(dWall_.size()) - 1);
-  for (int i = 0; i < walls; ++i) {
-    if (dWall_[i] <= dX && dX < dWall_[i + 1]) {
-      nArea = static_cast<short>(i + 1);
-      const double H = dWallHeight_;
-      const double xs[5] = {dWall_[i], dWall_[i + 1], dWall_[i + 1], dWall_[i], dWall_[i]};
-      const double ys[5] = {H, H, 0, 0, H};
-      for (int k = 0; k < 5; ++k) {
-        dAreaX[k] = xs[k];
-        dAreaY[k] = ys[k];
-      }
-      return true;
-    }
-  }
-  return false;
+  return Tor_FindWallArea(dWall_, nWallCnt_, dWallHeight_, dX, nArea, dAreaX, dAreaY);
 }
 
 void frmVertView::SetSpreadData() {

@@ -10,6 +10,7 @@
 #include "cad/view/cad_control.h"
 #include "core/com_view_helpers.h"
 #include "core/program_context.h"
+#include "core/tor_services.h"
 #include "data/io_records.h"
 #include "data/io_settings.h"
 #include "data/io_system_area.h"
@@ -43,6 +44,9 @@ class DevVertView : public FakeVertView {
     nWallCnt = wc;
     dHeight = h;
     cGroup = g;
+  }
+  bool GetWallArea(double dX, double, short& nArea, double* dAreaX, double* dAreaY) const override {
+    return Tor_FindWallArea(dWall, nWallCnt, dHeight, dX, nArea, dAreaX, dAreaY);
   }
   void SetSpreadData() override { ++spread; }
   void ShowDevDisplay(bool dev) override { viewMode = dev ? 1 : 0; }

@@ -91,13 +91,13 @@ TEST_F(Main_, TakeOffAndFittingButtonsFollowTheModes) {
   Cmd_CancelAll();
   commands.take();
 
-  // Development display: the button places on a chosen wall, the menu item in plan.
+  // Development display: button and menu item alike place on a plan wall.
   main->VertView()->SetViewMode(1);
   ASSERT_EQ(Tor_GetViewMode(), -1);
   main->cmdButton(11)->click();
   main->menuItem("mnuFitsPlan")->trigger();
   main->menuItem("mnuBeam")->trigger();
-  EXPECT_EQ(commands.take(), (QStringList{"exec clsCmdFitsAddElevation2", "cancel clsCmdFitsAddElevation2",
+  EXPECT_EQ(commands.take(), (QStringList{"exec clsCmdFitsAddPlane", "cancel clsCmdFitsAddPlane",
                                           "exec clsCmdFitsAddPlane", "cancel clsCmdFitsAddPlane",
                                           "exec clsCmdBeam development"}));
   Cmd_CancelAll();
@@ -106,6 +106,16 @@ TEST_F(Main_, TakeOffAndFittingButtonsFollowTheModes) {
   main->menuItem("mnuBeam")->trigger();
   EXPECT_EQ(commands.take(), QStringList{"exec clsCmdBeam"});
   Cmd_CancelAll();
+  commands.take();
+
+  // An elevation drawing: both place on its walls.
+  ctx().CBView->SetUserAreaInt(VMP_SYSTEM_MODE, 1);
+  main->cmdButton(11)->click();
+  main->menuItem("mnuFitsPlan")->trigger();
+  EXPECT_EQ(commands.take(), (QStringList{"exec clsCmdFitsAddElevation2", "cancel clsCmdFitsAddElevation2",
+                                          "exec clsCmdFitsAddElevation2"}));
+  Cmd_CancelAll();
+  ctx().CBView->SetUserAreaInt(VMP_SYSTEM_MODE, 0);
 }
 
 TEST_F(Main_, MenuItemsCarryCaptionsAndCodes) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "cad/view/cad_control.h"
 #include "core/calc_formula.h"
@@ -32,13 +31,10 @@ namespace qdmx {
 namespace {
 
 constexpr int kTypeLine = 2;
-constexpr int kTypeArc = 4;
 constexpr double kDefaultWallHeight = 3000;
 
 const QString kPromptWall = QStringLiteral("建具を配置する壁面を選択して下さい　　ESC:配置終了");
 const QString kPromptPlace = QStringLiteral("建具を配置してください、複数配置できます。Enterで終了します。");
-const QString kPromptDialog =
-    QStringLiteral("配置する建具/開口部を選択・設定してください、個数も同時に指定できます。");
 
 void trace(const char* callee) {
   Com_TraceError(QStringLiteral("clsCmdFitsAddPlane Eventaction ") + QString::fromLatin1(callee) +
@@ -47,27 +43,10 @@ void trace(const char* callee) {
 
 cad::CadControl* plan() { return ctx().CBView; }
 
-bool devViewShown() { return Tor_GetViewMode() < 0 && ctx().CB; }
-
-// The room of a wall item: _R12 for _R12_L3 (R12_L3 gives _R12 too).
-QString roomOfWall(const QString& cWall) {
-  const QStringList parts = cWall.split(u'_');
-  return QStringLiteral("_") + (cWall.startsWith(u'_') ? parts.value(1) : parts.value(0));
-}
-
-// The record of a take-off item in a view; false when the group or record is missing.
+bool devViewShown() { return FitsAdd_DevViewShown(); }
+QString roomOfWall(const QString& cWall) { return FitsAdd_RoomOfWall(cWall); }
 bool readItem(cad::CadDocument& view, const QString& cGroup, int32_t& nElm, GatherData& d) {
-  const cad::Element ge = view.GroupElement(cGroup);
-  if (ge.isNothing()) return false;
-  nElm = ge.ElmNo();
-  return IO_GetGatherData(view, nElm, d);
-}
-
-// While the development view is shown, an item drawn there gets the plan's record too.
-void writeTwin(const QString& cGroup, const GatherData& d) {
-  if (!devViewShown()) return;
-  const cad::Element ge = ctx().CB->GroupElement(cGroup);
-  if (!ge.isNothing()) IO_SetGatherData(*ctx().CB, ge.ElmNo(), d);
+  return FitsAdd_ReadItem(view, cGroup, nElm, d);
 }
 
 }  // namespace
@@ -101,29 +80,7 @@ bool clsCmdFitsAddPlane::Execute(VertViewIf*) {
 
 bool clsCmdFitsAddPlane::SelPointWall(cad::CadControl& view, double x, double y, int32_t& nElm,
                                       std::vector<int32_t>& nList, int& nCount) {
-  view.ClearElementMask();
-  view.SetElementMask(1, 2, {kTypeArc, kTypeLine});
-  view.SetElementMask(2, 1, {static_cast<int>(Com_GetLayerNo(view, QStringLiteral("Leng")))});
-  Sel_SetMode(view, 0, x, y, x, y);
-  view.MaskedSelect(false, x, y, x, y);
-  view.ClearElementMask();
-  Sel_RestoreMode(view);
-
-  const cad::SelectList sel = view.SelectElements();
-  std::vector<int32_t> picked;
-  for (int i = 0; i < sel.Count(); ++i) picked.push_back(sel.ElmNo(i));
-  std::vector<int32_t> walls;
-  for (const int32_t e : picked) {
-    const QString g = view.GetGroup(e);
-    int32_t nGroupElm = 0;
-    GatherData d;
-    const bool wall = !g.isEmpty() && g.split(u'_').last().startsWith(u'L') && readItem(view, g, nGroupElm, d) &&
-                      Gather_IsPartKindE(d.cPartsCode);
-    if (wall)
-      walls.push_back(e);
-    else
-      view.AddCandidate(e);
-  }
+  const std::vector<int32_t> walls = FitsAdd_PickPlanWalls(view, x, y);
   nCount = static_cast<int>(walls.size());
   if (walls.empty()) return false;
   nElm = walls.front();
@@ -151,10 +108,7 @@ bool clsCmdFitsAddPlane::chooseWall(VertViewIf* Form, cad::CadControl& view, dou
   }
   view.ClearSelect();
 
-  frmCmdAddFits dlg(Form ? Form->widget() : nullptr);
-  Cmd_SetMessage(kPromptDialog);
-  ShowModal(&dlg);
-  fits_ = FitsAdd_ChoiceFromDialog(dlg);
+  fits_ = FitsAdd_AskChoice(Form ? Form->widget() : nullptr, false);
   if (fits_.cMark.isEmpty()) return true;
 
   if (bLine_) {
@@ -166,19 +120,11 @@ bool clsCmdFitsAddPlane::chooseWall(VertViewIf* Form, cad::CadControl& view, dou
     bAngleHeld_ = true;
   }
   FitsAdd_GetPlanSymbol(view, fits_.dW, bLine_ ? dAngle_ : 0, 0, 0, X_, Y_, nPnt_);
-  view.PushAttr();
-  Com_InitLayerState(view);
-  Com_SetLayer(view, QStringLiteral("Fits"));
-  Com_SetElmAttr(view, kPartFits);
-  nDrag_ = view.AddPoly(nPnt_, X_, Y_);
-  view.PopAttr();
-  if (nDrag_ < 1 || !view.SetDrag(1, {nDrag_}, 0, 0, 0, 1, false)) {
+  if (!FitsAdd_StartDrag(view, X_, Y_, nPnt_, nDrag_)) {
     trace("SetDrag");
     endPlacing(view);
     return false;
   }
-  view.SetVisible(nDrag_, false);
-  view.ReDraw();
   Cmd_SetMessage(kPromptPlace);
   nPhase_ = 1;
   return false;
@@ -253,9 +199,7 @@ void clsCmdFitsAddPlane::placeOne(cad::CadControl& view, double x, double y) {
     FitsAdd_DrawArcBand(view, band);
     FitsAdd_ArcBandCorners(view, band, fpX, fpY);
     // On an arc the label follows the tangent at the foot, outside the band.
-    const double radial = view.GetVectAngle(band.footX - band.cx, band.footY - band.cy);
-    t = FitsAdd_LabelAngle(std::fmod(radial + 90, 360.0));
-    view.GetAngPos(band.cx, band.cy, radial, band.r + off, lx, ly);
+    FitsAdd_ArcBandLabel(view, band, off, t, lx, ly);
   }
   view.SetTextAngle(t);
   view.SetTextPosition(1);
@@ -302,26 +246,13 @@ clsCmdFitsAddPlane::Store clsCmdFitsAddPlane::storeRun(VertViewIf* Form, cad::Ca
   FitsAdd_GetElevPolygonEx(type, fits_.dW, fits_.dH, fits_.dC, fits_.dD, X_, Y_, nPnt_);
 
   const QString term = FitsAdd_DeductionTerm(fits_);
-  QString formula = wall.cAreaFormula;
-  for (size_t i = 0; i < placed_.size(); ++i) formula += QStringLiteral("-") + term;
-
+  std::vector<FitsRunWall> walls(1);
+  walls[0].cGroup = cWall;
+  walls[0].nElm = nWallElm;
+  walls[0].data = wall;
   // Every formula stays within its limit, or the run is not stored.
-  GatherData probe = wall;
-  probe.cAreaFormula = formula;
-  if (!Gather_CheckRecordRoom(probe)) return Store::Dropped;
-  std::map<QString, int> perSkirting;
-  for (const QString& s : habaki_) ++perSkirting[s];
-  for (const auto& [name, n] : perSkirting) {
-    int32_t e = 0;
-    GatherData d;
-    if (!readItem(view, name, e, d)) continue;
-    for (int i = 0; i < n; ++i) d.cLengFormula += QStringLiteral("-") + term;
-    if (!Gather_CheckRecordRoom(d)) return Store::Dropped;
-  }
-
-  double value = 0;
-  const bool deduct = Calc_GetCalcValue(&view, formula, 0, kCalcArea, value);
-  if (!deduct) MsgBox(QStringLiteral("建具記号を計算できません：") + fits_.cMark);
+  if (!FitsAdd_ExtendWalls(view, walls, static_cast<int>(placed_.size()), term, habaki_)) return Store::Dropped;
+  const bool deduct = FitsAdd_EvaluateWalls(view, walls, fits_.cMark);
 
   FitsData rec;
   rec.nFitsFlag = Tor_GetFitsFlag(Form, rec);
@@ -344,37 +275,15 @@ clsCmdFitsAddPlane::Store clsCmdFitsAddPlane::storeRun(VertViewIf* Form, cad::Ca
     if (ge.isNothing() || !IO_SetFitsData(view, ge.ElmNo(), rec)) trace("IO_SetFitsData");
   }
 
-  if (deduct) {
-    Tor_AddFitsToHabaki(view, habaki_, static_cast<int>(habaki_.size()), term);
-    for (const auto& [name, n] : perSkirting) {
-      (void)n;
-      int32_t e = 0;
-      GatherData d;
-      if (readItem(view, name, e, d)) writeTwin(name, d);
-    }
-  }
+  if (deduct) FitsAdd_DeductSkirtings(view, habaki_, term);
   if (devViewShown())
     for (const Placed& p : placed_) Tor_DrawFitsElev(p.cGroup, 0);
-  if (deduct) {
-    wall.cAreaFormula = formula;
-    wall.dArea = Com_RoundByPrecision(value, VMP_SYSTEM_DEC_AREA);
-    if (!IO_SetGatherData(view, nWallElm, wall)) trace("IO_SetGatherData");
-    writeTwin(cWall, wall);
-  }
+  if (deduct) FitsAdd_StoreWalls(view, walls);
   if (Form) Form->SetSpreadData();
   return Store::Done;
 }
 
-void clsCmdFitsAddPlane::endPlacing(cad::CadControl& view) {
-  if (nDrag_ > 0) view.Delete(1, nDrag_);
-  nDrag_ = 0;
-  view.SetAngleMode(false);
-  if (bAngleHeld_) Cmd_AngleHoldOff();
-  bAngleHeld_ = false;
-  view.ResetDrag();
-  view.ClearSelect();
-  view.ReDraw();
-}
+void clsCmdFitsAddPlane::endPlacing(cad::CadControl& view) { FitsAdd_EndPlacing(view, nDrag_, bAngleHeld_); }
 
 void clsCmdFitsAddPlane::dropRun(cad::CadControl& view) {
   for (const Placed& p : placed_) Com_DeleteGroup(view, p.cGroup);
