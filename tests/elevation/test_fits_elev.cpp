@@ -100,6 +100,32 @@ TEST_F(FitsElev, StripXMapsToTheSamePlaceOnThePlanWall) {
   EXPECT_EQ(arc, 0);
   EXPECT_FALSE(Tor_ConvElevToPlanePos(QString(), 5500, 3, x, y, a, arc));
   EXPECT_FALSE(Tor_ConvElevToPlanePos(QStringLiteral("_R5_L1_F1"), 5500, 5, x, y, a, arc));
+
+  // The whole way: a fitting stored in the strip around x 5500, and one
+  // beyond the strip's end, which gets nothing in the plan.
+  ASSERT_TRUE(Tor_EnterDevView(&vert, QStringLiteral("_R5"), DevEntry::Command));
+  FitsData f;
+  f.cMark = QStringLiteral("AW1");
+  f.cLabel = QStringLiteral("AW1");
+  f.nPCnt = 5;
+  f.dPolyX = {5050, 5050, 5950, 5950, 5050};
+  f.dPolyY = {0, 2000, 2000, 0, 0};
+  for (const char* g : {"_R5_L1_F1", "_R5_L1_F2"}) {
+    cb.PushAttr();
+    Com_SetLayer(cb, QStringLiteral("Fits"));
+    cb.SetCurrentGroup(QString::fromLatin1(g));
+    cb.AddPoly(5, f.dPolyX, f.dPolyY);
+    cb.SetCurrentGroup(QString());
+    cb.PopAttr();
+    ASSERT_TRUE(IO_SetFitsData(cb, cb.groupElementNo(QString::fromLatin1(g)), f));
+    for (double& v : f.dPolyX) v += 5000;  // the second one around 10500, beyond 10000
+  }
+  ASSERT_TRUE(Tor_ConvElevToPlaneFitsLine({QStringLiteral("_R5_L1_F1"), QStringLiteral("_R5_L1_F2")}, 2));
+  ASSERT_TRUE(symbolCentre(QStringLiteral("_R5_L1_F1"), x, y));
+  EXPECT_NEAR(x, 12500, 1e-6);
+  EXPECT_NEAR(y, 2000, 1e-6);
+  EXPECT_EQ(fitsIn(plan, QStringLiteral("_R5_L1_F1")).dPolyX[0], 5050);
+  EXPECT_TRUE(plan.GroupElement(QStringLiteral("_R5_L1_F2")).isNothing());
 }
 
 TEST_F(FitsElev, ArcWallsMapBackFromTheEndTheOutlineEntersThem) {
@@ -169,6 +195,13 @@ TEST_F(FitsElev, PlanSymbolOfARecordIsItsWidthAlongTheWall) {
   ASSERT_TRUE(symbolCentre(QStringLiteral("_R1_L8_F9"), x, y));
   EXPECT_NEAR(x, 2000, 1e-6);
   EXPECT_NEAR(y, 3000, 1e-6);
+  // On an arc wall: the band of two radial lines and two arcs, and the label.
+  const int32_t arc = plan.AddArc2(2000, 1500, 1000, 0, 180);
+  child(QStringLiteral("_R1_L8_F10"), QStringLiteral("Fits"), 0, 0, 1, 0);
+  ASSERT_TRUE(Tor_AddFitsPlane(d, QStringLiteral("_R1_L8_F10"), 2000, 2500, 0, arc));
+  EXPECT_EQ(countType(plan, QStringLiteral("_R1_L8_F10"), 2), 3);  // the stand-in line too
+  EXPECT_EQ(countType(plan, QStringLiteral("_R1_L8_F10"), 4), 2);
+  EXPECT_EQ(countType(plan, QStringLiteral("_R1_L8_F10"), 11), 1);
 }
 
 // ---- command 30 -------------------------------------------------------------------
