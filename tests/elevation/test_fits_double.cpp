@@ -128,6 +128,19 @@ TEST_F(FitsDouble, WallsThatDoNotPairAreNotTakenAndAFittingOffTheSecondWallIsRef
   EXPECT_EQ(record(QStringLiteral("_R1_L3")).cAreaFormula, QStringLiteral("7.20"));
 }
 
+TEST_F(FitsDouble, CancelledDialogStartsAgainAtTheWallChoice) {
+  Cmd_Execute(31);
+  click(4000, 1500);
+  ui.queueDialog(QStringLiteral("frmCmdAddFits")).press(QStringLiteral("cmdCancel"));
+  click(4150, 1500);
+  ASSERT_TRUE(top());
+  EXPECT_EQ(top()->phase(), 0);
+  EXPECT_FALSE(top()->wallChosen(0));  // a new run
+  EXPECT_FALSE(plan.GetAngleMode());
+  esc();
+  EXPECT_FALSE(Cmd_IsActive());
+}
+
 TEST_F(FitsDouble, ArcWallsAreRefusedWithABeep) {
   plan.PushAttr();
   Com_SetLayer(plan, QStringLiteral("Leng"));

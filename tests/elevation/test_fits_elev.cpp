@@ -341,6 +341,39 @@ TEST_F(FitsElev, APlanPlacementAndAStripPlacementOnOneWallKeepBothTerms) {
   esc();
 }
 
+TEST_F(FitsElev, OverlappingStripsAreChosenByClicksAndEscTakesTheRunAway) {
+  wallsAndSkirting();
+  stripItem(QStringLiteral("_R1_L5"), QStringLiteral("03"), QStringLiteral("3.00"), QStringLiteral("4.00"),
+            {{0, 4000, 1000, 2400}}, 0, 0, 4000, 0);
+  develop();
+  Cmd_Execute(30);
+  click(2000, 1500);  // both items' hatches lie there
+  ASSERT_TRUE(top());
+  EXPECT_EQ(main.text, QStringLiteral("複数の図形を選択しました。　　クリック：選択　　Enter：選択確定"));
+  click(2000, 1500);  // the next candidate
+  answerRow(6);
+  enter();
+  ASSERT_EQ(top()->phase(), 1);
+  const QString chosen = top()->wallGroup();
+  EXPECT_TRUE(chosen == QStringLiteral("_R1_L1") || chosen == QStringLiteral("_R1_L5")) << chosen.toStdString();
+  click(2000, 1700);
+  click(3000, 1700);
+  ASSERT_EQ(top()->placed().size(), 2u);
+  esc();
+  EXPECT_FALSE(Cmd_IsActive());
+  EXPECT_TRUE(groupsLike(cb, chosen + QStringLiteral("_F")).isEmpty());
+  EXPECT_TRUE(groupsLike(plan, chosen + QStringLiteral("_F")).isEmpty());
+  EXPECT_EQ(record(QStringLiteral("_R1_L1")).cAreaFormula, QStringLiteral("16.10"));
+  EXPECT_EQ(record(QStringLiteral("_R1_L5")).cAreaFormula, QStringLiteral("3.00"));
+  // A cancelled dialog ends the run and the command starts again.
+  Cmd_Execute(30);
+  ui.queueDialog(QStringLiteral("frmCmdAddFits")).press(QStringLiteral("cmdCancel"));
+  click(5000, 1500);
+  ASSERT_TRUE(top());
+  EXPECT_EQ(top()->phase(), 0);
+  esc();
+}
+
 // ---- command 52 -------------------------------------------------------------------
 
 TEST_F(FitsElev, InAnElevationDrawingTheFittingIsNeitherBoundNorDeductedFromASkirting) {
