@@ -453,6 +453,31 @@ TEST_F(Aperture, AnUnreadableOutlineLeavesNumericOpeningsUntestedAndIgnoresOther
   esc();
 }
 
+TEST_F(Aperture, OpeningsMayLieOnAFurtherPieceOfTheTakeoff) {
+  // A second range (6000,0)-(8000,2000) joined to the floor, numbered from 1 again.
+  plan.PushAttr();
+  Com_SetLayer(plan, QStringLiteral("Area"));
+  std::vector<double> X{6000, 8000}, Y{0, 2000};
+  std::vector<int32_t> lines, hatch;
+  std::vector<short> counts;
+  ASSERT_TRUE(Area_DrawRectHatch(plan, X, Y, 1, kPartFloor, lines, counts, hatch));
+  for (int i = 0; i < 4; ++i) plan.SetGroup(lines[i], QStringLiteral("_R12_A3"));
+  plan.SetGroup(hatch[0], QStringLiteral("_R12_A3"));
+  plan.PopAttr();
+  plan.SetViewArea(-1000, -1000, 9000, 5000);
+
+  queueNumeric(1000, 1000);
+  start(7000, 1000);
+  click(7000, 1000);
+  click(5800, 1000);  // across the joint of the two pieces
+  EXPECT_EQ(top()->openings().size(), 2u);
+  ui.queueAnswer(vbOK, QStringLiteral("床/天井の上に開口を配置してください"));
+  click(7000, 1800);  // above the second piece
+  EXPECT_EQ(top()->openings().size(), 2u);
+  enter();
+  EXPECT_EQ(item().cAreaFormula, QStringLiteral("6.00*4.00-1.00*1.00-1.00*1.00"));
+}
+
 TEST_F(Aperture, AFailedLayerSetUpMakesNoOpeningAndKeepsTheRun) {
   queueNumeric(900, 2000);
   start();

@@ -30,6 +30,8 @@ namespace qdmx {
 
 namespace {
 
+constexpr int kTypeLine = 2;
+constexpr int kTypeArc = 4;
 constexpr int kTypeHatch = 15;
 constexpr int kRubberRect = 7;
 constexpr int kRubberPoly = 8;
@@ -63,6 +65,29 @@ QString rectLabel(double dW, double dH) {
   f.dH = dH;
   f.nCount = 1;
   return FitsAdd_DeductionTerm(f);
+}
+
+// The pieces joined to a take-off after its first one: each numbers its
+// lines and arcs from 1 again, in the order they were added to the group.
+// The first piece (the outline the outline reader gives) is left out.
+std::vector<std::vector<int32_t>> furtherPieces(cad::CadDocument& view, const QString& cGroup,
+                                                const std::vector<int32_t>& first) {
+  std::vector<std::vector<int32_t>> pieces;
+  std::vector<int32_t> cur;
+  const cad::ElementList m = view.GroupElements(cGroup);
+  for (int i = 0; i < m.Count(); ++i) {
+    const cad::Element e = m.Item(i);
+    if (e.Type() != kTypeLine && e.Type() != kTypeArc) continue;
+    const int order = e.GetUserAreaInt(kOutlineOrderOffset);
+    if (order == 1 && !cur.empty()) {
+      pieces.push_back(cur);
+      cur.clear();
+    }
+    if (order == static_cast<int>(cur.size()) + 1) cur.push_back(e.ElmNo());
+  }
+  if (!cur.empty()) pieces.push_back(cur);
+  std::erase_if(pieces, [&](const std::vector<int32_t>& p) { return p.size() < 2 || p == first; });
+  return pieces;
 }
 
 }  // namespace
@@ -186,11 +211,16 @@ clsCmdApertureAdd::Inside clsCmdApertureAdd::inside(cad::CadControl& view, const
   std::vector<int32_t> outline;
   short n = 0;
   if (!Area_GetLineElm(view, cGroup_, outline, n)) return Inside::Unknown;
+  const std::vector<std::vector<int32_t>> pieces = furtherPieces(view, cGroup_, outline);
   // On an elevation drawing the floor line itself bounds the take-off from below.
   const bool exception = bFloorException && Tor_GetViewMode() == 1;
   for (size_t i = 0; i < X.size() && i < Y.size(); ++i) {
     const double x = X[i] + dx, y = Y[i] + dy;
     if (view.PointInElm(x, y, n, outline)) continue;
+    bool onPiece = false;
+    for (const std::vector<int32_t>& p : pieces)
+      if (view.PointInElm(x, y, static_cast<int>(p.size()), p)) onPiece = true;
+    if (onPiece) continue;
     if (exception && y <= 1) continue;
     return Inside::No;
   }
