@@ -10,6 +10,10 @@
 #include "elevation/commands/clsCmdFitsAddElevation.h"
 #include "elevation/commands/clsCmdFitsAddElevation2.h"
 #include "elevation/commands/clsCmdFitsAddPlane.h"
+#include "elevation/commands/clsCmdFitsCopy.h"
+#include "elevation/commands/clsCmdFitsDelete.h"
+#include "elevation/commands/clsCmdFitsEdit.h"
+#include "elevation/commands/clsCmdFitsMove.h"
 #include "elevation/commands/clsCmdModeChange.h"
 #include "elevation/tor_dev_save.h"
 #include "elevation/tor_dev_view.h"
@@ -26,6 +30,10 @@ void Elevation_Register() {
                     [] { return std::make_shared<clsCmdFitsAddElevation>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdFitsAddElevation2"),
                     [] { return std::make_shared<clsCmdFitsAddElevation2>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdFitsCopy"), [] { return std::make_shared<clsCmdFitsCopy>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdFitsMove"), [] { return std::make_shared<clsCmdFitsMove>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdFitsEdit"), [] { return std::make_shared<clsCmdFitsEdit>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdFitsDelete"), [] { return std::make_shared<clsCmdFitsDelete>(); });
   ShellLinks& l = shellLinks();
   l.Tor_DeleteWallNum = [] { return Tor_DeleteWallNum(); };
   l.Tor_SetRoomVisible = [] { return Tor_SetRoomVisible(); };

@@ -570,7 +570,12 @@ bool SessionPlayer::run(const QStringList& w) {
       v->inputMouseMove({x, y}, 0, false);
       return true;
     }
-    if (op != u"up") v->inputButtonDown(button, {x, y}, 0);
+    if (op != u"up") {
+      // A press gives the view the keyboard focus first, as on the screen:
+      // the drawing window then knows which view is the active one.
+      v->SetFocus();
+      v->inputButtonDown(button, {x, y}, 0);
+    }
     if (op == u"click") settle();
     if (op != u"down") v->inputButtonUp(button, {x, y}, 0);
     return true;
