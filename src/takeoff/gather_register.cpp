@@ -5,6 +5,7 @@
 #include "core/shell_links.h"
 #include "takeoff/commands/clsCmdGatherMsr.h"
 #include "takeoff/commands/clsCmdAddDepth.h"
+#include "takeoff/commands/clsCmdBeam.h"
 #include "takeoff/commands/clsCmdDeleteDepth.h"
 #include "takeoff/commands/clsCmdGatherView.h"
 #include "takeoff/dlg_length_ref_mode.h"
@@ -21,6 +22,7 @@ void Gather_Register() {
   Cmd_RegisterClass(QStringLiteral("clsCmdGatherView"), [] { return std::make_shared<clsCmdGatherView>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdAddDepth"), [] { return std::make_shared<clsCmdAddDepth>(); });
   Cmd_RegisterClass(QStringLiteral("clsCmdDeleteDepth"), [] { return std::make_shared<clsCmdDeleteDepth>(); });
+  Cmd_RegisterClass(QStringLiteral("clsCmdBeam"), [] { return std::make_shared<clsCmdBeam>(); });
   Gather_InstallOffset();
   IO_SetElvModeQuery(&Gather_GetElvMode);
   Sel_SetRefSelectOptionQuery(&Gather_RefSelectOption);
