@@ -49,6 +49,9 @@ struct MeasureState {
   bool g_bOnOutline = false;     // the last subtraction touched the outline (else a hole)
   bool g_bNoHole = false;        // a length or wall command runs: no hole may be cut
   bool g_bPmRect = false;        // the figure or the last partial figure was a rectangle
+  short g_nPmMethod = 1;         // input method of the step's partial figure: 0 rectangle, 1 point
+                                 // sequence (the command's input-method window, set before each event)
+  double g_dOutlineArea = 0;     // area (m², area decimals) of the outline the last step produced
 
   int figPointCount() const { return static_cast<int>(g_dFigX.size()); }
   int newElmCount() const { return static_cast<int>(g_nNewElm.size()); }

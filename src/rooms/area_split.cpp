@@ -81,6 +81,26 @@ bool PM_GetSegEndPoints(short kind, const double g[5], double& sx, double& sy, d
   return false;
 }
 
+void PM_OrientSegments(std::vector<OutlineSegment>& seg) {
+  const size_t n = seg.size();
+  if (n < 2) return;
+  OutlineSegment& f = seg[0];
+  const double d0 = std::min(l1(f.sx, f.sy, seg[1].sx, seg[1].sy), l1(f.sx, f.sy, seg[1].ex, seg[1].ey));
+  const double d1 = std::min(l1(f.ex, f.ey, seg[1].sx, seg[1].sy), l1(f.ex, f.ey, seg[1].ex, seg[1].ey));
+  if (d0 < d1) {
+    std::swap(f.sx, f.ex);
+    std::swap(f.sy, f.ey);
+  }
+  for (size_t i = 1; i < n; ++i) {
+    OutlineSegment& s = seg[i];
+    const OutlineSegment& p = seg[i - 1];
+    if (l1(p.ex, p.ey, s.sx, s.sy) > l1(p.ex, p.ey, s.ex, s.ey)) {
+      std::swap(s.sx, s.ex);
+      std::swap(s.sy, s.ey);
+    }
+  }
+}
+
 bool PM_GetRoomSegments(cad::CadControl& view, const QString& cGroupName, int& nCount,
                         std::vector<OutlineSegment>& seg) {
   seg.clear();
@@ -105,25 +125,8 @@ bool PM_GetRoomSegments(cad::CadControl& view, const QString& cGroupName, int& n
   std::stable_sort(seg.begin(), seg.end(),
                    [](const OutlineSegment& a, const OutlineSegment& b) { return a.order < b.order; });
   for (OutlineSegment& s : seg) PM_GetSegEndPoints(s.kind, s.g, s.sx, s.sy, s.ex, s.ey);
-  const int n = static_cast<int>(seg.size());
-  if (n >= 2) {
-    OutlineSegment& f = seg[0];
-    const double d0 = std::min(l1(f.sx, f.sy, seg[1].sx, seg[1].sy), l1(f.sx, f.sy, seg[1].ex, seg[1].ey));
-    const double d1 = std::min(l1(f.ex, f.ey, seg[1].sx, seg[1].sy), l1(f.ex, f.ey, seg[1].ex, seg[1].ey));
-    if (d0 < d1) {
-      std::swap(f.sx, f.ex);
-      std::swap(f.sy, f.ey);
-    }
-    for (int i = 1; i < n; ++i) {
-      OutlineSegment& s = seg[i];
-      const OutlineSegment& p = seg[i - 1];
-      if (l1(p.ex, p.ey, s.sx, s.sy) > l1(p.ex, p.ey, s.ex, s.ey)) {
-        std::swap(s.sx, s.ex);
-        std::swap(s.sy, s.ey);
-      }
-    }
-  }
-  nCount = n;
+  PM_OrientSegments(seg);
+  nCount = static_cast<int>(seg.size());
   return true;
 }
 
@@ -190,10 +193,19 @@ bool PM_IsOnPolyline(cad::CadControl& view, double x, double y, int nCount,
   return false;
 }
 
-bool PM_PointsToArc(cad::CadControl& view, const QString& cGroupName, double p[5]) {
-  view.PushAttr();
-  Com_InitLayerState(view);
-  Com_SetLayer(view, QStringLiteral("Room"));
+void PM_ArcPieceAngles(double sa, double ea, double a1, double a2, double& start, double& end) {
+  (void)ea;
+  // Position along the arc from its start; a hair before the start counts as on it.
+  auto along = [&](double a) {
+    const double d = norm360(a - sa);
+    return d > 359 ? d - 360 : d;
+  };
+  const bool fromA1 = along(a1) < 1 || along(a1) <= along(a2);
+  start = fromA1 ? a1 : a2;
+  end = fromA1 ? a2 : a1;
+}
+
+bool PM_ArcUnderPoints(cad::CadControl& view, const QString& cGroupName, double p[5]) {
   view.ClearElementMask();
   view.SetElementMask(1, 1, kTypeArc);
   auto arcsAt = [&](double x, double y) {
@@ -204,7 +216,6 @@ bool PM_PointsToArc(cad::CadControl& view, const QString& cGroupName, double p[5
   const std::vector<int32_t> b = arcsAt(p[2], p[3]);
   view.ClearSelect();
   view.ClearElementMask();
-  view.PopAttr();
   int32_t arc = 0;
   for (int32_t e : a)
     if (std::find(b.begin(), b.end(), e) != b.end()) arc = e;
@@ -213,26 +224,28 @@ bool PM_PointsToArc(cad::CadControl& view, const QString& cGroupName, double p[5
   if (!view.GetArcData(arc, cx, cy, r, sa, ea)) return false;
   const double a1 = view.GetVectAngle(p[0] - cx, p[1] - cy);
   const double a2 = view.GetVectAngle(p[2] - cx, p[3] - cy);
-  // the part of the room's arc between the two points, counter-clockwise
-  const bool forward = norm360(a1 - sa) <= norm360(a2 - sa);
   p[0] = cx;
   p[1] = cy;
   p[2] = r;
-  p[3] = forward ? a1 : a2;
-  p[4] = forward ? a2 : a1;
+  PM_ArcPieceAngles(sa, ea, a1, a2, p[3], p[4]);
   return true;
 }
 
-bool PM_SplitRoomOutline(cad::CadControl& view, const QString& cGroupName, int M,
-                         const std::vector<double>& X, const std::vector<double>& Y, int& nCount1,
-                         std::vector<OutlineSegment>& cand1, int& nCount2,
-                         std::vector<OutlineSegment>& cand2) {
-  nCount1 = nCount2 = 0;
+bool PM_PointsToArc(cad::CadControl& view, const QString& cGroupName, double p[5]) {
+  view.PushAttr();
+  Com_InitLayerState(view);
+  Com_SetLayer(view, QStringLiteral("Room"));
+  const bool found = PM_ArcUnderPoints(view, cGroupName, p);
+  view.PopAttr();
+  return found;
+}
+
+bool PM_SplitSegments(cad::CadControl& view, std::vector<OutlineSegment> S, int M, const std::vector<double>& X,
+                      const std::vector<double>& Y, const std::function<bool(double p[5])>& arcOf,
+                      std::vector<OutlineSegment>& cand1, std::vector<OutlineSegment>& cand2) {
   cand1.clear();
   cand2.clear();
-  std::vector<OutlineSegment> S;
-  int N = 0;
-  PM_GetRoomSegments(view, cGroupName, N, S);
+  int N = static_cast<int>(S.size());
   M = std::min<int>({M, int(X.size()), int(Y.size())});
   if (N < 1 || M < 3) return false;
 
@@ -383,7 +396,7 @@ bool PM_SplitRoomOutline(cad::CadControl& view, const QString& cGroupName, int M
     s.ex = to.x;
     s.ey = to.y;
     double p[5] = {from.x, from.y, to.x, to.y, 0};
-    if (PM_PointsToArc(view, cGroupName, p)) {
+    if (arcOf(p)) {
       s.kind = kTypeArc;
       std::copy(p, p + 5, s.g);
     } else {
@@ -423,9 +436,21 @@ bool PM_SplitRoomOutline(cad::CadControl& view, const QString& cGroupName, int M
   }
   cand1.insert(cand1.end(), tail.begin(), tail.end());
   cand2.insert(cand2.end(), tail.begin(), tail.end());
+  return true;
+}
+
+bool PM_SplitRoomOutline(cad::CadControl& view, const QString& cGroupName, int M,
+                         const std::vector<double>& X, const std::vector<double>& Y, int& nCount1,
+                         std::vector<OutlineSegment>& cand1, int& nCount2,
+                         std::vector<OutlineSegment>& cand2) {
+  std::vector<OutlineSegment> S;
+  int N = 0;
+  PM_GetRoomSegments(view, cGroupName, N, S);
+  const bool ok = PM_SplitSegments(view, std::move(S), M, X, Y,
+                                   [&](double p[5]) { return PM_PointsToArc(view, cGroupName, p); }, cand1, cand2);
   nCount1 = static_cast<int>(cand1.size());
   nCount2 = static_cast<int>(cand2.size());
-  return true;
+  return ok;
 }
 
 bool PM_BuildPolyArea(cad::CadControl& view, short nMode, const QString& cGroupName, int nCount,

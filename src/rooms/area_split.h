@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qdmx::cad {
@@ -46,6 +47,29 @@ bool PM_IsOnPolyline(cad::CadControl& view, double x, double y, int nCount,
 // When both ends of the piece p = (x1, y1, x2, y2, -) lie on one arc of the
 // room, p becomes that arc's centre, radius and angles between them.
 bool PM_PointsToArc(cad::CadControl& view, const QString& cGroupName, double p[5]);
+
+// What both programs' splits share (QDMX32 reads its outline from an
+// element list instead of a group, see measure/pm_plus_minus.h).
+//
+// Start and end turned to the walking direction; the geometry stays.
+void PM_OrientSegments(std::vector<OutlineSegment>& seg);
+// The arc under both ends of the piece p = (x1, y1, x2, y2, -) among the
+// group's arcs picked under the current element mask and layer states;
+// p becomes its centre, radius and the angles between the two ends. The
+// mask is set to arcs and cleared again; the attributes are the caller's.
+bool PM_ArcUnderPoints(cad::CadControl& view, const QString& cGroupName, double p[5]);
+// The part of an arc (start angle sa, end angle ea) between the angles a1
+// and a2, counter-clockwise: from a1 when a1 lies within 1 degree of sa,
+// else from whichever comes first along the arc.
+void PM_ArcPieceAngles(double sa, double ea, double a1, double a2, double& start, double& end);
+// The split of outline segments S (walking order) by the closed figure:
+// both candidates, each the outline outside the figure followed by the
+// figure walked forward (1) or backward (2). arcOf turns a piece whose ends
+// lie on one arc of the outline into that arc. False when no segment
+// starts outside the figure, no cut is found or a cut lies on no edge.
+bool PM_SplitSegments(cad::CadControl& view, std::vector<OutlineSegment> S, int M, const std::vector<double>& X,
+                      const std::vector<double>& Y, const std::function<bool(double p[5])>& arcOf,
+                      std::vector<OutlineSegment>& cand1, std::vector<OutlineSegment>& cand2);
 
 // The two candidates of the split.
 bool PM_SplitRoomOutline(cad::CadControl& view, const QString& cGroupName, int nCount,

@@ -64,6 +64,16 @@ class MeasurementTest : public MeasureTest {
     view().GetLayerNameInfo(QString::fromLatin1(name), n, w, s, p);
     return view().LayerElements(n).Count();
   }
+  // The drawn elements of a layer, without group elements ("TMPGROUP").
+  int drawnCount(const char* name) {
+    int n = 0;
+    bool w, s, p;
+    view().GetLayerNameInfo(QString::fromLatin1(name), n, w, s, p);
+    const cad::ElementList all = view().LayerElements(n);
+    int count = 0;
+    for (int i = 0; i < all.Count(); ++i) count += all.Item(i).Type() != 16;
+    return count;
+  }
   void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
@@ -482,6 +492,158 @@ TEST_F(MeasurementTest, FigureNumbersFollowTheLargestOnRoom) {
   v.PopAttr();
   v.GetLayerNameInfo(QStringLiteral("Area"), layer, working, shown, pickable);
   EXPECT_FALSE(working);
+}
+
+// ---- add and subtract steps in the commands ---------------------------------
+
+namespace {
+
+const QString kRefusedHole = QStringLiteral("長さ・面積計測時、エリア内で減分することは出来ません");
+
+}  // namespace
+
+TEST_F(MeasurementTest, FloorAddAndSubtractByRectangleShowTheNewOutlinesArea) {
+  struct Case {
+    const char* button;
+    double x0, y0, x1, y1;
+    const char* shown;
+  } cases[] = {
+      {"cmdPlus", 3600, 0, 4600, 2000, "11.72|(3.60*2.70)+(1.00*2.00)|㎡"},
+      {"cmdMinus", 3600, 2700, 2600, 1700, "8.72|(3.60*2.70)-(1.00*1.00)|㎡"},
+      // a hole: the outline stays, the hole becomes an island of the hatch
+      {"cmdMinus", 1000, 1000, 2000, 2000, "8.72|(3.60*2.70)-(1.00*1.00)|㎡"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button + std::to_string(c.x0));
+    view().Clear();
+    setDecimals(2, 2, 2, 2);
+    ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QString::fromLatin1(c.button));
+    ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdOK"));
+    Cmd_Execute(96);
+    input()->optKukei->click();
+    click(0, 0);
+    click(3600, 2700);
+    EXPECT_EQ(Measure_State().g_bPmStarted, false);
+    click(c.x0, c.y0);
+    click(c.x1, c.y1);
+    EXPECT_EQ(shown(), QString::fromUtf8(c.shown));
+    const QByteArray formula = QString::fromUtf8(c.shown).section(QLatin1Char('|'), 1, 1).toUtf8();
+    EXPECT_EQ(calc(), formula + "\r\n");
+    EXPECT_EQ(Cmd_State().g_nCmdCount, 0);
+    int n = 0;
+    bool w, sh, p;
+    view().GetLayerNameInfo(QStringLiteral("Area"), n, w, sh, p);
+    const cad::ElementList hatch = view().LayerElements(n);
+    ASSERT_EQ(hatch.Count(), 1);
+    const auto* geom = std::get_if<cad::HatchGeom>(&view().record(hatch.ElmNo(0))->geom);
+    ASSERT_TRUE(geom);
+    const bool hole = c.x0 == 1000;
+    EXPECT_EQ(geom->loops.size(), hole ? 2u : 1u);
+    EXPECT_EQ(drawnCount("Room"), hole ? 5 : (c.button[3] == 'P' ? 7 : 6));
+    EXPECT_EQ(view().attrDepth(), 0);
+    flushDeletes();
+  }
+}
+
+TEST_F(MeasurementTest, FloorPointSequenceStepAndCancelDeletingTheStepsOutlineAndHoles) {
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdPlus"));
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdMinus"));
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdCancel"));
+  Cmd_Execute(96);
+  input()->optKukei->click();
+  click(0, 0);
+  click(3600, 2700);
+  // 点列 is taken as the step's method: a tongue on the right side.
+  input()->optTenRetsu->click();
+  click(3600, 1000);
+  click(5000, 1000);
+  click(5000, 2000);
+  click(3600, 2000);
+  enter();
+  EXPECT_EQ(shown(), QStringLiteral("11.12|11.12|㎡"));
+  EXPECT_FALSE(input()->optKukei->isEnabled());
+  // A hole by points, then ｷｬﾝｾﾙ: the outline and the hole go.
+  click(1000, 1000);
+  click(2000, 1000);
+  click(2000, 2000);
+  enter();
+  EXPECT_EQ(shown(), QStringLiteral("10.62|11.12-0.5|㎡"));
+  EXPECT_EQ(drawnCount("Room"), 0);
+  EXPECT_EQ(Cmd_State().g_nCmdCount, 0);
+  EXPECT_TRUE(calc().isEmpty());
+}
+
+TEST_F(MeasurementTest, LengthStepsRefuseAHoleAndAFailedCutKeepingTheShownValue) {
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdMinus"));
+  Cmd_Execute(95);
+  input()->optKukei->click();
+  click(0, 0);
+  click(3600, 2700);
+  EXPECT_EQ(shown(), QStringLiteral("12.6|(3.60+2.70)*2|m"));
+  click(1000, 1000);
+  ui.queueAnswer(vbOK, kRefusedHole);
+  click(2000, 2000);
+  ASSERT_FALSE(ui.messageBoxes().isEmpty());
+  EXPECT_EQ(ui.messageBoxes().back().title, QStringLiteral("check"));
+  EXPECT_EQ(shown(), QStringLiteral("12.6|(3.60+2.70)*2|m"));
+  EXPECT_EQ(Cmd_State().g_nCmdCount, 1);
+  EXPECT_EQ(Measure_State().holeCount(), 0);
+  // A second corner outside the figure is refused; the corner notch then
+  // goes through with the new perimeter and the element lengths.
+  ui.queueAnswer(vbOK, QStringLiteral("減分時、部屋の領域外に点を打つことは出来ません。"));
+  click(3600, 2700);
+  click(-1000, -1000);
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdOK"));
+  click(2600, 1700);
+  EXPECT_EQ(shown(), QStringLiteral("12.6|3.60+1.70+1.00+1.00+2.60+2.70|m"));
+  EXPECT_EQ(calc(), QByteArray("3.60+1.70+1.00+1.00+2.60+2.70\r\n"));
+  EXPECT_EQ(Cmd_State().g_nCmdCount, 0);
+  EXPECT_EQ(drawnCount("Room"), 6);
+}
+
+TEST_F(MeasurementTest, AddStepWhoseCutFailsLeavesFigureAndValue) {
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdPlus"));
+  Cmd_Execute(96);
+  input()->optKukei->click();
+  click(0, 0);
+  click(3600, 2700);
+  const std::vector<int32_t> before = Measure_State().g_nFigElm;
+  ui.queueAnswer(vbOK, QStringLiteral("図形が部屋の線と交わっていないため、増減できません。"));
+  click(0, 0);
+  click(4000, 3000);
+  EXPECT_EQ(shown(), QStringLiteral("9.72|3.60*2.70|㎡"));
+  EXPECT_EQ(layerCount("Room"), 4);
+  EXPECT_EQ(Cmd_State().g_nCmdCount, 1);
+  EXPECT_TRUE(Measure_State().g_nNewElm.empty());
+  // The step goes on: the next rectangle is taken.
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdOK"));
+  click(3600, 0);
+  click(4600, 2000);
+  EXPECT_EQ(shown(), QStringLiteral("11.72|(3.60*2.70)+(1.00*2.00)|㎡"));
+}
+
+TEST_F(MeasurementTest, WallStepsMultiplyTheNewPerimeterOnce) {
+  ui.queueDialog(QStringLiteral("frmCmdWall"))
+      .set(QStringLiteral("txtWallHeight"), QStringLiteral("2400"))
+      .press(QStringLiteral("cmdOK"));
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdPlus"));
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdPlus"));
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdOK"));
+  Cmd_Execute(97);
+  input()->optKukei->click();
+  click(0, 0);
+  click(3600, 2700);
+  EXPECT_EQ(shown(), QStringLiteral("30.24|(3.60+2.70)*2*2.40|㎡"));
+  click(3600, 0);
+  click(4600, 2000);
+  EXPECT_EQ(Gen_GetPrompt(), QStringLiteral("矩形・点列を選択し、加算する面積を入力してください。(線上を Ctrl + Click で端点入力可能)　ESCでコマンドを終了します"));
+  EXPECT_EQ(shown(), QStringLiteral("35.04|(3.60+1.00+2.00+1.00+0.70+3.60+2.70)*2.40|㎡"));
+  // From the new outline's corner (0, 2700): the height term once.
+  click(0, 2700);
+  click(1000, 3700);
+  const QString second = shown();
+  EXPECT_EQ(second, QStringLiteral("39.84|(3.60+1.00+2.00+1.00+0.70+2.60+1.00+1.00+1.00+2.70)*2.40|㎡"));
+  EXPECT_EQ(calc(), second.section(QLatin1Char('|'), 1, 1).toUtf8() + "\r\n");
 }
 
 }  // namespace qdmx::measure::test

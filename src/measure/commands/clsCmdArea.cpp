@@ -41,28 +41,7 @@ const QString kAddDone =
 const QString kSubtractDone =
     QStringLiteral("領域から削除する面積を入力して下さい。(線上を Ctrl + Click で端点入力可能)    ｷｬﾝｾﾙﾎﾞﾀﾝ･･･終了");
 
-void deleteEach(cad::CadControl& view, const std::vector<int32_t>& elms, size_t upTo = SIZE_MAX) {
-  for (size_t i = 0; i < elms.size() && i < upTo; ++i)
-    if (elms[i] > 0) view.Delete(1, elms[i]);
-}
-
 }  // namespace
-
-clsCmdArea::~clsCmdArea() {
-  // Later: the command may end inside a handler of its own tool window.
-  if (input_) input_->deleteLater();
-  if (result_) result_->deleteLater();
-}
-
-frmCmdRoomDataSet* clsCmdArea::input() {
-  if (!input_) input_ = new frmCmdRoomDataSet(Measure_Run().main);
-  return input_;
-}
-
-frmCmdMeasureResult* clsCmdArea::result() {
-  if (!result_) result_ = new frmCmdMeasureResult(Measure_Run().main);
-  return result_;
-}
 
 bool clsCmdArea::Execute(frmCADView*) {
   mode_ = 0;
@@ -115,7 +94,7 @@ bool clsCmdArea::onPoint(cad::CadControl& view, double x, double y) {
 
 bool clsCmdArea::onText(cad::CadControl& view, const QString& str, double x, double y) {
   if (str.compare(QStringLiteral("_arc_ck_"), Qt::CaseInsensitive) == 0) {
-    entry_.toggleArc(view, input_);
+    entry_.toggleArc(view, dialogs_.loadedInput());
     return false;
   }
   if (str != QStringLiteral("\r")) return false;
@@ -170,7 +149,7 @@ bool clsCmdArea::closeSequence(cad::CadControl& view, double x, double y) {
     ShowModal(dlg);
   }
   view.PopAttr();
-  if (frmCmdRoomDataSet* in = input_) {
+  if (frmCmdRoomDataSet* in = dialogs_.loadedInput()) {
     in->clearArc();
     in->Shorten();
     in->SetEnable();
@@ -194,7 +173,7 @@ bool clsCmdArea::closeSequence(cad::CadControl& view, double x, double y) {
       mode_ = 2;
       return false;
     default:
-      deleteEach(view, figElm_);
+      Measure_DeleteEach(view, figElm_);
       figElm_.clear();
       Gen_SetPrompt(kCancelled);
       view.ReDraw();
@@ -239,7 +218,7 @@ bool clsCmdArea::secondCorner(cad::CadControl& view, double x, double y) {
                   view.AddLine(x0_, y0_, x0_, y1_), view.AddLine(x0_, y1_, x1_, y1_)};
   }
   pointCount_ = 4;
-  if (frmCmdRoomDataSet* in = input_) {
+  if (frmCmdRoomDataSet* in = dialogs_.loadedInput()) {
     in->clearArc();
     in->Shorten();
     in->SetEnable();
@@ -256,7 +235,7 @@ bool clsCmdArea::resultDisplay(cad::CadControl& view) {
     ShowModal(dlg);
   }
   if (firstResult_) {
-    deleteEach(view, tempLines_);
+    Measure_DeleteEach(view, tempLines_);
     tempLines_.clear();
     if (pushedForTemp_) view.PopAttr();
     pushedForTemp_ = false;
@@ -289,12 +268,7 @@ bool clsCmdArea::resultDisplay(cad::CadControl& view) {
       startStep(view, dlg->pb_bOK);
       return false;
     default:
-      deleteEach(view, figElm_, static_cast<size_t>(std::max(pointCount_, 0)));
-      deleteEach(view, s.g_nHoleElm);
-      s.g_nHoleElm.clear();
-      figElm_.clear();
-      view.ResetRubber();
-      view.ReDraw();
+      Measure_DiscardFigure(view, figElm_, static_cast<size_t>(std::max(pointCount_, 0)));
       Gen_SetPrompt(kCancelled);
       mode_ = 0;
       return end();
@@ -310,11 +284,9 @@ void clsCmdArea::startStep(cad::CadControl& view, short choice) {
   view.SetLayerNameInfo(QStringLiteral("Room"), true, true, true);
   if (dlg->pb_bPlusMinus) {
     if (choice == 3) {
-      const size_t n = s.g_nNewElm.size();
-      s.g_dFigX.assign(s.g_dNewX.begin(), s.g_dNewX.begin() + std::min(n, s.g_dNewX.size()));
-      s.g_dFigY.assign(s.g_dNewY.begin(), s.g_dNewY.begin() + std::min(n, s.g_dNewY.size()));
-      s.g_dFigX.resize(n);
-      s.g_dFigY.resize(n);
+      // the corners of the last step's outline
+      s.g_dFigX = s.g_dNewX;
+      s.g_dFigY = s.g_dNewY;
     } else {
       input()->pb_nOptCode = 1;
       input()->selectTenRetsu();
@@ -346,6 +318,7 @@ void clsCmdArea::startStep(cad::CadControl& view, short choice) {
   view.ResetRubber();
   Gen_SetPrompt(choice == 3 ? kAddStart : kSubtractStart);
   step_ = 0;
+  s.g_bPmStarted = false;
   mode_ = 2;
 }
 
@@ -356,30 +329,34 @@ bool clsCmdArea::stepEvent(cad::CadControl& view, short EvtID, const QString& st
   Com_FocusView();
   const int32_t first = figElm_.empty() ? 0 : figElm_.front();
   const bool add = choice_ == 3;
+  s.g_nPmMethod = in->pb_nOptCode;
   const bool done = add ? RPM_AddArea(EvtID, x, y, first, str, step_, 1)
                         : RPM_SubtractArea(EvtID, x, y, first, str, step_, 2);
-  if (!done) return false;
+  if (!done) {
+    // A step that failed may have given the figure's elements new numbers.
+    if (!s.g_nFigElm.empty()) figElm_ = s.g_nFigElm;
+    return false;
+  }
   frmCmdMeasureResult* dlg = result();
   Gen_SetPrompt(add ? kAddDone : kSubtractDone);
-  if (s.g_bPmRect) {
-    const double v = vbVal(dlg->txtValue->text());
-    dlg->txtValue->setText(Com_ValueText(add ? v + s.g_dArea : v - s.g_dArea));
-    dlg->txtFormula->setText(QLatin1Char('(') + dlg->txtFormula->text() + (add ? QStringLiteral(")+(")
-                                                                              : QStringLiteral(")-(")) +
-                             s.g_cAreaFormula + QLatin1Char(')'));
-  } else {
-    dlg->txtValue->setText(Com_ValueText(s.g_dArea));
-    dlg->txtFormula->setText(dlg->txtValue->text());
-  }
-  step_ = 0;
-  if (add) view.ClearSelect();
-  in->optKukei->setEnabled(false);
   if (add || s.g_bOnOutline) {
-    Area_CopyPoints();
+    // The outline changed: its own area; the formula by the partial figure
+    // drawn, a rectangle's added to or taken from the shown one.
+    const QString value = Com_ValueText(s.g_dOutlineArea);
+    const QString formula = s.g_bPmRect ? QLatin1Char('(') + dlg->txtFormula->text() +
+                                              (add ? QStringLiteral(")+(") : QStringLiteral(")-(")) +
+                                              s.g_cAreaFormula + QLatin1Char(')')
+                                        : value;
+    dlg->txtValue->setText(value);
+    dlg->txtFormula->setText(formula);
   } else {
     dlg->txtValue->setText(Com_ValueText(s.g_dArea));
     dlg->txtFormula->setText(s.g_cAreaFormula);
   }
+  step_ = 0;
+  if (add) view.ClearSelect();
+  in->optKukei->setEnabled(false);
+  if (add || s.g_bOnOutline) Area_CopyPoints();
   Glb_ResetPoints();
   dlg->pb_bPlusMinus = true;
   return resultDisplay(view);
@@ -391,23 +368,17 @@ void clsCmdArea::Area_CopyPoints() {
   figElm_ = s.g_nNewElm;
   pointCount_ = static_cast<int>(n);
   s.g_nFigElm = s.g_nNewElm;
-  // Sized for the new outline; its vertices are not known here.
-  s.g_dFigX.assign(n, 0);
-  s.g_dFigY.assign(n, 0);
+  // The new outline's corners, so that the next step finds them exactly.
+  s.g_dFigX = s.g_dNewX;
+  s.g_dFigY = s.g_dNewY;
   s.g_bOnFigPoint = false;
   s.g_bOnOutline = false;
 }
 
 bool clsCmdArea::end() {
   entry_.clear();
-  if (input_) {
-    input_->hide();
-    input_->deleteLater();
-  }
-  if (result_) {
-    result_->hide();
-    result_->deleteLater();
-  }
+  Measure_State().g_bPmStarted = false;
+  dialogs_.unload();
   return true;
 }
 

@@ -4,7 +4,6 @@
 // to its first point. The confirmed figure is drawn on "Room" and hatched
 // on "Area" with the drawing's area hatch; both results may go on to add or
 // subtract steps (mode 2) before they are confirmed.
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "measure/cmd_manager.h"
 #include "measure/frmCmdMeasureResult.h"
 #include "measure/frmCmdRoomDataSet.h"
+#include "measure/measure_dialogs.h"
 #include "measure/measure_entry.h"
 
 namespace qdmx::cad {
@@ -24,7 +24,6 @@ namespace qdmx::measure {
 class clsCmdArea : public clsCmd {
  public:
   clsCmdArea() = default;
-  ~clsCmdArea() override;
   bool Execute(frmCADView* Form) override;
   bool EventAction(frmCADView* Form, short EvtID, const QString& str, double Value, short Button, double X,
                    double Y) override;
@@ -32,8 +31,8 @@ class clsCmdArea : public clsCmd {
   short mode() const { return mode_; }
   const std::vector<int32_t>& figureElements() const { return figElm_; }
   int pointCount() const { return pointCount_; }
-  frmCmdRoomDataSet* inputDialog() const { return input_; }
-  frmCmdMeasureResult* resultDialog() const { return result_; }
+  frmCmdRoomDataSet* inputDialog() const { return dialogs_.loadedInput(); }
+  frmCmdMeasureResult* resultDialog() const { return dialogs_.loadedResult(); }
 
  private:
   bool onPoint(cad::CadControl& view, double x, double y);
@@ -47,8 +46,8 @@ class clsCmdArea : public clsCmd {
   void startStep(cad::CadControl& view, short choice);
   // The new outline of the last step as the figure.
   void Area_CopyPoints();
-  frmCmdRoomDataSet* input();
-  frmCmdMeasureResult* result();
+  frmCmdRoomDataSet* input() { return dialogs_.input(); }
+  frmCmdMeasureResult* result() { return dialogs_.result(); }
   bool end();
 
   short mode_ = 0;
@@ -61,8 +60,7 @@ class clsCmdArea : public clsCmd {
   bool firstResult_ = true;
   bool pushedForTemp_ = false;
   MeasurePointEntry entry_;
-  QPointer<frmCmdRoomDataSet> input_;
-  QPointer<frmCmdMeasureResult> result_;
+  MeasureDialogs dialogs_;
 };
 
 }  // namespace qdmx::measure

@@ -43,28 +43,7 @@ const QString kWallAddDone =
 const QString kWallSubtractDone =
     QStringLiteral("領域から削除する面積を入力して下さい。(線上を Ctrl + Click で端点入力可能)    ｷｬﾝｾﾙﾎﾞﾀﾝ･･･終了");
 
-void deleteEach(cad::CadControl& view, const std::vector<int32_t>& elms) {
-  for (int32_t e : elms)
-    if (e > 0) view.Delete(1, e);
-}
-
 }  // namespace
-
-clsCmdLength::~clsCmdLength() {
-  // Later: the command may end inside a handler of its own tool window.
-  if (input_) input_->deleteLater();
-  if (result_) result_->deleteLater();
-}
-
-frmCmdRoomDataSet* clsCmdLength::input() {
-  if (!input_) input_ = new frmCmdRoomDataSet(Measure_Run().main);
-  return input_;
-}
-
-frmCmdMeasureResult* clsCmdLength::result() {
-  if (!result_) result_ = new frmCmdMeasureResult(Measure_Run().main);
-  return result_;
-}
 
 QString clsCmdLength::cancelPrompt() const {
   return QStringLiteral("矩形・点列を選択して、") + (wall_ ? word_ : QStringLiteral("長さ")) +
@@ -120,7 +99,7 @@ bool clsCmdLength::onPoint(cad::CadControl& view, double x, double y) {
 
 bool clsCmdLength::onText(cad::CadControl& view, const QString& str) {
   if (str.compare(QStringLiteral("_arc_ck_"), Qt::CaseInsensitive) == 0) {
-    entry_.toggleArc(view, input_);
+    entry_.toggleArc(view, dialogs_.loadedInput());
     return false;
   }
   if (str != QStringLiteral("\r")) return false;
@@ -182,7 +161,7 @@ bool clsCmdLength::finishSequence(cad::CadControl& view) {
     Com_FinishMeasurement(vbVal(dlg->txtValue->text()), dlg->txtFormula->text());
     return end();
   }
-  deleteEach(view, figElm_);
+  Measure_DeleteEach(view, figElm_);
   figElm_.clear();
   s.g_cLengthFormula.clear();
   dlg->pb_bPlusMinus = false;
@@ -236,7 +215,7 @@ bool clsCmdLength::secondCorner(cad::CadControl& view, double x, double y) {
                  Com_RectPerimeterFormula(x0_, y0_, x1_, y1_) + QLatin1Char('*') + Com_FormatTerm(height_ / 1000, dec),
                  QStringLiteral("㎡"));
   }
-  if (frmCmdRoomDataSet* in = input_) {
+  if (frmCmdRoomDataSet* in = dialogs_.loadedInput()) {
     in->clearArc();
     in->Shorten();
     in->SetEnable();
@@ -254,7 +233,7 @@ bool clsCmdLength::resultDisplay(cad::CadControl& view) {
     ShowModal(dlg);
   }
   if (firstResult_) {
-    deleteEach(view, tempLines_);
+    Measure_DeleteEach(view, tempLines_);
     tempLines_.clear();
     if (pushedForTemp_) view.PopAttr();
     pushedForTemp_ = false;
@@ -290,8 +269,9 @@ bool clsCmdLength::resultDisplay(cad::CadControl& view) {
         s.g_dFigX = {x0_, x1_, x1_, x0_};
         s.g_dFigY = {y0_, y0_, y1_, y1_};
       } else if (choice_ == 3) {
-        s.g_dFigX.assign(s.g_dNewX.begin(), s.g_dNewX.begin() + std::min(s.g_dNewX.size(), s.g_nNewElm.size()));
-        s.g_dFigY.assign(s.g_dNewY.begin(), s.g_dNewY.begin() + std::min(s.g_dNewY.size(), s.g_nNewElm.size()));
+        // the corners of the last step's outline
+        s.g_dFigX = s.g_dNewX;
+        s.g_dFigY = s.g_dNewY;
       } else {
         input()->pb_nOptCode = 1;
         input()->selectTenRetsu();
@@ -301,19 +281,14 @@ bool clsCmdLength::resultDisplay(cad::CadControl& view) {
       view.ResetRubber();
       Gen_SetPrompt(choice_ == 3 ? kAddStart : kSubtractStart);
       step_ = 0;
+      s.g_bPmStarted = false;
       mode_ = 2;
       return false;
     }
     default:
-      deleteEach(view, std::vector<int32_t>(figElm_.begin(),
-                                            figElm_.begin() + std::min<size_t>(figElm_.size(), pointCount_)));
-      deleteEach(view, s.g_nHoleElm);
-      s.g_nHoleElm.clear();
-      figElm_.clear();
+      Measure_DiscardFigure(view, figElm_, static_cast<size_t>(std::max(pointCount_, 0)));
       s.g_cLengthFormula.clear();
       dlg->pb_bPlusMinus = false;
-      view.ResetRubber();
-      view.ReDraw();
       Gen_SetPrompt(cancelPrompt());
       mode_ = 0;
       return end();
@@ -337,9 +312,14 @@ bool clsCmdLength::stepEvent(cad::CadControl& view, short EvtID, const QString& 
   Com_FocusView();
   const int32_t first = figElm_.empty() ? 0 : figElm_.front();
   const bool add = choice_ == 3;
+  s.g_nPmMethod = in->pb_nOptCode;
   const bool done = add ? RPM_AddArea(EvtID, x, y, first, str, step_, 1)
                         : RPM_SubtractArea(EvtID, x, y, first, str, step_, 2);
-  if (!done) return false;
+  if (!done) {
+    // A step that failed may have given the figure's elements new numbers.
+    if (!s.g_nFigElm.empty()) figElm_ = s.g_nFigElm;
+    return false;
+  }
   frmCmdMeasureResult* dlg = result();
   Gen_SetPrompt(wall_ ? (add ? kWallAddDone : kWallSubtractDone) : (add ? kAddDone : kSubtractDone));
   if (wall_) {
@@ -390,14 +370,8 @@ bool clsCmdLength::end() {
   s.g_cLengthFormula.clear();
   if (!wall_)
     if (cad::CadControl* view = Measure_DrawingView()) view->SetLineWidth(0);
-  if (input_) {
-    input_->hide();
-    input_->deleteLater();
-  }
-  if (result_) {
-    result_->hide();
-    result_->deleteLater();
-  }
+  s.g_bPmStarted = false;
+  dialogs_.unload();
   return true;
 }
 

@@ -5,7 +5,6 @@
 // to the host, ｷｬﾝｾﾙ deletes the figure, and after a rectangle 加算処理 /
 // 減算処理 start an add or subtract step on it (mode 2). The wall-area
 // command (clsCmdWall) runs on the same code.
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include "measure/cmd_manager.h"
 #include "measure/frmCmdMeasureResult.h"
 #include "measure/frmCmdRoomDataSet.h"
+#include "measure/measure_dialogs.h"
 #include "measure/measure_entry.h"
 
 namespace qdmx::cad {
@@ -25,7 +25,6 @@ namespace qdmx::measure {
 class clsCmdLength : public clsCmd {
  public:
   clsCmdLength() = default;
-  ~clsCmdLength() override;
   bool Execute(frmCADView* Form) override;
   bool EventAction(frmCADView* Form, short EvtID, const QString& str, double Value, short Button, double X,
                    double Y) override;
@@ -34,8 +33,8 @@ class clsCmdLength : public clsCmd {
   // pending, 2 a step), the figure's elements and the dialogs.
   short mode() const { return mode_; }
   const std::vector<int32_t>& figureElements() const { return figElm_; }
-  frmCmdRoomDataSet* inputDialog() const { return input_; }
-  frmCmdMeasureResult* resultDialog() const { return result_; }
+  frmCmdRoomDataSet* inputDialog() const { return dialogs_.loadedInput(); }
+  frmCmdMeasureResult* resultDialog() const { return dialogs_.loadedResult(); }
 
  protected:
   explicit clsCmdLength(bool wall) : wall_(wall) {}
@@ -62,8 +61,8 @@ class clsCmdLength : public clsCmd {
   void deleteFigure(cad::CadControl& view);
   // Wall height (mm) from the height dialog.
   double askHeight();
-  frmCmdRoomDataSet* input();
-  frmCmdMeasureResult* result();
+  frmCmdRoomDataSet* input() { return dialogs_.input(); }
+  frmCmdMeasureResult* result() { return dialogs_.result(); }
   QString cancelPrompt() const;
   // The command's end: lists emptied, shared state reset, dialogs unloaded.
   bool end();
@@ -80,8 +79,7 @@ class clsCmdLength : public clsCmd {
   bool pushedForTemp_ = false;
   double height_ = 0;       // wall height of the shown result (mm)
   MeasurePointEntry entry_;
-  QPointer<frmCmdRoomDataSet> input_;
-  QPointer<frmCmdMeasureResult> result_;
+  MeasureDialogs dialogs_;
 };
 
 }  // namespace qdmx::measure
