@@ -1,6 +1,7 @@
 #include "cad/document/cad_document.h"
 
 #include "cad/document/element_shape.h"
+#include "cad/document/large_arrays.h"
 #include "cad/document/spatial_index.h"
 #include "cad/document/undo_step.h"
 
@@ -705,8 +706,8 @@ void CadDocument::numberAfter(const CadDocument& target) {
 }
 
 void CadDocument::reserveElements(size_t n) {
-    byNo_.reserve(std::max(byNo_.size(), static_cast<size_t>(nextNo_)) + n);
-    keys_.reserve(keys_.size() + n);
+    reserveLarge(byNo_, std::max(byNo_.size(), static_cast<size_t>(nextNo_)) + n);
+    reserveLarge(keys_, keys_.size() + n);
 }
 
 const SpatialIndex& CadDocument::spatial() const {

@@ -3,6 +3,7 @@
 #include "cad/document/cad_document.h"
 #include "cad/document/native_file.h"
 #include "cad/document/element_shape.h"
+#include "cad/document/large_arrays.h"
 #include "cad/io/dxf_reader.h"
 #include "cad/io/dxf_writer.h"
 #include "cad/io/io_common.h"
@@ -60,7 +61,7 @@ class Importer {
     foreground_ = io::foregroundPaletteIndex(palette_);
   }
   // Room for the elements to come, so that the converted ones are never moved.
-  void reserve(std::size_t n) { records_.reserve(n); }
+  void reserve(std::size_t n) { reserveLarge(records_, n); }
   // One element of `d`, whose layers and line types are complete.
   void take(const dxf::Drawing& d, const dxf::Entity& e) {
     d_ = &d;

@@ -1,6 +1,7 @@
 // Section and entity parsing of ASCII DXF into the raw model.
 #include "cad/io/dxf_raw.h"
 #include "cad/io/dxf_tokenizer.h"
+#include "cad/document/large_arrays.h"
 #include "cad/document/native_file.h"
 
 #include <cmath>
@@ -861,7 +862,7 @@ bool Parser::spline(RawEntity& e, bool& keep) {
 
 bool parseRaw(std::string_view buffer, RawFile& raw, QString* error, const std::function<bool(int)>& progress) {
   // A model-space entity takes some 100 bytes of file at the least.
-  raw.entities.reserve(buffer.size() / 128);
+  reserveLarge(raw.entities, buffer.size() / 128);
   Parser p(buffer, raw, progress);
   return p.run(error);
 }

@@ -4,6 +4,7 @@
 #include "cad/document/native_file.h"
 #include "cad/document/element.h"
 #include "cad/document/element_shape.h"
+#include "cad/document/large_arrays.h"
 #include "cad/io/io_common.h"
 #include "cad/io/jww_reader.h"
 #include "cad/io/jww_writer.h"
@@ -109,7 +110,7 @@ public:
     std::vector<size_t> memo(d_.blocks.size(), kUncounted);
     size_t expected = 0;
     for (const auto& e : d_.entities) expected = std::min(kMaxExploded, expected + countOf(e, memo, 0));
-    out_.reserve(expected);
+    reserveLarge(out_, expected);
     for (const auto& e : d_.entities) {
       const Affine m = uniform(d_.scaleOf(e.attr.group));
       if (!entity(e, m, 0, error)) return false;

@@ -1,6 +1,7 @@
 #include "cad/io/sxf_io.h"
 
 #include "cad/document/cad_document.h"
+#include "cad/document/large_arrays.h"
 #include "cad/document/native_file.h"
 #include "cad/io/io_common.h"
 #include "platform/trace.h"
@@ -72,7 +73,7 @@ bool Importer::run(QString* error) {
   const bool workingUnused = doc_.layer(workingLayer).name.isEmpty() && doc_.LayerElements(workingLayer).Count() == 0;
   planLayers();
   std::vector<ElementRecord> records;
-  records.reserve(d_.figures.size());
+  reserveLarge(records, d_.figures.size());
   std::vector<bool> made(kLayerCount, false);
   for (const auto& [n, name] : plan_.newNames) made[static_cast<size_t>(std::clamp(n, 0, kLayerCount - 1))] = true;
   for (const Figure& f : d_.figures) {

@@ -2,6 +2,7 @@
 
 #include "cad/document/cad_document.h"
 #include "cad/document/element_shape.h"
+#include "cad/document/large_arrays.h"
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
@@ -104,7 +105,9 @@ struct Packed {
             std::sort(v.begin(), v.end());
             return;
         }
-        std::vector<uint64_t> tmp(v.size());
+        std::vector<uint64_t> tmp;
+        reserveLarge(tmp, v.size());
+        tmp.resize(v.size());
         for (int shift = 32; shift < 64; shift += 8) {
             size_t count[257] = {};
             for (uint64_t k : v) ++count[((k >> shift) & 0xFF) + 1];
@@ -117,6 +120,7 @@ struct Packed {
 
     void build() {
         const size_t n = nos.size();
+        reserveLarge(dead, n);
         dead.assign(n, 0);
         live = n;
         liveBounds.reset();
@@ -135,7 +139,9 @@ struct Packed {
         } while (count != 1);
         const double w = all.x2 - all.x1, h = all.y2 - all.y1;
         const double sx = w > 0 ? 65535.0 / w : 0, sy = h > 0 ? 65535.0 / h : 0;
-        std::vector<uint64_t> order(n);
+        std::vector<uint64_t> order;
+        reserveLarge(order, n);
+        order.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const Box& b = itemBoxes[i];
             const auto cx = static_cast<uint32_t>(((b.x1 + b.x2) / 2 - all.x1) * sx);
@@ -143,6 +149,8 @@ struct Packed {
             order[i] = static_cast<uint64_t>(hilbert(std::min(cx, 65535u), std::min(cy, 65535u))) << 32 | i;
         }
         sortOrder(order);
+        reserveLarge(boxes, total);
+        reserveLarge(refs, total);
         boxes.resize(total);
         refs.resize(total);
         for (size_t i = 0; i < n; ++i) {
@@ -261,8 +269,8 @@ void RenderIndex::rebuild(const CadDocument& doc) {
     p.nos.clear();
     p.itemBoxes.clear();
     const std::size_t n = static_cast<std::size_t>(std::max(0, doc.elementCount()));
-    p.nos.reserve(n);
-    p.itemBoxes.reserve(n);
+    reserveLarge(p.nos, n);
+    reserveLarge(p.itemBoxes, n);
     // the walk is in ascending numbers, so the packed numbers are sorted
     doc.forEachRecord([&](const ElementRecord& rec) {
         QRectF e;

@@ -1,0 +1,24 @@
+#pragma once
+// Room for the large arrays a file load fills (records, lookups, the view's
+// index). Fresh memory costs a page fault per 4 KiB page on its first touch,
+// which for a drawing of 100,000 elements is a good part of the load; asking
+// the system for huge pages makes it one fault per 2 MiB. Contents and
+// sizes are as with a plain reserve.
+#include <cstddef>
+#include <vector>
+
+namespace qdmx::cad {
+
+// Advises huge pages for the whole 2 MiB pages inside [p, p + bytes); does
+// nothing for small ranges or where the system has no such advice.
+void adviseHugePages(const void* p, std::size_t bytes);
+
+// v.reserve(n), with the new room advised as above.
+template <typename T>
+void reserveLarge(std::vector<T>& v, std::size_t n) {
+    if (n <= v.capacity()) return;
+    v.reserve(n);
+    adviseHugePages(v.data(), v.capacity() * sizeof(T));
+}
+
+}  // namespace qdmx::cad
