@@ -1,8 +1,8 @@
 #pragma once
-// What the length, floor-area and wall commands share around their
-// dialogs: the input-method window and the result dialog, loaded on first
-// use and unloaded when the command ends, and the removal of a figure
-// whose result was cancelled.
+// What the measuring commands share around their dialogs: the
+// input-method window and the result dialog (the count uses only the
+// latter), loaded on first use and unloaded when the command ends, and the
+// removal of a figure whose result was cancelled.
 #include <QPointer>
 
 #include <cstddef>

@@ -573,6 +573,25 @@ TEST_F(MeasurementTest, FloorPointSequenceStepAndCancelDeletingTheStepsOutlineAn
   EXPECT_TRUE(calc().isEmpty());
 }
 
+TEST_F(MeasurementTest, FloorSequenceFigureGrowsByARectangle) {
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdPlus"));
+  ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdOK"));
+  Cmd_Execute(96);
+  click(0, 0);
+  click(4000, 0);
+  click(4000, 3000);
+  // A start accepted in an earlier step does not carry over.
+  Measure_State().g_bPmStarted = true;
+  enter();
+  EXPECT_FALSE(Measure_State().g_bPmStarted);
+  // The partial figure's method, not the figure's, makes the formula.
+  input()->optKukei->click();
+  click(1000, 0);
+  click(3000, -1000);
+  EXPECT_EQ(shown(), QStringLiteral("8|(6)+(2.00*1.00)|㎡"));
+  EXPECT_EQ(calc(), QByteArray("(6)+(2.00*1.00)\r\n"));
+}
+
 TEST_F(MeasurementTest, LengthStepsRefuseAHoleAndAFailedCutKeepingTheShownValue) {
   ui.queueDialog(QStringLiteral("frmCmdMeasureResult")).press(QStringLiteral("cmdMinus"));
   Cmd_Execute(95);

@@ -170,6 +170,7 @@ bool clsCmdArea::closeSequence(cad::CadControl& view, double x, double y) {
       view.ResetRubber();
       Gen_SetPrompt(choice_ == 3 ? kAddStart : kSubtractStart);
       step_ = 0;
+      s.g_bPmStarted = false;
       mode_ = 2;
       return false;
     default:

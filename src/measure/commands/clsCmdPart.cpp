@@ -25,10 +25,6 @@ const QString kCheckPart = QStringLiteral("Check");
 
 }  // namespace
 
-clsCmdPart::~clsCmdPart() {
-  if (result_) result_->deleteLater();
-}
-
 double clsCmdPart::markScale() {
   cad::CadControl* view = Measure_DrawingView();
   const double s = view ? view->GetUserAreaDouble(VMP_SYSTEM_SCALE) : 0;
@@ -67,8 +63,7 @@ bool clsCmdPart::EventAction(frmCADView*, short EvtID, const QString& str, doubl
   if (EvtID != kEvtText) return false;
   view->ResetRubber();
   if (str != QStringLiteral("\r")) return false;
-  if (!result_) result_ = new frmCmdMeasureResult(Measure_Run().main);
-  frmCmdMeasureResult* dlg = result_;
+  frmCmdMeasureResult* dlg = dialogs_.result();
   dlg->setStepsEnabled(false, false);
   dlg->SetData(count_, vbStr(count_), QStringLiteral("か所"));
   Gen_SetPrompt(QStringLiteral("計測結果を確認してください"));
@@ -83,8 +78,7 @@ bool clsCmdPart::EventAction(frmCADView*, short EvtID, const QString& str, doubl
     Com_FinishMeasurement(count_, formula);
     return true;
   }
-  for (int32_t m : marks_)
-    if (m > 0) view->Delete(1, m);
+  Measure_DeleteEach(*view, marks_);
   count_ = 0;
   marks_.clear();
   Gen_SetPrompt(kStart);
@@ -93,10 +87,7 @@ bool clsCmdPart::EventAction(frmCADView*, short EvtID, const QString& str, doubl
 }
 
 bool clsCmdPart::end() {
-  if (result_) {
-    result_->hide();
-    result_->deleteLater();
-  }
+  dialogs_.unload();
   if (cad::CadControl* view = Measure_DrawingView()) view->ResetDrag();
   return true;
 }

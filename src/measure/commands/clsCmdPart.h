@@ -4,7 +4,6 @@
 // the count in the result dialog with the unit "か所", OK hands the count to
 // the host, ｷｬﾝｾﾙ deletes the marks and counting starts again, Esc ends the
 // command with the marks left in the drawing.
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -12,13 +11,13 @@
 
 #include "measure/cmd_manager.h"
 #include "measure/frmCmdMeasureResult.h"
+#include "measure/measure_dialogs.h"
 
 namespace qdmx::measure {
 
 class clsCmdPart : public clsCmd {
  public:
   clsCmdPart() = default;
-  ~clsCmdPart() override;
   bool Execute(frmCADView* Form) override;
   bool EventAction(frmCADView* Form, short EvtID, const QString& str, double Value, short Button, double X,
                    double Y) override;
@@ -34,7 +33,7 @@ class clsCmdPart : public clsCmd {
 
   int count_ = 0;
   std::vector<int32_t> marks_;
-  QPointer<frmCmdMeasureResult> result_;
+  MeasureDialogs dialogs_;  // the result dialog only
 };
 
 }  // namespace qdmx::measure
