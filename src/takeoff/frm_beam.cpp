@@ -105,7 +105,7 @@ frmBeam::frmBeam(QWidget* parent)
   vaSpread1 = new GatherGrid(QStringLiteral("vaSpread1"), this);
   vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
   vaSpread1->setSelectionMode(QAbstractItemView::MultiSelection);
-  vaSpread1->setMinimumSize(560, 220);
+  vaSpread1->setMinimumSize(620, 220);
   for (int i = 0; i < 2; ++i) {
     cmdRet[i] = new QPushButton(i == 0 ? QStringLiteral("OK") : QStringLiteral("キャンセル"), this);
     cmdRet[i]->setObjectName(QStringLiteral("cmdRet_%1").arg(i));

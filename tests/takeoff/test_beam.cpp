@@ -12,6 +12,7 @@
 #include "core/tor_groups.h"
 #include "data/io_dialog_state.h"
 #include "data/data_fixture.h"
+#include "platform/ui_script_host.h"
 #include "platform/ui_seam.h"
 #include "support/fake_windows.h"
 #include "support/qt_print.h"
@@ -502,6 +503,11 @@ TEST_F(BeamDialog, GridRunsAndSelection) {
   dlg.vaSpread1_Click(2, 2);
   EXPECT_EQ(dlg.vaSpread1->selectedRows(), (QList<int>{1, 2}));
   EXPECT_EQ(dlg.finishCode(), QStringLiteral("0401"));
+  // As the user sees it with the part chosen: every column and control fits.
+  dlg.show();
+  EXPECT_TRUE(widgetFitProblems(&dlg).isEmpty()) << widgetFitProblems(&dlg).join(QLatin1Char('\n')).toStdString();
+  QString why;
+  EXPECT_TRUE(saveWidgetShot(&dlg, qEnvironmentVariable("BEAM_SHOT", dir.path() + QStringLiteral("/frmBeam.png")), &why));
   dlg.vaSpread1_Click(1, 0);  // the header clears it
   EXPECT_TRUE(dlg.vaSpread1->selectedRows().isEmpty());
 }
