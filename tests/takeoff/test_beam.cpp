@@ -180,6 +180,45 @@ TEST_F(Beam, SpanningBeamDeductsFootprintAndEndFaces) {
   EXPECT_EQ(main_.text, QStringLiteral("コマンドを選択して下さい。"));
 }
 
+TEST_F(Beam, EachItemOncePerEndAndTheElevationFlagKept) {
+  // Wall 2 taken off in two pieces of one item, the beam's end across their joint.
+  GatherData w = record(walls_[0]);
+  w.dPolyX = {0, 0, 5000, 5000, 0, 5000, 5000, 6500, 6500, 5000, 6500, 6500, 9000, 9000, 6500};
+  w.dPolyY = {2400, 60, 60, 2400, 2400, 2400, 60, 60, 2400, 2400, 2400, 60, 60, 2400, 2400};
+  w.nPCnt = 15;
+  ASSERT_TRUE(IO_SetGatherData(plan, walls_[0], w));
+  Gather_SetElvMode(1);
+  test::ScriptedUi ui;
+  {
+    clsCmdBeam c;
+    queueBeam(ui, "300", "600", "1", false);
+    c.Execute(&vert_);
+    spanLeftRight(ui, c, 2500);  // the right end at 6350..6650
+  }
+  EXPECT_EQ(record(walls_[0]).cAreaFormula, QStringLiteral("(9.00)*2.34-0.30*0.60"));
+  EXPECT_EQ(Gather_GetElvMode(), 1);
+  Gather_SetElvMode(0);
+}
+
+TEST_F(Beam, PositionStepNeedsLineWalls) {
+  // An arc of the room's group (not in its outline) as the opposite wall.
+  Com_SetLayer(plan, QStringLiteral("Room"));
+  plan.SetCurrentGroup(QStringLiteral("_R1"));
+  plan.AddArc2(2500, 4000, 500, 180, 360);
+  plan.SetCurrentGroup(QString());
+  test::ScriptedUi ui;
+  clsCmdBeam c;
+  queueBeam(ui, "300", "600", "1", false);
+  c.Execute(&vert_);
+  EXPECT_FALSE(event(c, 1, 2500, 0));
+  EXPECT_FALSE(event(c, 1, 0, 2000));
+  EXPECT_FALSE(event(c, 1, 2500, 3500));  // on the arc
+  EXPECT_EQ(c.state(), 2);
+  EXPECT_FALSE(plan.dragActive());
+  EXPECT_EQ(main_.text, QStringLiteral("梁を作成する向かい側の壁を選択して下さい。"));
+  EXPECT_TRUE(event(c, 999));
+}
+
 TEST_F(Beam, WallAttachedBeamDeductsTheHiddenSide) {
   struct Case {
     const char* count;
