@@ -44,6 +44,10 @@ void Measure_DiscardFigure(cad::CadControl& view, std::vector<int32_t>& figElm, 
   Measure_DeleteEach(view, s.g_nHoleElm);
   s.g_nHoleElm.clear();
   figElm.clear();
+  // A step put the figure into its group; an empty group goes with it.
+  const QString group = QStringLiteral("TMPGROUP");
+  if (view.groupExists(group) && view.GroupElements(group).Count() == 0)
+    view.Delete(1, view.groupElementNo(group));
   view.ResetRubber();
   view.ReDraw();
 }

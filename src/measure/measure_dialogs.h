@@ -43,7 +43,8 @@ class MeasureDialogs {
 // Each listed element (up to upTo of them) deleted on its own.
 void Measure_DeleteEach(cad::CadControl& view, const std::vector<int32_t>& elms, size_t upTo = SIZE_MAX);
 // A cancelled result: the figure's elements up to upTo and every hole
-// polyline deleted and forgotten, the rubber band off, the view redrawn.
+// polyline deleted and forgotten ("TMPGROUP" too when nothing is left in
+// it), the rubber band off, the view redrawn.
 void Measure_DiscardFigure(cad::CadControl& view, std::vector<int32_t>& figElm, size_t upTo);
 
 }  // namespace qdmx::measure

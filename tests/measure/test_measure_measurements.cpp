@@ -568,7 +568,7 @@ TEST_F(MeasurementTest, FloorPointSequenceStepAndCancelDeletingTheStepsOutlineAn
   click(2000, 2000);
   enter();
   EXPECT_EQ(shown(), QStringLiteral("10.62|11.12-0.5|㎡"));
-  EXPECT_EQ(drawnCount("Room"), 0);
+  EXPECT_EQ(layerCount("Room"), 0);  // nor the emptied "TMPGROUP"
   EXPECT_EQ(Cmd_State().g_nCmdCount, 0);
   EXPECT_TRUE(calc().isEmpty());
 }
