@@ -391,11 +391,35 @@ TEST_F(PlusMinusModelTest, WhileALengthRunsAHoleIsRefusedAndTheStepGoesOn) {
   // The step goes on: a corner notch from the figure's corner.
   EXPECT_FALSE(subtract(1, 3600, 2700, step));
   EXPECT_TRUE(s.g_bOnOutline);
+  s.g_dArea = 9.72;
   EXPECT_TRUE(subtract(1, 2600, 1700, step));
   EXPECT_DOUBLE_EQ(s.g_dOutlineArea, 8.72);
+  EXPECT_DOUBLE_EQ(s.g_dArea, 9.72 - 1.0);
   EXPECT_DOUBLE_EQ(s.g_dLength, 12.6);
   EXPECT_EQ(s.g_cAreaFormula, QStringLiteral("1.00*1.00"));
   EXPECT_EQ(s.g_cLengthFormula, QStringLiteral("3.60+1.70+1.00+1.00+2.60+2.70"));
+}
+
+TEST_F(PlusMinusModelTest, SubtractOnTheLineByPointsTakesTheNewOutline) {
+  rectFigure();
+  MeasureState& s = Measure_State();
+  s.g_nPmMethod = 1;
+  s.g_dArea = 9.72;
+  short step = 0;
+  // A notch from the right side to the top; the last point a hair off the
+  // line is taken onto it.
+  EXPECT_FALSE(subtract(1, 3600, 2000, step));
+  EXPECT_TRUE(s.g_bOnOutline);
+  EXPECT_FALSE(subtract(1, 2600, 2000, step));
+  EXPECT_FALSE(subtract(1, 2600, 2699.5, step));
+  EXPECT_TRUE(subtract(3, 0, 0, step, QStringLiteral("\r")));
+  EXPECT_DOUBLE_EQ(s.g_dArea, 9.02);
+  EXPECT_EQ(s.g_cAreaFormula, QStringLiteral("9.02"));
+  EXPECT_DOUBLE_EQ(s.g_dLength, 12.6);
+  EXPECT_EQ(s.g_cLengthFormula, QStringLiteral("3.60+2.00+1.00+0.70+2.60+2.70"));
+  EXPECT_FALSE(s.g_bPmRect);
+  EXPECT_EQ(s.holeCount(), 0);
+  EXPECT_EQ(roomCount(), 6);
 }
 
 TEST_F(PlusMinusModelTest, EscEndsAStepAtItsFirstPointOnly) {
