@@ -141,8 +141,8 @@ bool clsCmdApertureAdd::SelPointFloor(cad::CadControl& view, double x, double y,
       const QString g = view.GetGroup(e);
       int32_t nGroupElm = 0;
       GatherData d;
-      const bool floor = !g.isEmpty() && (QStringLiteral("_") + g.split(u'_').last()).startsWith(QStringLiteral("_A")) &&
-                         readItem(view, g, nGroupElm, d) &&
+      // An area take-off ("_A" last) of a floor or ceiling part.
+      const bool floor = !g.isEmpty() && g.split(u'_').last().startsWith(u'A') && readItem(view, g, nGroupElm, d) &&
                          (Gather_IsPartKindI(d.cPartsCode) || Gather_IsPartKindJ(d.cPartsCode));
       if (floor)
         found.push_back(e);
