@@ -219,6 +219,58 @@ TEST_F(Beam, PositionStepNeedsLineWalls) {
   EXPECT_TRUE(event(c, 999));
 }
 
+TEST_F(Beam, OutlinePositionsOfCornersAndEdges) {
+  clsCmdBeam c;
+  c.setRoom(QStringLiteral("_R1"), office());
+  struct Case {
+    double angle;
+    bool any;
+    double x, y;
+    short wall;
+    double pos;
+  } cases[] = {
+      {0, true, 0, 4000, 1, 0},          // a corner: the lower number on a tie
+      {0, true, -100, 3900, 4, 17900},   // the foot on its element wins the tie
+      {0, false, -100, 3900, 1, 100},    // only walls parallel to the beam
+      {180, false, 2500, 500, 3, 11500},
+      {90, false, 4800, 2000, 2, 7000},
+  };
+  for (const Case& k : cases) {
+    double fx = 0, fy = 0, pos = 0;
+    short wall = 0;
+    ASSERT_TRUE(c.GetRoomPlanPoint(&vert_, QStringLiteral("_R1"), k.angle, k.any, k.x, k.y, fx, fy, wall, pos))
+        << k.x << "," << k.y;
+    EXPECT_EQ(wall, k.wall) << k.x << "," << k.y;
+    EXPECT_NEAR(pos, k.pos, 1e-6) << k.x << "," << k.y;
+  }
+  double fx = 0, fy = 0, pos = 0;
+  short wall = 0;
+  EXPECT_FALSE(c.GetRoomPlanPoint(&vert_, QString(), 0, true, 0, 0, fx, fy, wall, pos));
+  double rem = 0;
+  ASSERT_TRUE(c.FindRoomEdge(QStringLiteral("_R1"), 5000, wall, rem));
+  EXPECT_EQ(wall, 1);
+  EXPECT_NEAR(rem, 0, 1e-9);
+  ASSERT_TRUE(c.FindRoomEdge(QStringLiteral("_R1"), 5001, wall, rem));
+  EXPECT_EQ(wall, 2);
+  EXPECT_NEAR(rem, -3999, 1e-9);
+  EXPECT_FALSE(c.FindRoomEdge(QStringLiteral("_R1"), 18001, wall, rem));
+  EXPECT_FALSE(c.FindRoomEdge(QString(), 0, wall, rem));
+}
+
+TEST_F(Beam, SharedWallOffersBothRooms) {
+  addRoom(QStringLiteral("_R2"), {5000, 7000, 7000, 5000}, {4000, 4000, 0, 0}, office());
+  test::ScriptedUi ui;
+  clsCmdBeam c;
+  queueBeam(ui, "300", "600", "1", false);
+  c.Execute(&vert_);
+  EXPECT_FALSE(event(c, 1, 5000, 2000));  // both rooms' lines
+  EXPECT_EQ(c.state(), 0);
+  EXPECT_FALSE(event(c, 3, 0, 0, QStringLiteral("\r")));
+  EXPECT_EQ(c.state(), 1);
+  EXPECT_EQ(c.roomGroup(), QStringLiteral("_R1"));
+  EXPECT_TRUE(event(c, 999));
+}
+
 TEST_F(Beam, WallAttachedBeamDeductsTheHiddenSide) {
   struct Case {
     const char* count;
