@@ -378,6 +378,41 @@ TEST_F(FitsEdit, OverlappingFittingsAreChosenAmongAndF8DropsTheChoice) {
   EXPECT_FALSE(plan.dragActive());
 }
 
+TEST_F(FitsEdit, PicksLeaveTheViewsPickModeAsItWasAndCopyConfirmsWithEnterOnly) {
+  fit(QStringLiteral("_R1_A2_F4"), 1000, 1200, QStringLiteral("AW1"), QStringLiteral("AW1"));
+  fit(plan, QStringLiteral("_R1_A2_F5"), 1000, 1200, QStringLiteral("AW2"), QStringLiteral("AW2"), 900, 1000);
+  plan.SetSelectMode(2);
+  plan.SetPickSize(7);
+  auto unchanged = [&](const char* what) {
+    EXPECT_EQ(plan.SelectMode(), 2) << what;
+    EXPECT_EQ(plan.PickSize(), 7) << what;
+  };
+  Cmd_Execute(32);
+  click(550, 1200);
+  unchanged("copy");
+  auto copy = top<clsCmdFitsCopy>();
+  ASSERT_TRUE(copy && copy->candidateMode());
+  Cmd_EventAction(kEvtKey, QStringLiteral("a"), 0, 0, 0, 0, 0);
+  EXPECT_TRUE(copy->candidateMode());
+  enter();
+  EXPECT_EQ(copy->phase(), 1);
+  Cmd_Cancel();
+  Cmd_Execute(33);
+  click(550, 1200);
+  unchanged("move");
+  Cmd_Cancel();
+  Cmd_Execute(35);
+  click(550, 1200);
+  unchanged("delete");
+  Cmd_Cancel();
+  Cmd_Execute(34);
+  ui.queueDialog(QStringLiteral("frmCmdAddFits")).press(QStringLiteral("cmdCancel"));
+  click(1000, 400);  // F4 alone
+  unchanged("edit");
+  Cmd_Cancel();
+  EXPECT_FALSE(Cmd_IsActive());
+}
+
 // ---- delete (35) -------------------------------------------------------------------
 
 TEST_F(FitsEdit, DeleteAsksThenTellsThatTheFormulasKeepTheTerm) {

@@ -948,5 +948,59 @@ TEST_F(E2eSession, DoorOnAPlanWallIsStoredAndDeductedFromWallAndSkirting) {
     EXPECT_FALSE(QImage(file(QString::fromLatin1(shot))).isNull()) << shot;
 }
 
+// The commands on placed fittings in a plan: deleted in the strip, gone from
+// both views with the wall's terms kept; edited, the wall trades one -WD1
+// for -(AW2*2); the copy and the move change no formula.
+TEST_F(E2eSession, PlacedFittingsAreEditedCopiedMovedAndDeletedInAPlan) {
+  makeSample(true);
+  play(kSessions + QStringLiteral("elevation_fits_edit.txt"));
+  auto wallFormula = [&](const char* dump) {
+    return record(readJson(file(QString::fromLatin1(dump))), QStringLiteral("_R1_L1"), "GatherData")
+        .value(QStringLiteral("cAreaFormula"))
+        .toString();
+  };
+  EXPECT_EQ(wallFormula("placed.json"), QStringLiteral("(4.00)*2.34-WD1-WD1"));
+  for (const char* d : {"strip_deleted.json", "plan_deleted.json"})
+    EXPECT_TRUE(record(readJson(file(QString::fromLatin1(d))), QStringLiteral("_R1_L1_F2"), "FitsData").isEmpty()) << d;
+  EXPECT_EQ(wallFormula("plan_deleted.json"), QStringLiteral("(4.00)*2.34-WD1-WD1"));
+  const QJsonObject edited = readJson(file(QStringLiteral("edited.json")));
+  EXPECT_EQ(wallFormula("edited.json"), QStringLiteral("(4.00)*2.34-WD1-(AW2*2)"));
+  EXPECT_TRUE(record(edited, QStringLiteral("_R1_L1_F1"), "FitsData").isEmpty());
+  const QJsonObject aw2 = record(edited, QStringLiteral("_R1_L1_F3"), "FitsData");
+  EXPECT_EQ(aw2.value(QStringLiteral("cLabel")).toString(), QStringLiteral("AW2*2"));
+  // AW2 is 1200 by 900, centred on the click (1000, 50).
+  EXPECT_EQ(aw2.value(QStringLiteral("dPolyX")).toArray(), QJsonArray({400, 400, 1600, 1600, 400}));
+  EXPECT_EQ(aw2.value(QStringLiteral("dPolyY")).toArray(), QJsonArray({-400, 500, 500, -400, -400}));
+  const QJsonObject moved = readJson(file(QStringLiteral("moved.json")));
+  EXPECT_EQ(wallFormula("moved.json"), QStringLiteral("(4.00)*2.34-WD1-(AW2*2)"));
+  // The copy's record is the edited fitting's, and stays where it was after the move.
+  EXPECT_EQ(record(moved, QStringLiteral("_R1_L1_F4"), "FitsData"), aw2);
+  const QList<QJsonObject> poly = members(moved, QStringLiteral("_R1_L1_F4"), QStringLiteral("Poly"));
+  ASSERT_EQ(poly.size(), 1);
+  EXPECT_EQ(poly[0].value(QStringLiteral("geometry")).toObject().value(QStringLiteral("points")).toArray().at(0),
+            QJsonArray({2400, 1100}));
+  EXPECT_TRUE(record(readJson(file(QStringLiteral("deleted.json"))), QStringLiteral("_R1_L1_F4"), "FitsData").isEmpty());
+  for (const char* shot : {"edit_dialog.png", "edited.png", "moved.png"})
+    EXPECT_FALSE(QImage(file(QString::fromLatin1(shot))).isNull()) << shot;
+}
+
+// The same commands from their menu items in an elevation drawing: the copy
+// on the wall face deducts the door once more.
+TEST_F(E2eSession, PlacedFittingsInAnElevationDrawingAreCopiedOntoTheWallAndEdited) {
+  makeSample(true);
+  play(kSessions + QStringLiteral("elevation_fits_drawing_edit.txt"));
+  auto wall = [&](const char* dump) {
+    return record(readJson(file(QString::fromLatin1(dump))), QStringLiteral("_R3_A2"), "GatherData");
+  };
+  EXPECT_EQ(wall("copied.json").value(QStringLiteral("cAreaFormula")).toString(), QStringLiteral("4.00*2.30-WD1-WD1"));
+  EXPECT_DOUBLE_EQ(wall("copied.json").value(QStringLiteral("dArea")).toDouble(), 6.00);
+  EXPECT_EQ(wall("edited.json").value(QStringLiteral("cAreaFormula")).toString(), QStringLiteral("4.00*2.30-WD1-(AW2*2)"));
+  EXPECT_DOUBLE_EQ(wall("edited.json").value(QStringLiteral("dArea")).toDouble(), 5.44);
+  for (const char* d : {"moved.json", "deleted.json"})
+    EXPECT_EQ(wall(d).value(QStringLiteral("cAreaFormula")).toString(), QStringLiteral("4.00*2.30-WD1-(AW2*2)")) << d;
+  const QJsonObject copied = readJson(file(QStringLiteral("copied.json")));
+  EXPECT_EQ(record(copied, QStringLiteral("_R3_A2_F2"), "FitsData"), record(copied, QStringLiteral("_R3_A2_F1"), "FitsData"));
+}
+
 }  // namespace
 }  // namespace qdmx
