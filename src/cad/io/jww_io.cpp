@@ -150,8 +150,9 @@ private:
     return n;
   }
 
-  ElementRecord header(const jww::Attr& a) {
-    ElementRecord rec;
+  // A new record at the end of the list, built where it stays.
+  ElementRecord& header(const jww::Attr& a) {
+    ElementRecord& rec = out_.emplace_back();
     rec.layer = layerOf(a);
     rec.color = color(a.penColor);
     rec.lineType = lineTypeFromJw(a.penStyle);
@@ -159,15 +160,12 @@ private:
     return rec;
   }
 
-  void push(ElementRecord rec, const Affine& m) {
-    transformRecord(rec, m);
-    out_.push_back(std::move(rec));
-  }
+  void push(ElementRecord& rec, const Affine& m) { transformRecord(rec, m); }
 
   static Pt pt(const jww::Point& p) { return {p.x, p.y}; }
 
   void arc(const jww::Entity& e, const Affine& m) {
-    ElementRecord rec = header(e.attr);
+    ElementRecord& rec = header(e.attr);
     const bool full = e.fullCircle || std::abs(e.arcAngle) >= 2 * kPi - 1e-12;
     double sa = e.startAngle, sweep = e.arcAngle;
     if (sweep < 0) {
@@ -191,7 +189,7 @@ private:
         rec.geom = EllipseArcGeom{e.p[0].x, e.p[0].y, r, ry, e.tilt * kDeg, s, s + sweep * kDeg};
       }
     }
-    push(std::move(rec), m);
+    push(rec, m);
   }
 
   StringGeom text(const jww::Entity& t) {
@@ -217,7 +215,7 @@ private:
     if (e.parts.size() < 2) return;
     const jww::Entity& line = e.parts[0];
     const jww::Entity& value = e.parts[1];
-    ElementRecord rec = header(line.attr);
+    ElementRecord& rec = header(line.attr);
     rec.layer = layerOf(e.attr);
     DimensionGeom g;
     g.ptsB = {pt(line.p[0]), pt(line.p[1])};
@@ -233,11 +231,11 @@ private:
     g.slineColor = rec.color;
     g.arrowColor = rec.color;
     rec.geom = std::move(g);
-    push(std::move(rec), m);
+    push(rec, m);
   }
 
   void solid(const jww::Entity& e, const Affine& m) {
-    ElementRecord rec = header(e.attr);
+    ElementRecord& rec = header(e.attr);
     rec.lineType = 0;
     PaintGeom g;
     g.rgb = (e.attr.penColor == jww::kCustomSolidPen ? e.rgb : d_.penRgb(e.attr.penColor)) & 0xFFFFFF;
@@ -285,9 +283,12 @@ private:
       while (pts.size() > 1 && pts.front().x == pts.back().x && pts.front().y == pts.back().y) pts.pop_back();
       if (pts.size() >= 3) g.loops.push_back(loopOf(pts));
     }
-    if (g.loops.empty()) return;
+    if (g.loops.empty()) {
+      out_.pop_back();
+      return;
+    }
     rec.geom = std::move(g);
-    push(std::move(rec), m);
+    push(rec, m);
   }
 
   bool block(const jww::Entity& e, const Affine& m, int depth, QString* error) {
@@ -322,9 +323,9 @@ private:
     }
     switch (e.kind) {
       case jww::Kind::Line: {
-        ElementRecord rec = header(e.attr);
+        ElementRecord& rec = header(e.attr);
         rec.geom = LineGeom{e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y};
-        push(std::move(rec), m);
+        push(rec, m);
         break;
       }
       case jww::Kind::Arc:
@@ -335,10 +336,10 @@ private:
           ++stats_.temporaryPoints;
           break;
         }
-        ElementRecord rec = header(e.attr);
+        ElementRecord& rec = header(e.attr);
         rec.lineType = 0;
         rec.geom = PointGeom{e.p[0].x, e.p[0].y};
-        push(std::move(rec), m);
+        push(rec, m);
         break;
       }
       case jww::Kind::Text: {
@@ -346,11 +347,11 @@ private:
           ++stats_.controlTexts;
           break;
         }
-        ElementRecord rec = header(e.attr);
+        ElementRecord& rec = header(e.attr);
         rec.lineType = 0;
         rec.lineWidth = 0;  // a text's width field holds dimension flags
         rec.geom = text(e);
-        push(std::move(rec), m);
+        push(rec, m);
         break;
       }
       case jww::Kind::Dimension:
