@@ -1,5 +1,7 @@
 #include "takeoff/frm_beam.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -264,7 +266,7 @@ bool frmBeam::GetBeamInfo(std::vector<double>& dSize, short& nCount, QString& cP
     const QString t = imnSet[i]->text().trimmed();
     if (!vbIsNumeric(t)) return false;
     if (i < 2) dSize[static_cast<size_t>(i)] = vbVal(t);
-    else nCount = static_cast<short>(vbVal(t));
+    else nCount = static_cast<short>(std::clamp(vbVal(t), -32768.0, 32767.0));
   }
   cPartsCode = cPartsCode_;
   cFinishCode = cFinishCode_;
