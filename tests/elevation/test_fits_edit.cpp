@@ -203,6 +203,11 @@ TEST_F(FitsEdit, EditTradesTheOldTermForTheNewAndCentresTheNewFittingOnTheClick)
   ASSERT_TRUE(top<clsCmdFitsEdit>());
   Cmd_Cancel();
   EXPECT_FALSE(Cmd_IsActive());
+  // One undo step takes the whole edit back.
+  ASSERT_TRUE(plan.Undo());
+  EXPECT_TRUE(exists(QStringLiteral("_R12_L3_F5")));
+  EXPECT_FALSE(exists(QStringLiteral("_R12_L3_F6")));
+  EXPECT_EQ(record(QStringLiteral("_R12_L3")).cAreaFormula, QStringLiteral("12.00-AW1"));
 }
 
 TEST_F(FitsEdit, EditToAnOpeningWritesItsPlainLabelAndAMissingOldTermIsTraced) {
@@ -301,6 +306,9 @@ TEST_F(FitsEdit, CopyOntoAWallDeductsTheRecordsTermAndNamesTheCopyUnderThePicked
   EXPECT_EQ(main.undo, 1);
   ASSERT_TRUE(top<clsCmdFitsCopy>());
   Cmd_Cancel();
+  ASSERT_TRUE(plan.Undo());
+  EXPECT_FALSE(exists(QStringLiteral("_R1_A2_F5")));
+  EXPECT_EQ(record(QStringLiteral("_R1_A3")).cAreaFormula, QStringLiteral("7.20"));
 }
 
 TEST_F(FitsEdit, CopyOntoNoWallChangesNoFormulaAndEscEndsTheDrag) {
@@ -324,6 +332,18 @@ TEST_F(FitsEdit, CopyOntoNoWallChangesNoFormulaAndEscEndsTheDrag) {
   EXPECT_FALSE(Cmd_IsActive());
   EXPECT_FALSE(exists(QStringLiteral("_R1_A2_F6")));
   EXPECT_EQ(plan.SelectElements().Count(), 0);
+}
+
+TEST_F(FitsEdit, CopyReachingOverAWallsEdgeDeductsFromThatWall) {
+  item(QStringLiteral("_R1_A2"), QStringLiteral("Area"), 0, 0, 4000, 2400, QStringLiteral("9.60"));
+  item(QStringLiteral("_R1_A3"), QStringLiteral("Area"), 5000, 0, 8000, 2400, QStringLiteral("7.20"));
+  fit(QStringLiteral("_R1_A2_F4"), 1000, 1200, QStringLiteral("AW1"), QStringLiteral("AW1"));
+  Cmd_Execute(32);
+  click(550, 1200);
+  click(3650, 1200);  // the copy spans 3650 to 4550: over A2's right edge, its centre on no wall
+  EXPECT_EQ(record(QStringLiteral("_R1_A2")).cAreaFormula, QStringLiteral("9.60-AW1"));
+  EXPECT_EQ(record(QStringLiteral("_R1_A3")).cAreaFormula, QStringLiteral("7.20"));
+  Cmd_Cancel();
 }
 
 TEST_F(FitsEdit, MoveShiftsTheDrawingOnlyAndSaysSo) {
@@ -436,6 +456,8 @@ TEST_F(FitsEdit, DeleteAsksThenTellsThatTheFormulasKeepTheTerm) {
   ASSERT_TRUE(top<clsCmdFitsDelete>());  // started again
   Cmd_Cancel();
   EXPECT_FALSE(Cmd_IsActive());
+  ASSERT_TRUE(plan.Undo());
+  EXPECT_EQ(fits(QStringLiteral("_R1_A2_F4")).cLabel, QStringLiteral("AW1"));
 }
 
 TEST_F(FitsEdit, DeleteTakesOnlyFittingGroupsAndBeepsOnAnythingElse) {
