@@ -1,6 +1,7 @@
 #include "cad/io/dxf_tokenizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -42,6 +43,30 @@ bool parseInt(std::string_view text, long long& out) {
   out = static_cast<long long>(d);
   return true;
 }
+
+namespace {
+
+// The first `eol` in [w, e), or e. Eight bytes a step: the values of a
+// drawing are short, and a byte loop or a library search costs more there.
+const char* findEol(const char* w, const char* const e, char eol) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(eol);
+    while (e - w >= 8) {
+      std::uint64_t x;
+      std::memcpy(&x, w, 8);
+      x ^= pattern;  // the bytes equal to eol are now zero
+      // the lowest marked byte is the first zero one (higher marks may be false)
+      const std::uint64_t zero = (x - kOnes) & ~x & kHighs;
+      if (zero) return w + (std::countr_zero(zero) >> 3);
+      w += 8;
+    }
+  }
+  while (w < e && *w != eol) ++w;
+  return w;
+}
+
+}  // namespace
 
 Tokenizer::Tokenizer(std::string_view buffer)
     : pos_(buffer.data()), end_(buffer.data() + buffer.size()) {
@@ -89,8 +114,7 @@ bool Tokenizer::next(Pair& out) {
       if (negative) code = -code;
       if (digits > 0 && q < e && *q == eol_ && q + 1 < e && code >= -5 && code <= 1071) {
         const char* v = q + 1;
-        const char* w = v;
-        while (w < e && *w != eol_) ++w;
+        const char* const w = findEol(v, e, eol_);
         const char* ve = (w > v && w[-1] == '\r') ? w - 1 : w;
         pos_ = w < e ? w + 1 : e;
         line_ += 2;
