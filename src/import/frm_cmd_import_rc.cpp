@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -221,7 +222,11 @@ bool frmCmdImportRCFile::SaveImportData(const QString& cFileName, int nLayerNo) 
     StatusWindowScope status;
     saved = v.SaveFile(cFileName);
   }
-  if (!saved) Com_TraceError(QStringLiteral("frmCmdImportRCFile.SaveImportData SaveFile MethodFail ") + v.LastFileError());
+  if (!saved) {
+    Com_TraceError(QStringLiteral("frmCmdImportRCFile.SaveImportData SaveFile MethodFail ") + v.LastFileError());
+    // An earlier import's file under the same name must not pass for this floor.
+    QFile::remove(cFileName);
+  }
   v.PopDrawLock();
   v.ReDraw();
   return saved;

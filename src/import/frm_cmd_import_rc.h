@@ -51,7 +51,8 @@ class frmCmdImportRCFile : public QDialog {
   // itself without a table or a match.
   QString GetStairName(const QString& cStair) const;
   // Leaves only layers 0 to 3 and the floor's layers n - 1 and n in the
-  // preview and saves it in the program's own format.
+  // preview and saves it in the program's own format; a failed save leaves
+  // no file of that name, so the load after it fails and is told.
   bool SaveImportData(const QString& cFileName, int nLayerNo);
   // The room areas of the reduced preview with the size range taken at
   // インポート; their count.

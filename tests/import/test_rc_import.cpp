@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <functional>
 #include <numeric>
@@ -224,6 +225,30 @@ TEST_F(RcImportTest, ChoosingAFloorShowsItAloneAndTheSavedFileHoldsOnlyIt) {
   cad::CadControl back;
   ASSERT_TRUE(back.LoadFile(tmp));
   EXPECT_EQ(layersOf(back), (std::vector<int>{1, 6, 7}));
+}
+
+TEST_F(RcImportTest, AFailedSaveLeavesNoEarlierFileAndTheLoadIsTold) {
+  const QString tmp = files.filePath(QStringLiteral("RC.Tmp"));
+  {
+    frmCmdImportRCFile earlier;
+    ASSERT_TRUE(earlier.SetFileName(writeBox(QStringLiteral("1F_壁"))));
+    ASSERT_TRUE(earlier.SaveImportData(tmp, 7));
+  }
+  ASSERT_TRUE(QFileInfo::exists(tmp));
+  frmCmdImportRCFile d;
+  ASSERT_TRUE(d.SetFileName(writeBox(QStringLiteral("2F_壁"))));
+  // a preview the writer refuses
+  d.CBTmp().SetDimTextWidth(std::nan(""));
+  EXPECT_FALSE(d.SaveImportData(tmp, 7));
+  EXPECT_FALSE(QFileInfo::exists(tmp));
+
+  plan.AddLine(0, 0, 10, 10);
+  test::ScriptedUi ui;
+  ui.queueAnswer(vbOK, tmp + QStringLiteral(" ファイルの読み込みに失敗しました"));
+  clsCmdImportRCFile cmd;
+  EXPECT_TRUE(cmd.RCFileLoad(&form, tmp));
+  EXPECT_EQ(ui.messageBoxes().size(), 1);
+  EXPECT_EQ(plan.elementCount(), 0);
 }
 
 // ---- the remembered inputs ------------------------------------------------------
