@@ -30,6 +30,7 @@
 #include "platform/cp932.h"
 #include "platform/ini_file.h"
 #include "platform/temp_files.h"
+#include "platform/trace.h"
 #include "rooms/area_merge.h"
 #include "support/fake_windows.h"
 #include "support/rc_drawing.h"
@@ -249,6 +250,25 @@ TEST_F(RcImportTest, AFailedSaveLeavesNoEarlierFileAndTheLoadIsTold) {
   EXPECT_TRUE(cmd.RCFileLoad(&form, tmp));
   EXPECT_EQ(ui.messageBoxes().size(), 1);
   EXPECT_EQ(plan.elementCount(), 0);
+}
+
+TEST_F(RcImportTest, LoadWithoutSystemIniIsTracedUnderTheCommandsName) {
+  const QString tmp = files.filePath(QStringLiteral("RC.Tmp"));
+  {
+    frmCmdImportRCFile d;
+    ASSERT_TRUE(d.SetFileName(writeBox(QStringLiteral("1F_壁"))));
+    ASSERT_TRUE(d.SaveImportData(tmp, 7));
+  }
+  ASSERT_TRUE(QFile::remove(program.path() + QStringLiteral("System.Ini")));
+  test::ScriptedUi ui;
+  // once when the plan is emptied, once when the loaded drawing is set up
+  ui.queueAnswer(vbOK, QStringLiteral("[System.Ini]が見付かりません"));
+  ui.queueAnswer(vbOK, QStringLiteral("[System.Ini]が見付かりません"));
+  TraceCapture traces;
+  clsCmdImportRCFile cmd;
+  EXPECT_FALSE(cmd.RCFileLoad(&form, tmp));
+  EXPECT_TRUE(traces.lines().contains(QStringLiteral("clsCmdImportRCFile IO_ReadIniFile FuncFail")))
+      << traces.lines().join(u'\n').toStdString();
 }
 
 // ---- the remembered inputs ------------------------------------------------------
