@@ -452,6 +452,27 @@ TEST_F(RcImportTest, TwoRoomsAreNumberedInTheAnalysisOrderAndNeverMerged) {
   EXPECT_EQ(SystemArea(plan).constructionName(), u"two");
 }
 
+TEST_F(RcImportTest, AShaftInsideARoomStaysARoomOfItsOwn) {
+  // a 400 x 300 shaft of 200 walls inside the room: the merge of the CAD
+  // import would swallow it, this import keeps both
+  const QString path = writeRc(QStringLiteral("shaft.HZP"), [](cad::CadControl& w) {
+    test::rcWorkOn(w, 5, QStringLiteral("1F_壁"));
+    std::vector<RcWall> walls = test::rcRectangle(0, 0, 6000, 4000);
+    for (const RcWall& s : test::rcRectangle(1000, 1000, 1400, 1300)) walls.push_back(s);
+    int i = 0;
+    for (const RcWall& wall : walls) EXPECT_TRUE(test::addRcWall(w, QStringLiteral("8#%1").arg(++i), wall));
+  });
+  test::ScriptedUi ui;
+  queueImport(ui, path, QStringLiteral("1F階/1FG"), true, QStringLiteral("100"));
+  clsCmdImportRCFile cmd;
+  cmd.Execute(&form);
+  const QStringList rooms = roomNames();
+  ASSERT_EQ(rooms.size(), 2);
+  QStringList formulas{room(rooms[0]).cFormulaArea, room(rooms[1]).cFormulaArea};
+  formulas.sort();
+  EXPECT_EQ(formulas, (QStringList{QStringLiteral("0.20*0.10"), QStringLiteral("5.80*3.80")}));
+}
+
 TEST(RcImportNames, ConstructionNameDropsFolderAndExtensionAndFitsItsRoom) {
   const QString longName(100, QChar(0x5efa));  // 建 x 100: 200 bytes
   const struct {
