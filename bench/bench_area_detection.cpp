@@ -144,6 +144,7 @@ Run geos(const std::vector<Seg>& segs) {
 struct Phases {
     double prepare = 0, prepareStepwise = 0, tracing = 0, geosNode = 0, geosPolygonize = 0, halfEdge = 0;
     int halfEdgeFaces = 0;
+    bool sameAsStepwise = false;
 };
 
 int halfEdgeFaces(const std::vector<Seg>& segs) {
@@ -218,10 +219,22 @@ Phases phases(const std::vector<Seg>& segs) {
     qdmx::area::AreaDetection d(*c, limits());
     p.prepare = qdmx::bench::seconds([&] { d.PrepareBoundaryLines(); });
     {
-        // the same steps on the control itself, the reference
+        // the same steps on the control itself, the reference: the same
+        // lines in the same order
         auto ref = makeView(segs);
         qdmx::area::AreaDetection r(*ref, limits());
         p.prepareStepwise = qdmx::bench::seconds([&] { r.PrepareBoundaryLinesStepwise(); });
+        const auto lines = [](qdmx::cad::CadControl& v) {
+            std::vector<double> out;
+            const qdmx::cad::ElementList work = v.LayerElements(qdmx::area::kWorkLayer);
+            for (int i = 0; i < work.Count(); ++i) {
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                v.GetLineData(work.ElmNo(i), x1, y1, x2, y2);
+                out.insert(out.end(), {x1, y1, x2, y2});
+            }
+            return out;
+        };
+        p.sameAsStepwise = lines(*ref) == lines(*c);
     }
     std::vector<Seg> network;
     const qdmx::cad::ElementList work = c->LayerElements(qdmx::area::kWorkLayer);
@@ -291,9 +304,9 @@ int main(int argc, char** argv) {
         std::printf("segments %zu: detection %.3f s (%d areas), GEOS %.3f s (%d faces), ratio %.2f\n", plan.size(), t,
                     areas, g.seconds, g.areas, t / g.seconds);
         const Phases p = phases(plan);
-        std::printf("phases: preparation %.3f s (on the control, step by step: %.3f s), tracing %.3f s; GEOS node %.3f s, polygonize %.3f s; half-edge "
+        std::printf("phases: preparation %.3f s (on the control, step by step: %.3f s, %s lines), tracing %.3f s; GEOS node %.3f s, polygonize %.3f s; half-edge "
                     "face walk of the prepared network %.3f s (%d faces)\n",
-                    p.prepare, p.prepareStepwise, p.tracing, p.geosNode, p.geosPolygonize, p.halfEdge, p.halfEdgeFaces);
+                    p.prepare, p.prepareStepwise, p.sameAsStepwise ? "the same" : "OTHER", p.tracing, p.geosNode, p.geosPolygonize, p.halfEdge, p.halfEdgeFaces);
         return 0;
     }
     const std::vector<Seg> plan50 = makePlan(100, 100);  // about 50,000 segments

@@ -342,45 +342,44 @@ public:
         alive.push_back(1);
         return true;
     }
-    std::vector<int32_t> aliveLines() const {
+    std::vector<int32_t> aliveLines(int32_t from = 0) const {
         std::vector<int32_t> out;
-        for (size_t i = 0; i < lines.size(); ++i)
+        for (size_t i = static_cast<size_t>(from); i < lines.size(); ++i)
             if (alive[i]) out.push_back(static_cast<int32_t>(i));
         return out;
     }
-    // The lines the searches see until the next call.
-    void indexLines(const std::vector<int32_t>& nos) {
+    // An index of the lines' boxes, as the control keeps them.
+    void indexLines(cad::SpatialIndex& index, const std::vector<int32_t>& nos) const {
         std::vector<std::pair<int32_t, geom::Bbox>> boxes;
         boxes.reserve(nos.size());
         for (int32_t no : nos) boxes.emplace_back(no, geom::Bbox::of(lines[size_t(no)].a, lines[size_t(no)].b));
-        index_.rebuild(std::move(boxes));
+        index.rebuild(std::move(boxes));
     }
     // elementsInBox: the indexed lines still there whose boxes meet the box, ascending.
-    void inBox(const geom::Bbox& box, std::vector<int32_t>& out) const {
-        out = index_.query(box);
+    void inBox(const cad::SpatialIndex& index, const geom::Bbox& box, std::vector<int32_t>& out) const {
+        out = index.query(box);
         std::erase_if(out, [&](int32_t no) { return !alive[size_t(no)]; });
         std::sort(out.begin(), out.end());
     }
-    // crossingElements of the line among the indexed lines still there.
-    void crossing(const Line& l, int32_t self, std::vector<int32_t>& out) const {
+    // crossingElements of the line among the indexed lines still there, ascending.
+    void crossing(const cad::SpatialIndex& index, const Line& l, int32_t self, std::vector<int32_t>& out) const {
         geom::Bbox box = geom::Bbox::of(l.a, l.b);
         box.x1 -= cad::tol::kCoincident;
         box.y1 -= cad::tol::kCoincident;
         box.x2 += cad::tol::kCoincident;
         box.y2 += cad::tol::kCoincident;
-        inBox(box, out);
+        inBox(index, box, out);
         const geom::Shape s = geom::Segment{l.a, l.b};
         std::erase_if(out, [&](int32_t no) {
             return no == self || !geom::crosses(s, geom::Segment{lines[size_t(no)].a, lines[size_t(no)].b});
         });
     }
-    // GetCrossPoints over the indexed lines: the first meeting point with
-    // each crossing line, merged within the crossing merge.
-    int crossPoints(const Line& l, int32_t self, std::vector<geom::Pt>& pts) const {
+    // GetCrossPoints for the line's crossing lines (ascending): the first
+    // meeting point with each, merged within the crossing merge.
+    int crossPoints(const Line& l, const std::vector<int32_t>& partners, std::vector<geom::Pt>& pts) const {
         pts.clear();
-        crossing(l, self, scratch_);
         const geom::Shape s = geom::Segment{l.a, l.b};
-        for (int32_t no : scratch_) {
+        for (int32_t no : partners) {
             // GetIntersectPoint's options: overlaps give their end points
             const geom::Intersections r =
                 geom::intersect(s, geom::Segment{lines[size_t(no)].a, lines[size_t(no)].b}, geom::IntersectOptions{true});
@@ -393,10 +392,14 @@ public:
         }
         return static_cast<int>(pts.size());
     }
-
-private:
-    cad::SpatialIndex index_;
-    mutable std::vector<int32_t> scratch_;
+    // The crossing lines of a line asked earlier, less those gone since: a
+    // line's crossings among a set are those among a larger set that are in
+    // it, and the test is the same line against the same other.
+    void stillThere(const std::vector<int32_t>& earlier, std::vector<int32_t>& out) const {
+        out.clear();
+        for (int32_t no : earlier)
+            if (alive[size_t(no)]) out.push_back(no);
+    }
 };
 
 bool meetsLine(geom::Pt p, const PrepNet::Line& l) {
@@ -407,7 +410,8 @@ bool meetsLine(geom::Pt p, const PrepNet::Line& l) {
 }
 
 // ExtendOpenEnd over the indexed lines (see there).
-bool extendOver(const PrepNet& net, double extent, const double line[4], double& x, double& y) {
+bool extendOver(const PrepNet& net, const cad::SpatialIndex& index, double extent, const double line[4], double& x,
+                double& y) {
     const double ax = line[0], ay = line[1], bx = line[2], by = line[3];
     const double dx = bx - ax, dy = by - ay;
     const double len = std::hypot(dx, dy);
@@ -419,7 +423,7 @@ bool extendOver(const PrepNet& net, double extent, const double line[4], double&
     std::vector<int32_t> cand;
     for (double r = std::min(1000.0, reach);; r = std::min(r * 4, reach)) {
         const double fx = bx + ux * r, fy = by + uy * r;
-        net.inBox(geom::Bbox::of({std::min(bx, fx) - 2 * kFootTol, std::min(by, fy) - 2 * kFootTol},
+        net.inBox(index, geom::Bbox::of({std::min(bx, fx) - 2 * kFootTol, std::min(by, fy) - 2 * kFootTol},
                                  {std::max(bx, fx) + 2 * kFootTol, std::max(by, fy) + 2 * kFootTol}),
                   cand);
         for (int32_t q : cand) {
@@ -446,8 +450,11 @@ bool extendOver(const PrepNet& net, double extent, const double line[4], double&
     if (!(bestDist > 0)) return false;
     // the trial bridge
     if (!PrepNet::addable({bx, by}, {ex, ey})) return false;
+    const PrepNet::Line t{{bx, by}, {ex, ey}};
+    std::vector<int32_t> partners;
+    net.crossing(index, t, -1, partners);
     std::vector<geom::Pt> pts;
-    const int k = net.crossPoints({{bx, by}, {ex, ey}}, -1, pts);
+    const int k = net.crossPoints(t, partners, pts);
     const double bridge = geom::distance({bx, by}, {ex, ey});
     for (int i = 0; i < k; ++i) {
         const double px = pts[size_t(i)].x, py = pts[size_t(i)].y;
@@ -504,14 +511,20 @@ void AreaDetection::PrepareBoundaryLines() {
 
     std::vector<int32_t> partners;
     std::vector<geom::Pt> pts;
+    cad::SpatialIndex index;
+    // each line's crossing lines as last asked, for the next step to take up
+    std::vector<std::vector<int32_t>> crossingOf;
+
     // loose lines
     {
         const std::vector<int32_t> lines = net.aliveLines();
-        net.indexLines(lines);
+        net.indexLines(index, lines);
+        crossingOf.assign(net.lines.size(), {});
         const size_t f = lines.size();
         for (size_t i = 0; i < f; ++i) {
-            net.crossing(net.lines[size_t(lines[i])], lines[i], partners);
-            if (partners.empty()) net.alive[size_t(lines[i])] = 0;
+            const int32_t no = lines[i];
+            net.crossing(index, net.lines[size_t(no)], no, crossingOf[size_t(no)]);
+            if (crossingOf[size_t(no)].empty()) net.alive[size_t(no)] = 0;
             setProgress(base + static_cast<int>(static_cast<double>(i) / static_cast<double>(f) * 15));
             pumpEvents();
         }
@@ -520,12 +533,12 @@ void AreaDetection::PrepareBoundaryLines() {
     // cut at crossings, against the network as it stands at the start
     {
         const std::vector<int32_t> lines = net.aliveLines();
-        net.indexLines(lines);
         std::vector<std::vector<geom::Pt>> cuts;
         std::vector<int32_t> cutLines;
         for (int32_t no : lines) {
             const PrepNet::Line l = net.lines[size_t(no)];
-            const int k = net.crossPoints(l, no, pts);
+            net.stillThere(crossingOf[size_t(no)], partners);
+            const int k = net.crossPoints(l, partners, pts);
             if (k <= 0) continue;
             std::vector<geom::Pt> p;
             p.reserve(static_cast<size_t>(k) + 2);
@@ -546,9 +559,11 @@ void AreaDetection::PrepareBoundaryLines() {
     }
 
     // extend open ends, against the network at the start of the step
+    const int32_t firstAdded = static_cast<int32_t>(net.lines.size());
     {
         const std::vector<int32_t> lines = net.aliveLines();
-        net.indexLines(lines);
+        net.indexLines(index, lines);
+        crossingOf.assign(net.lines.size(), {});
         if (extent_ <= 0) {
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             bool some = false;
@@ -566,15 +581,16 @@ void AreaDetection::PrepareBoundaryLines() {
         std::vector<int32_t> doomed;
         std::vector<PrepNet::Line> added;
         for (int32_t no : lines) {
-            if (net.crossPoints(net.lines[size_t(no)], no, pts) != 1) continue;
             const PrepNet::Line& nl = net.lines[size_t(no)];
+            net.crossing(index, nl, no, crossingOf[size_t(no)]);
+            if (net.crossPoints(nl, crossingOf[size_t(no)], pts) != 1) continue;
             double l[4] = {nl.a.x, nl.a.y, nl.b.x, nl.b.y};
             if (manhattan(l[0], l[1], pts[0].x, pts[0].y) > manhattan(l[2], l[3], pts[0].x, pts[0].y)) {
                 std::swap(l[0], l[2]);
                 std::swap(l[1], l[3]);
             }
             double tx = 0, ty = 0;
-            if (extendOver(net, extent_, l, tx, ty)) {
+            if (extendOver(net, index, extent_, l, tx, ty)) {
                 doomed.push_back(no);
                 added.push_back({{l[0], l[1]}, {tx, ty}});
             }
@@ -583,13 +599,20 @@ void AreaDetection::PrepareBoundaryLines() {
         for (int32_t no : doomed) net.alive[size_t(no)] = 0;
     }
 
-    // dead ends, one pass (see PrepareBoundaryLinesStepwise)
+    // dead ends, one pass (see PrepareBoundaryLinesStepwise); the crossings
+    // among the lines of the last step are known, those with the lines it
+    // added are asked of an index of these alone
     {
         const std::vector<int32_t> lines = net.aliveLines();
-        net.indexLines(lines);
+        cad::SpatialIndex addedIndex;
+        net.indexLines(addedIndex, net.aliveLines(firstAdded));
+        std::vector<int32_t> more;
         for (int32_t no : lines) {
             const PrepNet::Line a = net.lines[size_t(no)];
-            net.crossing(a, no, partners);
+            if (no < firstAdded) net.stillThere(crossingOf[size_t(no)], partners);
+            else net.crossing(index, a, no, partners);
+            net.crossing(addedIndex, a, no, more);
+            partners.insert(partners.end(), more.begin(), more.end());
             bool startMet = false, endMet = false;
             for (int32_t o : partners) {
                 startMet = startMet || meetsLine(a.a, net.lines[size_t(o)]);
