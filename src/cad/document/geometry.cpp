@@ -343,8 +343,40 @@ MeetPts carrierMeet(const Pc& p, const Pc& q, bool& coincident) {
 
 struct Hit {
   Pt pt;
-  std::size_t piece;
-  double param;
+  std::size_t piece = 0;
+  double param = 0;
+};
+
+// The meeting points of two shapes as they are found, without a heap block
+// for the few that two single pieces give (crossing searches ask for pairs
+// by the thousand); more go to the heap.
+class HitList {
+public:
+  void push_back(const Hit& h) {
+    if (heap_.empty() && n_ < kInline) {
+      inline_[n_++] = h;
+      return;
+    }
+    if (heap_.empty()) heap_.assign(inline_, inline_ + n_);
+    heap_.push_back(h);
+    ++n_;
+  }
+  std::size_t size() const { return n_; }
+  Hit* begin() { return heap_.empty() ? inline_ : heap_.data(); }
+  Hit* end() { return begin() + n_; }
+
+private:
+  static constexpr std::size_t kInline = 8;
+  Hit inline_[kInline];
+  std::vector<Hit> heap_;
+  std::size_t n_ = 0;
+};
+
+// Only whether there is any.
+struct HitCount {
+  std::size_t n = 0;
+  void push_back(const Hit&) { ++n; }
+  std::size_t size() const { return n; }
 };
 
 void addUnique(std::vector<Pt>& list, Pt p) {
@@ -353,14 +385,22 @@ void addUnique(std::vector<Pt>& list, Pt p) {
   list.push_back(p);
 }
 
-std::vector<Pt> sortedUnique(std::vector<Hit>& hits) {
-  // (a stable sort takes a buffer from the heap even for one element)
-  if (hits.size() > 1)
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& l, const Hit& r) {
-      return l.piece != r.piece ? l.piece < r.piece : l.param < r.param;
-    });
+std::vector<Pt> sortedUnique(HitList& hits) {
+  const auto before = [](const Hit& l, const Hit& r) {
+    return l.piece != r.piece ? l.piece < r.piece : l.param < r.param;
+  };
+  Hit* h = hits.begin();
+  const std::size_t n = hits.size();
+  // stable either way; the few of two pieces by insertion, without the
+  // buffer a stable sort takes from the heap
+  if (n > 16) {
+    std::stable_sort(h, h + n, before);
+  } else {
+    for (std::size_t i = 1; i < n; ++i)
+      for (std::size_t j = i; j > 0 && before(h[j], h[j - 1]); --j) std::swap(h[j], h[j - 1]);
+  }
   std::vector<Pt> out;
-  for (const Hit& h : hits) addUnique(out, h.pt);
+  for (std::size_t i = 0; i < n; ++i) addUnique(out, h[i].pt);
   return out;
 }
 
@@ -401,9 +441,11 @@ private:
   std::span<const Pc> span_;
 };
 
-Intersections intersectPieces(std::span<const Pc> pa, std::span<const Pc> pb, IntersectOptions opt) {
-  std::vector<Hit> both;
-  std::vector<Hit> ext;
+// Every meeting point of the two piece lists, into `both` (on both shapes)
+// and `ext` (on extensions). With firstOnly it stops at the first point on
+// both, for the crossing test.
+template <bool firstOnly, typename Both, typename Ext>
+void meetPieces(std::span<const Pc> pa, std::span<const Pc> pb, IntersectOptions opt, Both& both, Ext& ext) {
   // one box kept in place for the usual single piece (a line, an arc)
   std::vector<Bbox> boxesB;
   Bbox oneB;
@@ -464,8 +506,15 @@ Intersections intersectPieces(std::span<const Pc> pa, std::span<const Pc> pb, In
           }
         }
       }
+      if (firstOnly && both.size() > 0) return;
     }
   }
+}
+
+Intersections intersectPieces(std::span<const Pc> pa, std::span<const Pc> pb, IntersectOptions opt) {
+  HitList both;
+  HitList ext;
+  meetPieces<false>(pa, pb, opt, both, ext);
   Intersections out;
   out.onBoth = sortedUnique(both);
   for (const Pt& x : sortedUnique(ext)) {
@@ -757,7 +806,10 @@ bool crosses(const Shape& a, const Shape& b) {
   for (const Pc& pc : pa.span()) ba.add(pieceBox(pc));
   for (const Pc& pc : pb.span()) bb.add(pieceBox(pc));
   if (!boxesMeet(ba, bb, tol::kCoincident)) return false;
-  return !intersectPieces(pa.span(), pb.span(), {.overlapEnds = true, .extensions = false}).onBoth.empty();
+  HitCount both;
+  HitCount ext;
+  meetPieces<true>(pa.span(), pb.span(), {.overlapEnds = true, .extensions = false}, both, ext);
+  return both.size() > 0;
 }
 
 bool insideBox(const Shape& s, const Bbox& box) {

@@ -289,6 +289,40 @@ TEST(GeomIntersect, CrossingTestForSelection) {
   }
 }
 
+// The crossing test stops at the first meeting point; it must agree with
+// the full list of points on both shapes, and that list stays in order along
+// the first shape however many points there are (a zigzag meets a line
+// thirty times).
+TEST(GeomIntersect, CrossingTestAgreesWithTheMeetingPoints) {
+  std::vector<Shape> shapes;
+  // ends on a coarse grid: touching ends, T-junctions, collinear overlaps
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) shapes.push_back(Segment{{double(i), double(j % 3)}, {double(j), double(i % 4)}});
+  shapes.push_back(Segment{{0, 1}, {5, 1}});
+  shapes.push_back(Segment{{2, 1}, {9, 1}});
+  shapes.push_back(Segment{{5, 1 + 0.5 * qdmx::cad::tol::kCoincident}, {5, 4}});
+  shapes.push_back(Arc{{2, 2}, 1.5, 30, 250});
+  shapes.push_back(Circle{{3, 1}, 2});
+  Polyline zig;
+  for (int k = 0; k <= 30; ++k) zig.pts.push_back({k * 0.2, k % 2 == 0 ? 0.0 : 3.0});
+  shapes.push_back(zig);
+  shapes.push_back(square(1, 0, 2));
+  int meeting = 0;
+  for (const Shape& a : shapes)
+    for (const Shape& b : shapes) {
+      const Intersections full = intersect(a, b, {.overlapEnds = true, .extensions = false});
+      EXPECT_EQ(crosses(a, b), !full.onBoth.empty());
+      meeting += !full.onBoth.empty();
+    }
+  EXPECT_GT(meeting, 500);
+  const Intersections z = intersect(Segment{{-1, 1}, {7, 1}}, zig);
+  ASSERT_EQ(z.onBoth.size(), 30u);
+  for (size_t i = 1; i < z.onBoth.size(); ++i) EXPECT_LT(z.onBoth[i - 1].x, z.onBoth[i].x);
+  const Intersections back = intersect(zig, Segment{{-1, 1}, {7, 1}});
+  ASSERT_EQ(back.onBoth.size(), 30u);
+  for (size_t i = 1; i < back.onBoth.size(); ++i) EXPECT_LT(back.onBoth[i - 1].x, back.onBoth[i].x);
+}
+
 TEST(GeomIntersect, WindowTests) {
   const Bbox box = Bbox::of({10, 10}, {0, 0});
   EXPECT_TRUE(touchesBox(Segment{{2, 2}, {3, 3}}, box));    // inside
