@@ -1,6 +1,7 @@
 // Deleting, moving, copying, attribute changes and groups.
 
 #include "cad/document/cad_document.h"
+#include "cad/document/spatial_index.h"
 #include "cad/document/tolerance.h"
 
 #include <algorithm>
@@ -48,6 +49,13 @@ bool CadDocument::Delete(int count, const std::vector<int32_t>& list) {
     bool allThere = false;
     const std::vector<int32_t> nos = listed(*this, count, list, allThere);
     std::vector<QString> endedGroups;
+    // a large share of the drawing at once (a work network cleared away):
+    // the box index is built again, packed, when next asked, rather than
+    // each element taken out of it
+    if (spatialBuilt_ && nos.size() >= 1024 && nos.size() * 4 >= count_) {
+        spatial_->clear();
+        spatialBuilt_ = false;
+    }
     for (int32_t no : nos) {
         const ElementRecord* r = record(no);
         if (!r) continue;

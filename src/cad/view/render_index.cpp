@@ -220,10 +220,47 @@ struct Packed {
     }
 };
 
+// New elements wait in `pending` until the index is next asked (by a
+// redraw, a pick or a change of an element): a few then go into the R*-tree
+// one by one, many (a whole network added at once) are packed again with
+// everything else, several times quicker than as many single inserts.
 struct RenderIndex::Impl {
     Packed packed;
     bgi::rtree<Value, bgi::rstar<16>> tree;
-    std::unordered_map<int32_t, BBox> boxes;  // of the elements in the tree
+    std::unordered_map<int32_t, BBox> boxes;  // of the elements in the tree or pending
+    std::vector<int32_t> pending;
+
+    void flush() {
+        if (pending.empty()) return;
+        if (pending.size() >= 1024 && pending.size() * 4 >= packed.live + boxes.size()) {
+            repack();
+        } else {
+            for (int32_t no : pending) tree.insert(Value(boxes.at(no), no));
+        }
+        pending.clear();
+    }
+    // Everything into the packed tree, as a rebuild would put it.
+    void repack() {
+        std::vector<std::pair<int32_t, Packed::Box>> all;
+        all.reserve(packed.live + boxes.size());
+        for (size_t i = 0; i < packed.nos.size(); ++i)
+            if (!packed.dead[i]) all.emplace_back(packed.nos[i], packed.itemBoxes[i]);
+        for (const auto& [no, b] : boxes)
+            all.emplace_back(no, Packed::Box{b.min_corner().get<0>(), b.min_corner().get<1>(), b.max_corner().get<0>(),
+                                             b.max_corner().get<1>()});
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        packed.nos.clear();
+        packed.itemBoxes.clear();
+        packed.nos.reserve(all.size());
+        packed.itemBoxes.reserve(all.size());
+        for (const auto& [no, b] : all) {
+            packed.nos.push_back(no);
+            packed.itemBoxes.push_back(b);
+        }
+        packed.build();
+        tree.clear();
+        boxes.clear();
+    }
 };
 
 RenderIndex::RenderIndex() : d_(std::make_unique<Impl>()) {}
@@ -265,6 +302,7 @@ QRectF toRect(const Packed::Box& b) { return QRectF(QPointF(b.x1, b.y1), QPointF
 void RenderIndex::rebuild(const CadDocument& doc) {
     d_->tree.clear();
     d_->boxes.clear();
+    d_->pending.clear();
     Packed& p = d_->packed;
     p.nos.clear();
     p.itemBoxes.clear();
@@ -297,6 +335,10 @@ void RenderIndex::rebuild(const CadDocument& doc) {
 std::optional<QRectF> RenderIndex::remove(int32_t elmNo) {
     auto it = d_->boxes.find(elmNo);
     if (it != d_->boxes.end()) {
+        d_->flush();
+        it = d_->boxes.find(elmNo);
+    }
+    if (it != d_->boxes.end()) {
         const BBox b = it->second;
         d_->tree.remove(Value(b, elmNo));
         d_->boxes.erase(it);
@@ -316,8 +358,8 @@ std::optional<QRectF> RenderIndex::update(const CadDocument& doc, int32_t elmNo)
     if (old && *old == now) return old;  // a change that kept the place (visibility, colour ...)
     if (old) remove(elmNo);
     const BBox b = toBox(now);
-    d_->tree.insert(Value(b, elmNo));
     d_->boxes.emplace(elmNo, b);
+    d_->pending.push_back(elmNo);
     return old;
 }
 
@@ -330,6 +372,7 @@ std::optional<QRectF> RenderIndex::extent(int32_t elmNo) const {
 }
 
 std::vector<int32_t> RenderIndex::query(const QRectF& box) const {
+    d_->flush();
     const QRectF q = box.normalized();
     std::vector<int32_t> out;
     d_->packed.query(toPacked(q), [&out](int32_t no) { out.push_back(no); });
@@ -342,6 +385,7 @@ std::vector<int32_t> RenderIndex::query(const QRectF& box) const {
 }
 
 std::optional<QRectF> RenderIndex::bounds() const {
+    d_->flush();
     // by hand: QRectF::united drops boxes without size (a lone point)
     std::optional<Packed::Box> out = d_->packed.bounds();
     if (!d_->tree.empty()) {
@@ -355,6 +399,6 @@ std::optional<QRectF> RenderIndex::bounds() const {
     return toRect(*out);
 }
 
-std::size_t RenderIndex::size() const { return d_->packed.live + d_->tree.size(); }
+std::size_t RenderIndex::size() const { return d_->packed.live + d_->boxes.size(); }
 
 }  // namespace qdmx::cad
