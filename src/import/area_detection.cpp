@@ -323,12 +323,87 @@ namespace {
 // boxes through the same index, the same crossing, intersection and foot
 // geometry), so the lines that come out, in their order, are those the steps
 // leave on the control.
+// The boxes of a set of lines on a uniform grid: a box search looks at the
+// few cells the box covers. It answers what the control's box index
+// answers (every box that meets the searched one, edges included): the
+// cell of a coordinate never decreases as the coordinate grows, so two
+// boxes that meet share a cell.
+class LineGrid {
+public:
+    void build(const std::vector<geom::Bbox>& boxes, const std::vector<int32_t>& nos) {
+        boxes_ = &boxes;
+        stamp_.assign(boxes.size(), 0);
+        round_ = 0;
+        geom::Bbox all;
+        for (int32_t no : nos) all.add(boxes[size_t(no)]);
+        if (nos.empty()) all = geom::Bbox(0, 0, 0, 0);
+        x0_ = all.x1, y0_ = all.y1;
+        const double w = all.x2 - all.x1, h = all.y2 - all.y1;
+        const double n = static_cast<double>(std::max<size_t>(nos.size(), 1));
+        double side = std::sqrt(w * h / n);
+        if (!(side > 0)) side = std::max(w, h) / n;
+        nx_ = side > 0 ? static_cast<int>(std::clamp(std::ceil(w / side), 1.0, 4096.0)) : 1;
+        ny_ = side > 0 ? static_cast<int>(std::clamp(std::ceil(h / side), 1.0, 4096.0)) : 1;
+        sx_ = w > 0 ? nx_ / w : 0;
+        sy_ = h > 0 ? ny_ / h : 0;
+        first_.assign(size_t(nx_) * size_t(ny_) + 1, 0);
+        for (int32_t no : nos) forCells(boxes[size_t(no)], [&](size_t c) { ++first_[c + 1]; });
+        for (size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
+        items_.assign(first_.back(), 0);
+        std::vector<uint32_t> fill(first_.begin(), first_.end() - 1);
+        for (int32_t no : nos) forCells(boxes[size_t(no)], [&](size_t c) { items_[fill[c]++] = no; });
+    }
+    // The lines whose boxes meet the box (edges included), in no order.
+    void query(const geom::Bbox& q, std::vector<int32_t>& out) const {
+        out.clear();
+        if (q.empty() || !std::isfinite(q.x1) || !std::isfinite(q.y1) || !std::isfinite(q.x2) || !std::isfinite(q.y2))
+            return;
+        if (++round_ == 0) {
+            std::fill(stamp_.begin(), stamp_.end(), 0);
+            round_ = 1;
+        }
+        forCells(q, [&](size_t c) {
+            for (uint32_t i = first_[c]; i < first_[c + 1]; ++i) {
+                const int32_t no = items_[i];
+                if (stamp_[size_t(no)] == round_) continue;
+                stamp_[size_t(no)] = round_;
+                const geom::Bbox& b = (*boxes_)[size_t(no)];
+                if (b.x1 <= q.x2 && q.x1 <= b.x2 && b.y1 <= q.y2 && q.y1 <= b.y2) out.push_back(no);
+            }
+        });
+    }
+
+private:
+    static int cell(double v, double v0, double scale, int count) {
+        const double f = (v - v0) * scale;
+        if (!(f >= 0)) return 0;
+        if (f >= count) return count - 1;
+        return static_cast<int>(f);
+    }
+    template <typename F>
+    void forCells(const geom::Bbox& b, F&& f) const {
+        const int cx1 = cell(b.x1, x0_, sx_, nx_), cx2 = cell(b.x2, x0_, sx_, nx_);
+        const int cy1 = cell(b.y1, y0_, sy_, ny_), cy2 = cell(b.y2, y0_, sy_, ny_);
+        for (int y = cy1; y <= cy2; ++y)
+            for (int x = cx1; x <= cx2; ++x) f(size_t(y) * size_t(nx_) + size_t(x));
+    }
+
+    const std::vector<geom::Bbox>* boxes_ = nullptr;
+    double x0_ = 0, y0_ = 0, sx_ = 0, sy_ = 0;
+    int nx_ = 1, ny_ = 1;
+    std::vector<uint32_t> first_;
+    std::vector<int32_t> items_;
+    mutable std::vector<uint32_t> stamp_;
+    mutable uint32_t round_ = 0;
+};
+
 class PrepNet {
 public:
     struct Line {
         geom::Pt a, b;
     };
     std::vector<Line> lines;
+    std::vector<geom::Bbox> boxes;  // of the lines, as the control's index keeps them
     std::vector<char> alive;
 
     // AddLine's rule: finite, and longer than the shortest line the control keeps.
@@ -339,6 +414,7 @@ public:
     bool add(geom::Pt a, geom::Pt b) {
         if (!addable(a, b)) return false;
         lines.push_back({a, b});
+        boxes.push_back(geom::Bbox::of(a, b));
         alive.push_back(1);
         return true;
     }
@@ -348,21 +424,16 @@ public:
             if (alive[i]) out.push_back(static_cast<int32_t>(i));
         return out;
     }
-    // An index of the lines' boxes, as the control keeps them.
-    void indexLines(cad::SpatialIndex& index, const std::vector<int32_t>& nos) const {
-        std::vector<std::pair<int32_t, geom::Bbox>> boxes;
-        boxes.reserve(nos.size());
-        for (int32_t no : nos) boxes.emplace_back(no, geom::Bbox::of(lines[size_t(no)].a, lines[size_t(no)].b));
-        index.rebuild(std::move(boxes));
-    }
+    // An index of the lines' boxes.
+    void indexLines(LineGrid& index, const std::vector<int32_t>& nos) const { index.build(boxes, nos); }
     // elementsInBox: the indexed lines still there whose boxes meet the box, ascending.
-    void inBox(const cad::SpatialIndex& index, const geom::Bbox& box, std::vector<int32_t>& out) const {
-        out = index.query(box);
+    void inBox(const LineGrid& index, const geom::Bbox& box, std::vector<int32_t>& out) const {
+        index.query(box, out);
         std::erase_if(out, [&](int32_t no) { return !alive[size_t(no)]; });
         std::sort(out.begin(), out.end());
     }
     // crossingElements of the line among the indexed lines still there, ascending.
-    void crossing(const cad::SpatialIndex& index, const Line& l, int32_t self, std::vector<int32_t>& out) const {
+    void crossing(const LineGrid& index, const Line& l, int32_t self, std::vector<int32_t>& out) const {
         geom::Bbox box = geom::Bbox::of(l.a, l.b);
         box.x1 -= cad::tol::kCoincident;
         box.y1 -= cad::tol::kCoincident;
@@ -410,7 +481,7 @@ bool meetsLine(geom::Pt p, const PrepNet::Line& l) {
 }
 
 // ExtendOpenEnd over the indexed lines (see there).
-bool extendOver(const PrepNet& net, const cad::SpatialIndex& index, double extent, const double line[4], double& x,
+bool extendOver(const PrepNet& net, const LineGrid& index, double extent, const double line[4], double& x,
                 double& y) {
     const double ax = line[0], ay = line[1], bx = line[2], by = line[3];
     const double dx = bx - ax, dy = by - ay;
@@ -511,7 +582,7 @@ void AreaDetection::PrepareBoundaryLines() {
 
     std::vector<int32_t> partners;
     std::vector<geom::Pt> pts;
-    cad::SpatialIndex index;
+    LineGrid index;
     // each line's crossing lines as last asked, for the next step to take up
     std::vector<std::vector<int32_t>> crossingOf;
 
@@ -604,7 +675,7 @@ void AreaDetection::PrepareBoundaryLines() {
     // added are asked of an index of these alone
     {
         const std::vector<int32_t> lines = net.aliveLines();
-        cad::SpatialIndex addedIndex;
+        LineGrid addedIndex;
         net.indexLines(addedIndex, net.aliveLines(firstAdded));
         std::vector<int32_t> more;
         for (int32_t no : lines) {
