@@ -2,6 +2,7 @@
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
 
 #include <cmath>
 #include <unordered_map>
@@ -90,10 +91,8 @@ std::vector<int32_t> SpatialIndex::query(const geom::Bbox& b) const {
     if (!usable(b)) return out;
     BBox box(BPoint(b.x1, b.y1), BPoint(b.x2, b.y2));
     d->flush();
-    std::vector<Value> hits;
-    d->tree.query(bgi::intersects(box), std::back_inserter(hits));
-    out.reserve(hits.size());
-    for (const Value& v : hits) out.push_back(v.second);
+    // the numbers straight out, without a list of the values first
+    d->tree.query(bgi::intersects(box), boost::make_function_output_iterator([&out](const Value& v) { out.push_back(v.second); }));
     return out;
 }
 
