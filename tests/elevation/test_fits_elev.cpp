@@ -437,6 +437,14 @@ TEST_F(FitsElev, InAnElevationDrawingTheFittingIsNeitherBoundNorDeductedFromASki
   f8();
   EXPECT_EQ(top()->phase(), 0);
   EXPECT_EQ(main.text, QStringLiteral("建具を配置する壁面を選択して下さい"));
+  // Enter on the ungrouped hatch with nothing placed ends the run, which starts again.
+  answerRow();
+  click(22000, 1500);
+  ASSERT_EQ(top()->phase(), 1);
+  EXPECT_TRUE(enter());
+  ASSERT_TRUE(top());
+  EXPECT_EQ(top()->phase(), 0);
+  EXPECT_EQ(record(QStringLiteral("_R1_A1")).cAreaFormula, QStringLiteral("9.20-AW1"));
   esc();
 }
 

@@ -219,6 +219,9 @@ void FitsElevPlacement::placeOne(VertViewIf* Form, cad::CadControl& view, double
 }
 
 FitsElevPlacement::Store FitsElevPlacement::storeRun(VertViewIf* Form, cad::CadControl& view) {
+  // Nothing placed (an ungrouped hatch of an elevation drawing places
+  // nothing): nothing to store, and Enter still ends the run.
+  if (placed_.empty()) return Store::Done;
   cad::CadControl* pv = ctx().CBView;
   if (!pv) return Store::Failed;
   // The plan holds the wall's record (the strip's is its copy).
@@ -230,7 +233,6 @@ FitsElevPlacement::Store FitsElevPlacement::storeRun(VertViewIf* Form, cad::CadC
     trace("IO_GetGatherData");
     return Store::Failed;
   }
-  if (placed_.empty()) return Store::Done;
 
   const QString term = FitsAdd_DeductionTerm(fits_);
   if (!FitsAdd_ExtendWalls(plan, walls, static_cast<int>(placed_.size()), term, habaki_)) return Store::Dropped;
