@@ -128,6 +128,29 @@ TEST_F(FitsDouble, WallsThatDoNotPairAreNotTakenAndAFittingOffTheSecondWallIsRef
   EXPECT_EQ(record(QStringLiteral("_R1_L3")).cAreaFormula, QStringLiteral("7.20"));
 }
 
+TEST_F(FitsDouble, SecondWallOverItsLimitStoresNothingInEitherWall) {
+  QString longFormula = QStringLiteral("1");
+  while (longFormula.size() < 1020) longFormula += QStringLiteral("+1");
+  GatherData d = record(QStringLiteral("_R2_L1"));
+  d.cAreaFormula = longFormula;
+  IO_SetGatherData(plan, plan.groupElementNo(QStringLiteral("_R2_L1")), d);
+  Cmd_Execute(31);
+  click(4000, 1500);
+  answerRow(5);
+  click(4150, 1500);
+  click(4000, 1500);
+  ASSERT_EQ(top()->placed().size(), 1u);
+  ui.queueAnswer(vbOK, QStringLiteral("計算式の文字数が上限を超えている"));
+  enter();
+  EXPECT_EQ(record(QStringLiteral("_R1_L3")).cAreaFormula, QStringLiteral("7.20"));
+  EXPECT_EQ(record(QStringLiteral("_R2_L1")).cAreaFormula, longFormula);
+  EXPECT_TRUE(groupsLike(plan, QStringLiteral("_R1_L3_R2_L1_F")).isEmpty());
+  EXPECT_FALSE(plan.GetAngleMode());
+  ASSERT_TRUE(top());
+  EXPECT_EQ(top()->phase(), 0);
+  esc();
+}
+
 TEST_F(FitsDouble, CancelledDialogStartsAgainAtTheWallChoice) {
   Cmd_Execute(31);
   click(4000, 1500);

@@ -299,6 +299,30 @@ TEST_F(FitsElev, FittingsOffTheirWallAreRefused) {
   esc();
 }
 
+TEST_F(FitsElev, WallFormulaOverItsLimitLeavesBothViewsAsTheyWere) {
+  wallsAndSkirting();
+  QString longFormula = QStringLiteral("1");
+  while (longFormula.size() < 1020) longFormula += QStringLiteral("+1");
+  GatherData d = record(QStringLiteral("_R1_L1"));
+  d.cAreaFormula = longFormula;
+  IO_SetGatherData(plan, plan.groupElementNo(QStringLiteral("_R1_L1")), d);
+  develop();
+  Cmd_Execute(30);
+  answerRow(6);
+  click(2000, 1500);
+  click(2000, 1200);
+  ASSERT_EQ(top()->placed().size(), 1u);
+  ui.queueAnswer(vbOK, QStringLiteral("計算式の文字数が上限を超えている"));
+  enter();
+  EXPECT_EQ(record(QStringLiteral("_R1_L1")).cAreaFormula, longFormula);
+  EXPECT_EQ(record(QStringLiteral("_R1_L1"), cb).cAreaFormula, longFormula);
+  EXPECT_TRUE(groupsLike(cb, QStringLiteral("_R1_L1_F")).isEmpty());
+  EXPECT_TRUE(groupsLike(plan, QStringLiteral("_R1_L1_F")).isEmpty());
+  ASSERT_TRUE(top());
+  EXPECT_EQ(top()->phase(), 0);
+  esc();
+}
+
 TEST_F(FitsElev, CountThreeIsOneTermAndOneRecordPerSymbol) {
   wallsAndSkirting();
   develop();
