@@ -183,6 +183,7 @@ std::vector<int32_t> AreaDetection::beginPreparation() {
 }
 
 void AreaDetection::PrepareBoundaryLinesStepwise() {
+    known_.clear();
     int base = progress_;
     const std::vector<int32_t> source = beginPreparation();
 
@@ -678,12 +679,14 @@ void AreaDetection::PrepareBoundaryLines() {
         LineGrid addedIndex;
         net.indexLines(addedIndex, net.aliveLines(firstAdded));
         std::vector<int32_t> more;
+        crossingOf.resize(net.lines.size());
         for (int32_t no : lines) {
             const PrepNet::Line a = net.lines[size_t(no)];
             if (no < firstAdded) net.stillThere(crossingOf[size_t(no)], partners);
             else net.crossing(index, a, no, partners);
             net.crossing(addedIndex, a, no, more);
             partners.insert(partners.end(), more.begin(), more.end());
+            crossingOf[size_t(no)] = partners;  // ascending: the added lines number last
             bool startMet = false, endMet = false;
             for (int32_t o : partners) {
                 startMet = startMet || meetsLine(a.a, net.lines[size_t(o)]);
@@ -693,9 +696,22 @@ void AreaDetection::PrepareBoundaryLines() {
         }
     }
 
-    for (int32_t no : net.aliveLines()) {
+    // the lines into the control; their crossing lines, the partners of the
+    // dead-end pass that are left, go to the tracing that follows
+    const std::vector<int32_t> final = net.aliveLines();
+    std::vector<int32_t> numberOf(net.lines.size(), 0);
+    known_.clear();
+    known_.reserve(final.size());
+    for (int32_t no : final) {
         const PrepNet::Line& l = net.lines[size_t(no)];
-        view_.AddLine(l.a.x, l.a.y, l.b.x, l.b.y);
+        numberOf[size_t(no)] = view_.AddLine(l.a.x, l.a.y, l.b.x, l.b.y);
+    }
+    for (int32_t no : final) {
+        const PrepNet::Line& l = net.lines[size_t(no)];
+        KnownLine k{numberOf[size_t(no)], l.a.x, l.a.y, l.b.x, l.b.y, {}};
+        for (int32_t o : crossingOf[size_t(no)])
+            if (net.alive[size_t(o)]) k.crossing.push_back(numberOf[size_t(o)]);
+        known_.push_back(std::move(k));
     }
     view_.PopAttr();
     view_.ClearSelect();
@@ -806,10 +822,18 @@ void AreaDetection::FindAreas() {
         double x, y;
     };
     std::vector<Seed> seeds;
-    for (int32_t no : workLines()) {
+    const std::vector<int32_t> boundary = workLines();
+    // what the preparation knew of the lines holds while they are just those
+    bool knownHolds = boundary.size() == known_.size();
+    for (size_t i = 0; i < boundary.size(); ++i) {
+        const int32_t no = boundary[i];
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (!view_.GetLineData(no, x1, y1, x2, y2)) continue;
         if (std::abs(x1 - x2) > kSeedMinExtent) seeds.push_back({(x1 + x2) / 2, (y1 + y2) / 2 - kSeedOffset});
+        if (knownHolds) {
+            const KnownLine& k = known_[i];
+            knownHolds = k.no == no && k.x1 == x1 && k.y1 == y1 && k.x2 == x2 && k.y2 == y2;
+        }
     }
     makeWorkLayerOnly(view_);
     {
@@ -829,6 +853,9 @@ void AreaDetection::FindAreas() {
     std::vector<double> X, Y;
     // the boundary lines stay as they are through the tracing
     region::TraceNetwork net(view_);
+    if (knownHolds)
+        for (KnownLine& k : known_) net.KnowCrossingLines(k.no, std::move(k.crossing));
+    known_.clear();
     for (size_t k = 0; k < n; ++k) {
         setProgress(base + static_cast<int>(static_cast<double>(k) / static_cast<double>(n) * 70));
         pumpEvents();

@@ -96,6 +96,15 @@ private:
     int64_t lastPumpMs_ = -1;
     double extent_ = 0;  // size of the boundary network, the reach of the open-end search
     std::vector<int32_t> areas_;
+    // The boundary lines the preparation left and the lines crossing each
+    // (ascending numbers), for the tracing that follows; taken only while
+    // the work layer holds just those lines, unchanged.
+    struct KnownLine {
+        int32_t no;
+        double x1, y1, x2, y2;
+        std::vector<int32_t> crossing;
+    };
+    std::vector<KnownLine> known_;
 };
 
 }  // namespace qdmx::area

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <optional>
 
 namespace qdmx::region {
 
@@ -111,7 +112,6 @@ struct ViewSource {
     bool quiet = false;
 
     std::vector<CrossPt>& crossings(int32_t current) {
-        scratch.clear();
         std::vector<int32_t> crossing;
         if (quiet) {
             crossing = view.crossingElements(current);
@@ -119,6 +119,11 @@ struct ViewSource {
             view.SelectCrossElm(false, current);
             crossing = view.selection();
         }
+        return pointsWith(current, crossing);
+    }
+    // The points on each of the crossing lines (ascending numbers).
+    std::vector<CrossPt>& pointsWith(int32_t current, const std::vector<int32_t>& crossing) {
+        scratch.clear();
         std::vector<double> px, py, qx, qy;
         for (int32_t line : crossing) {
             if (!isLine(view, line)) continue;
@@ -304,6 +309,7 @@ struct TraceNetwork::Impl {
         bool crossed = false;
         Seg seg;
         std::vector<CrossPt> crossings;
+        std::optional<std::vector<int32_t>> lines;  // crossing lines the caller knew
     };
     std::vector<int32_t> slot;  // element number -> 1 + index into known
     std::deque<Known> known;  // references stay valid as it grows
@@ -329,15 +335,21 @@ struct TraceNetwork::Impl {
         if (!k.crossed) {
             // the same lines as SelectCrossElm selects, in the same order
             ViewSource src{view, {}, true};
-            k.crossings = std::move(src.crossings(current));
+            k.crossings = std::move(k.lines ? src.pointsWith(current, *k.lines) : src.crossings(current));
+            k.lines.reset();
             k.crossed = true;
         }
         return k.crossings;
     }
 };
 
-TraceNetwork::TraceNetwork(cad::CadControl& view) : d(std::make_unique<Impl>(Impl{view, {}})) {}
+TraceNetwork::TraceNetwork(cad::CadControl& view) : d(std::make_unique<Impl>(Impl{view, {}, {}})) {}
 TraceNetwork::~TraceNetwork() = default;
+
+void TraceNetwork::KnowCrossingLines(int32_t elm, std::vector<int32_t> lines) {
+    Impl::Known& k = d->at(elm);
+    if (!k.crossed) k.lines = std::move(lines);
+}
 
 bool TraceNetwork::TraceArea(double x, double y, int& count, std::vector<double>& X, std::vector<double>& Y) {
     return traceOver(*d, d->view, x, y, count, X, Y);

@@ -70,6 +70,11 @@ public:
     TraceNetwork(const TraceNetwork&) = delete;
     TraceNetwork& operator=(const TraceNetwork&) = delete;
     bool TraceArea(double x, double y, int& count, std::vector<double>& X, std::vector<double>& Y);
+    // The lines that cross the line elm, when the caller already knows
+    // them: every line element the control's crossing search would give,
+    // in ascending numbers. Saves that search; the points are worked out
+    // as before.
+    void KnowCrossingLines(int32_t elm, std::vector<int32_t> lines);
 
 private:
     struct Impl;
