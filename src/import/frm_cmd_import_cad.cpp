@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -318,8 +319,11 @@ void frmCmdImportCADFile::FillLayerChoice() {
 bool frmCmdImportCADFile::SaveImportData(const QString& cFileName) {
   {
     StatusWindowScope status;
-    if (!tmp_->SaveFile(cFileName))
+    if (!tmp_->SaveFile(cFileName)) {
       Com_TraceError(QStringLiteral("frmCmdImportCADFile.SaveImportData SaveFile MethodFail ") + tmp_->LastFileError());
+      // An earlier import's file under the same name must not pass for this one.
+      QFile::remove(cFileName);
+    }
   }
   LoadSettings();
   return false;

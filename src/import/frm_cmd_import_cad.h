@@ -48,8 +48,8 @@ class frmCmdImportCADFile : public QDialog {
   // layers holding elements are listed. False (with the message) for any
   // other ending or a file the reader refuses.
   bool SetFileName(const QString& cFileName);
-  // Saves the preview in the program's own format, then restores the
-  // remembered settings. Always False.
+  // Saves the preview in the program's own format (a failed save leaves no
+  // file of that name), then restores the remembered settings. Always False.
   bool SaveImportData(const QString& cFileName);
 
   bool IsOK() const { return bOK_; }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -294,6 +295,22 @@ TEST_F(CadImportTest, FirstRunWritesTheSectionAndTheNextRunRestoresWhatFits) {
       EXPECT_EQ(d.lstCol->item(0)->text(), u"color:3");
     }
   }
+}
+
+TEST_F(CadImportTest, AFailedSaveLeavesNoEarlierImportsFile) {
+  const QString tmp = files.filePath(QStringLiteral("CAD.Tmp"));
+  {
+    frmCmdImportCADFile earlier;
+    ASSERT_TRUE(earlier.SetFileName(fixture("1F.dxf")));
+    earlier.SaveImportData(tmp);
+  }
+  ASSERT_TRUE(QFileInfo::exists(tmp));
+  frmCmdImportCADFile d;
+  ASSERT_TRUE(d.SetFileName(fixture("1F.dxf")));
+  // a preview the writer refuses: the load after it must fail, not find the earlier file
+  d.CBTmp().SetDimTextWidth(std::nan(""));
+  d.SaveImportData(tmp);
+  EXPECT_FALSE(QFileInfo::exists(tmp));
 }
 
 TEST_F(CadImportTest, FileChoiceAndRefusedFiles) {
