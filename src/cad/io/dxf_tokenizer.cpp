@@ -110,7 +110,8 @@ bool Tokenizer::next(Pair& out) {
         ++q;
         ++digits;
       }
-      if (q < e && *q == '\r') ++q;
+      // A CR before LF belongs to the line end; in a CR-only file it is the line end.
+      if (eol_ == '\n' && q < e && *q == '\r') ++q;
       if (negative) code = -code;
       if (digits > 0 && q < e && *q == eol_ && q + 1 < e && code >= -5 && code <= 1071) {
         const char* v = q + 1;

@@ -33,5 +33,22 @@ TEST(DxfTokenizer, ValuesOfEveryLengthAndLineEnd) {
   }
 }
 
+TEST(DxfTokenizer, EmptyValuesStayPairs) {
+  for (const char* eol : {"\n", "\r\n", "\r"}) {
+    for (bool slow : {false, true}) {
+      // a code with trailing blanks takes the line-by-line path
+      const std::string code1 = slow ? "  1 " : "  1";
+      const std::string text = std::string("  8") + eol + eol + code1 + eol + eol + "  0" + eol + "EOF" + eol;
+      Tokenizer tk(text);
+      Pair p;
+      std::vector<std::string> got;
+      while (tk.next(p)) got.push_back(std::to_string(p.code) + "=" + std::string(p.value) + "@" + std::to_string(p.line));
+      EXPECT_FALSE(tk.failed()) << tk.error().toStdString();
+      const std::vector<std::string> want = {"8=@1", "1=@3", "0=EOF@5"};
+      EXPECT_EQ(got, want) << (eol[0] == '\r' ? (eol[1] ? "CRLF" : "CR") : "LF") << (slow ? " slow" : "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qdmx::cad::dxf
