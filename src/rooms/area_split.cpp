@@ -200,7 +200,9 @@ void PM_ArcPieceAngles(double sa, double ea, double a1, double a2, double& start
     const double d = norm360(a - sa);
     return d > 359 ? d - 360 : d;
   };
-  const bool fromA1 = along(a1) < 1 || along(a1) <= along(a2);
+  // Whichever end comes first: a piece both of whose ends lie within the
+  // arc's first degree still runs along the arc, not round the circle.
+  const bool fromA1 = along(a1) <= along(a2);
   start = fromA1 ? a1 : a2;
   end = fromA1 ? a2 : a1;
 }

@@ -59,8 +59,8 @@ void PM_OrientSegments(std::vector<OutlineSegment>& seg);
 // mask is set to arcs and cleared again; the attributes are the caller's.
 bool PM_ArcUnderPoints(cad::CadControl& view, const QString& cGroupName, double p[5]);
 // The part of an arc (start angle sa, end angle ea) between the angles a1
-// and a2, counter-clockwise: from a1 when a1 lies within 1 degree of sa,
-// else from whichever comes first along the arc.
+// and a2, counter-clockwise, from whichever comes first along the arc; an
+// angle less than 1 degree before sa counts as on the arc's start.
 void PM_ArcPieceAngles(double sa, double ea, double a1, double a2, double& start, double& end);
 // The split of outline segments S (walking order) by the closed figure:
 // both candidates, each the outline outside the figure followed by the

@@ -233,6 +233,10 @@ TEST_F(PlusMinusModelTest, TheArcPieceRunsBetweenItsEndsAlongTheArc) {
   // an arc across 0 degrees, a1 a hair before its start
   PM_ArcPieceAngles(350, 20, 349.9995, 10, s, e);
   EXPECT_EQ((std::vector<double>{s, e}), (std::vector<double>{349.9995, 10}));
+  // both ends within the arc's first degree, a2 nearer its start: a short
+  // piece from a2, not the rest of the circle from a1
+  PM_ArcPieceAngles(30, 150, 30.8, 30.2, s, e);
+  EXPECT_EQ((std::vector<double>{s, e}), (std::vector<double>{30.2, 30.8}));
 }
 
 TEST_F(PlusMinusModelTest, ASplitWithoutAClosingCandidateLeavesTheDrawing) {
