@@ -1,6 +1,7 @@
 #include "import/import_to_plan.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include "cad/view/cad_control.h"
 #include "core/com_attr.h"
@@ -59,6 +60,19 @@ void workOnRead(cad::CadControl& v) {
 }
 
 }  // namespace
+
+bool Import_AskSourceFile(const QString& filter, QString& cFileName) {
+  for (;;) {
+    const QString file = GetOpenFileName(QStringLiteral("開く"), QString(), filter);
+    if (file.isEmpty()) return false;
+    if (!QFileInfo(file).isFile()) {
+      MsgBox(file + kFileMissingText, vbOKOnly, QStringLiteral("エラー"));
+      continue;
+    }
+    cFileName = file;
+    return true;
+  }
+}
 
 bool Import_InitPlan() {
   if (IO_InitFileLoad(0)) return true;

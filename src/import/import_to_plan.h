@@ -24,6 +24,11 @@ struct ImportStyle {
   bool resetLayerStates = false;  // the layer states are reset before texts and dimensions are made again
 };
 
+// The source file asked for with 開く and the filter; a name that is not a
+// file is told ("<path> 指定したファイルは存在しません") and asked again.
+// False when the user cancels.
+bool Import_AskSourceFile(const QString& filter, QString& cFileName);
+
 // The plan view emptied and set up for a new drawing; a failure tells the
 // user and ends the program (false).
 bool Import_InitPlan();

@@ -1,7 +1,6 @@
 #include "import/commands/clsCmdImportCADFile.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <cmath>
 
@@ -58,16 +57,7 @@ bool clsCmdImportCADFile::Eventaction(VertViewIf*, short, const QString&, double
 }
 
 bool clsCmdImportCADFile::GetCADFileName(QString& cFileName) {
-  for (;;) {
-    const QString file = GetOpenFileName(QStringLiteral("開く"), QString(), ImportCad_FileFilter());
-    if (file.isEmpty()) return false;
-    if (!QFileInfo(file).isFile()) {
-      MsgBox(file + kFileMissingText, vbOKOnly, QStringLiteral("エラー"));
-      continue;
-    }
-    cFileName = file;
-    return true;
-  }
+  return Import_AskSourceFile(ImportCad_FileFilter(), cFileName);
 }
 
 bool clsCmdImportCADFile::Execute(VertViewIf* Form) {

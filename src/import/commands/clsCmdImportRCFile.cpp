@@ -1,7 +1,6 @@
 #include "import/commands/clsCmdImportRCFile.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include "cad/view/cad_control.h"
 #include "core/cmd_view_calls.h"
@@ -49,16 +48,7 @@ bool clsCmdImportRCFile::Eventaction(VertViewIf*, short, const QString&, double,
 }
 
 bool clsCmdImportRCFile::GetRCFileName(QString& cFileName) {
-  for (;;) {
-    const QString file = GetOpenFileName(QStringLiteral("開く"), QString(), ImportRc_FileFilter());
-    if (file.isEmpty()) return false;
-    if (!QFileInfo(file).isFile()) {
-      MsgBox(file + kFileMissingText, vbOKOnly, QStringLiteral("エラー"));
-      continue;
-    }
-    cFileName = file;
-    return true;
-  }
+  return Import_AskSourceFile(ImportRc_FileFilter(), cFileName);
 }
 
 bool clsCmdImportRCFile::Execute(VertViewIf* Form) {
