@@ -182,12 +182,8 @@ std::vector<int32_t> AreaDetection::beginPreparation() {
     return source;
 }
 
-void AreaDetection::PrepareBoundaryLinesStepwise() {
-    known_.clear();
-    int base = progress_;
-    const std::vector<int32_t> source = beginPreparation();
-
-    // copy of the passing lines
+void AreaDetection::copyPassingLines(const std::vector<int32_t>& source, int base,
+                                     const std::function<void(double, double, double, double)>& add) {
     const size_t e = source.size();
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
@@ -196,7 +192,7 @@ void AreaDetection::PrepareBoundaryLinesStepwise() {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (r && r->type() == cad::ElmType::Line && view_.GetLineData(source[i], x1, y1, x2, y2) &&
             view_.Get2PDist(x1, y1, x2, y2) > cond_.minLength) {
-            view_.AddLine(x1, y1, x2, y2);
+            add(x1, y1, x2, y2);
             if (!any) {
                 minX = std::min(x1, x2), maxX = std::max(x1, x2);
                 minY = std::min(y1, y2), maxY = std::max(y1, y2);
@@ -212,9 +208,18 @@ void AreaDetection::PrepareBoundaryLinesStepwise() {
     extent_ = any ? (maxX - minX) + (maxY - minY) : 0;
     view_.ClearSelect();
     setProgress(15);
-    base = 15;
     view_.PushAttr();
     makeWorkLayerOnly(view_);
+}
+
+void AreaDetection::PrepareBoundaryLinesStepwise() {
+    known_.clear();
+    int base = progress_;
+    const std::vector<int32_t> source = beginPreparation();
+
+    // copy of the passing lines
+    copyPassingLines(source, base, [this](double x1, double y1, double x2, double y2) { view_.AddLine(x1, y1, x2, y2); });
+    base = 15;
 
     // loose lines
     {
@@ -551,35 +556,10 @@ void AreaDetection::PrepareBoundaryLines() {
     PrepNet net;
 
     // copy of the passing lines
-    const size_t e = source.size();
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool any = false;
-    net.lines.reserve(e);
-    net.alive.reserve(e);
-    for (size_t i = 0; i < e; ++i) {
-        const cad::ElementRecord* r = view_.record(source[i]);
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (r && r->type() == cad::ElmType::Line && view_.GetLineData(source[i], x1, y1, x2, y2) &&
-            view_.Get2PDist(x1, y1, x2, y2) > cond_.minLength) {
-            net.add({x1, y1}, {x2, y2});
-            if (!any) {
-                minX = std::min(x1, x2), maxX = std::max(x1, x2);
-                minY = std::min(y1, y2), maxY = std::max(y1, y2);
-                any = true;
-            } else {
-                minX = std::min({minX, x1, x2}), maxX = std::max({maxX, x1, x2});
-                minY = std::min({minY, y1, y2}), maxY = std::max({maxY, y1, y2});
-            }
-        }
-        setProgress(base + static_cast<int>(static_cast<double>(i) / static_cast<double>(e) * 15));
-        pumpEvents();
-    }
-    extent_ = any ? (maxX - minX) + (maxY - minY) : 0;
-    view_.ClearSelect();
-    setProgress(15);
+    net.lines.reserve(source.size());
+    net.alive.reserve(source.size());
+    copyPassingLines(source, base, [&net](double x1, double y1, double x2, double y2) { net.add({x1, y1}, {x2, y2}); });
     base = 15;
-    view_.PushAttr();
-    makeWorkLayerOnly(view_);
 
     std::vector<int32_t> partners;
     std::vector<geom::Pt> pts;

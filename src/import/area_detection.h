@@ -85,6 +85,10 @@ public:
 private:
     void setProgress(int v);
     std::vector<int32_t> beginPreparation();
+    // The passing lines longer than the minimum handed to add, the network's
+    // extent noted, then only the work layer left on (progress to 15).
+    void copyPassingLines(const std::vector<int32_t>& source, int base,
+                          const std::function<void(double, double, double, double)>& add);
     void pumpEvents();
     std::vector<int32_t> workLines() const;
     int32_t snapshot() const;
