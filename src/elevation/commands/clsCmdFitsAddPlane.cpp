@@ -43,12 +43,6 @@ void trace(const char* callee) {
 
 cad::CadControl* plan() { return ctx().CBView; }
 
-bool devViewShown() { return FitsAdd_DevViewShown(); }
-QString roomOfWall(const QString& cWall) { return FitsAdd_RoomOfWall(cWall); }
-bool readItem(cad::CadDocument& view, const QString& cGroup, int32_t& nElm, GatherData& d) {
-  return FitsAdd_ReadItem(view, cGroup, nElm, d);
-}
-
 }  // namespace
 
 clsCmdFitsAddPlane::clsCmdFitsAddPlane() {
@@ -207,7 +201,7 @@ void clsCmdFitsAddPlane::placeOne(cad::CadControl& view, double x, double y) {
 
   if (fits_.nHaba == 1) {
     QString skirting;
-    if (Tor_FindHabakiGather(view, fpX, fpY, static_cast<int>(fpX.size()), roomOfWall(cWall_), skirting))
+    if (Tor_FindHabakiGather(view, fpX, fpY, static_cast<int>(fpX.size()), FitsAdd_RoomOfWall(cWall_), skirting))
       habaki_ << skirting;
   }
   view.SetCurrentGroup(QString());
@@ -220,11 +214,11 @@ clsCmdFitsAddPlane::Store clsCmdFitsAddPlane::storeRun(VertViewIf* Form, cad::Ca
   const QString cWall = view.GetGroup(nElm_);
   int32_t nWallElm = 0;
   GatherData wall;
-  if (!readItem(view, cWall, nWallElm, wall)) {
+  if (!FitsAdd_ReadItem(view, cWall, nWallElm, wall)) {
     trace("IO_GetGatherData");
     return Store::Failed;
   }
-  const QString cRoom = roomOfWall(cWall);
+  const QString cRoom = FitsAdd_RoomOfWall(cWall);
   int32_t nRoomElm = 0;
   if (!Com_GetGroupElm(view, cRoom, nRoomElm)) {
     trace("Com_GetGroupElm");
@@ -276,7 +270,7 @@ clsCmdFitsAddPlane::Store clsCmdFitsAddPlane::storeRun(VertViewIf* Form, cad::Ca
   }
 
   if (deduct) FitsAdd_DeductSkirtings(view, habaki_, term);
-  if (devViewShown())
+  if (FitsAdd_DevViewShown())
     for (const Placed& p : placed_) Tor_DrawFitsElev(p.cGroup, 0);
   if (deduct) FitsAdd_StoreWalls(view, walls);
   if (Form) Form->SetSpreadData();

@@ -189,6 +189,28 @@ bool clsCmdBeam::Eventaction(VertViewIf* Form, short nEvtID, const QString& cVal
 
 // ---- room ------------------------------------------------------------------------------
 
+clsCmdBeam::PickResult clsCmdBeam::takePick(cad::CadControl& view, bool several, int32_t nElm,
+                                             const std::vector<int32_t>& list) {
+  if (list.empty() && nElm < 1) {
+    Beep();
+    return PickResult::Beeped;
+  }
+  if (nElm < 1) {
+    Beep();
+    trace(QStringLiteral("Sel_SelPoint ZeroReturn"));
+    view.ClearSelect();
+    finish(&view);
+    return PickResult::Ended;
+  }
+  if (several) {
+    cand_ = list;
+    nCand_ = nElm;
+    bPending_ = true;
+    return PickResult::Pending;
+  }
+  return PickResult::One;
+}
+
 bool clsCmdBeam::pickRoom(VertViewIf*, double dX, double dY) {
   cad::CadControl& view = *plan();
   if (bPending_) {
@@ -203,22 +225,10 @@ bool clsCmdBeam::pickRoom(VertViewIf*, double dX, double dY) {
   int count = 0;
   const bool several = Sel_SelPoint(view, dX, dY, 0, nElm, list, count, 1);
   view.PopAttr();
-  if (list.empty() && nElm < 1) {
-    Beep();
-    return false;
-  }
-  if (nElm < 1) {
-    Beep();
-    trace(QStringLiteral("Sel_SelPoint ZeroReturn"));
-    view.ClearSelect();
-    finish(&view);
-    return true;
-  }
-  if (several) {
-    cand_ = list;
-    nCand_ = nElm;
-    bPending_ = true;
-    return false;
+  switch (takePick(view, several, nElm, list)) {
+    case PickResult::Ended: return true;
+    case PickResult::One: break;
+    default: return false;
   }
   roomPicked(nElm);
   return false;
@@ -303,22 +313,10 @@ bool clsCmdBeam::pickWall(VertViewIf* Form, cad::CadControl& view, double dX, do
   const bool several = Sel_SelPoint(view, dX, dY, -1, nElm, list, count, 0);
   view.ClearElementMask();
   view.PopAttr();
-  if (list.empty() && nElm < 1) {
-    Beep();
-    return false;
-  }
-  if (nElm < 1) {
-    Beep();
-    trace(QStringLiteral("Sel_SelPoint ZeroReturn"));
-    view.ClearSelect();
-    finish(&view);
-    return true;
-  }
-  if (several) {
-    cand_ = list;
-    nCand_ = nElm;
-    bPending_ = true;
-    return false;
+  switch (takePick(view, several, nElm, list)) {
+    case PickResult::Ended: return true;
+    case PickResult::One: break;
+    default: return false;
   }
   return wallPicked(Form, view, nElm, dX, dY);
 }

@@ -91,6 +91,10 @@ class clsCmdBeam : public clsCmd {
  private:
   bool startBeam(VertViewIf* Form, bool bFromStepBack);
   bool pickRoom(VertViewIf* Form, double dX, double dY);
+  // What a point pick came to: beeped (nothing there), ended (the pick
+  // failed), the candidates shown (pending) or one element.
+  enum class PickResult { Beeped, Ended, Pending, One };
+  PickResult takePick(cad::CadControl& view, bool several, int32_t nElm, const std::vector<int32_t>& list);
   bool roomPicked(int32_t nElm);
   bool pickWall(VertViewIf* Form, cad::CadControl& view, double dX, double dY);
   bool wallPicked(VertViewIf* Form, cad::CadControl& view, int32_t nElm, double dX, double dY);
