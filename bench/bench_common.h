@@ -6,6 +6,9 @@
 #include <chrono>
 #include <functional>
 #include <string_view>
+#include <vector>
+
+#include <malloc.h>
 
 namespace qdmx::bench {
 
@@ -34,6 +37,41 @@ double bestOfThreeOnFresh(Make&& make, Fn&& f) {
     f(*obj);
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
+  return best;
+}
+
+// One timed run that returns its own seconds, so that what it sets up and
+// tears down around the timed part stays outside the time.
+using Round = std::function<double()>;
+
+inline Round timed(std::function<void()> f) {
+  return [f = std::move(f)] { return seconds(f); };
+}
+
+// f on a fresh object made by make; making and destroying it are not timed.
+template <typename Make, typename Fn>
+Round timedOnFresh(Make make, Fn f) {
+  return [make = std::move(make), f = std::move(f)]() mutable {
+    auto obj = make();
+    const auto t0 = std::chrono::steady_clock::now();
+    f(*obj);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+}
+
+// The best time of each side over `rounds` rounds in which the sides take
+// turns (a, b, a, b ...), each run from a trimmed heap as in a freshly
+// started program. Side by side like this both meet the same machine load;
+// and without the trim a side that frees into the heap gets warm memory back
+// in its next round while one whose large arrays go back to the system pays
+// fresh pages every time, which made a ratio measure the heap, not the work.
+inline std::vector<double> bestInTurns(const std::vector<Round>& sides, int rounds = 5) {
+  std::vector<double> best(sides.size(), 1e30);
+  for (int r = 0; r < rounds; ++r)
+    for (size_t i = 0; i < sides.size(); ++i) {
+      malloc_trim(0);
+      best[i] = std::min(best[i], sides[i]());
+    }
   return best;
 }
 

@@ -4,6 +4,7 @@
 // of the 200k run to the 100k run (about 2 when the work is linear).
 
 #include "cad/document/cad_document.h"
+#include "bench_common.h"
 
 #include <benchmark/benchmark.h>
 
@@ -145,11 +146,7 @@ void BM_DrawElementsSnapshot(benchmark::State& st) {
 }
 BENCHMARK(BM_DrawElementsSnapshot);
 
-double seconds(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using qdmx::bench::seconds;
 
 // The linearity check asked for by the report: time at 100k and 200k.
 void printRatios() {

@@ -185,26 +185,24 @@ struct Load {
 };
 
 // Into a new control as the import does it; the control's creation and
-// destruction are outside the time.
-Load loadIntoControl(const QString& path) {
-  Load r;
-  for (int round = 0; round < 3; ++round) {
-    malloc_trim(0);
+// destruction are outside the time. Also notes the heap the drawing holds.
+qdmx::bench::Round loadRound(const QString& path, Load& r) {
+  return [path, &r] {
     const size_t before = heapInUse();
     auto ctl = std::make_unique<qdmx::cad::CadControl>();
     QString err;
     bool ok = false;
-    r.seconds = std::min(r.seconds, seconds([&] { ok = qdmx::cad::LoadDXFFile(*ctl, path, &err); }));
+    const double t = seconds([&] { ok = qdmx::cad::LoadDXFFile(*ctl, path, &err); });
     if (!ok) std::printf("ERROR loading: %s\n", qPrintable(err));
     r.elements = ctl->elementCount();
     r.kibPerElement = static_cast<double>(heapInUse() - before) / 1024.0 / std::max(1, r.elements);
-  }
-  return r;
+    return t;
+  };
 }
 
 void printSummary() {
   QTemporaryDir dir;
-  const auto best = qdmx::bench::bestOfThree;
+  using qdmx::bench::timed;
   double worstVsLib = 1e30, worstVsFloor = 0;
   struct File {
     const char* name;
@@ -215,10 +213,16 @@ void printSummary() {
     long libCount = 0;
     Floor floor;
     size_t parsed = 0;
-    const Load load = loadIntoControl(path);
-    const double lib = best([&] { libCount = readWithDxflib(path); });
-    const double tok = best([&] { floor = tokenize(path); });
-    const double parse = best([&] { parsed = parseOnly(path); });
+    Load load, load200;
+    std::vector<qdmx::bench::Round> sides = {loadRound(path, load), timed([&] { libCount = readWithDxflib(path); }),
+                                             timed([&] { floor = tokenize(path); }),
+                                             timed([&] { parsed = parseOnly(path); })};
+    // the growth on the mixed file, in the same turns
+    const QString path200 = f.linesOnly ? QString() : writeFile(dir, 200000, false);
+    if (!f.linesOnly) sides.push_back(loadRound(path200, load200));
+    const std::vector<double> t = qdmx::bench::bestInTurns(sides);
+    load.seconds = t[0];
+    const double lib = t[1], tok = t[2], parse = t[3];
     if (load.elements != 100000 || libCount != 100000 || parsed != 100000)
       std::printf("ERROR counts: load %d dxflib %ld parse %zu\n", load.elements, libCount, parsed);
     std::printf("TIME dxf_%s_100k load into control %.3f s, parse only %.3f s, dxflib %.3f s, tokenizer %.3f s"
@@ -230,8 +234,7 @@ void printSummary() {
     worstVsLib = std::min(worstVsLib, lib / load.seconds);
     worstVsFloor = std::max(worstVsFloor, load.seconds / tok);
     if (!f.linesOnly) {
-      const QString path200 = writeFile(dir, 200000, false);
-      const Load load200 = loadIntoControl(path200);
+      load200.seconds = t[4];
       std::printf("TIME dxf_mixed_200k load into control %.3f s\n", load200.seconds);
       std::printf("MEM dxf_load_kib_per_element_100k %.3f\n", load.kibPerElement);
       std::printf("MEM dxf_load_kib_per_element_200k %.3f\n", load200.kibPerElement);
@@ -242,6 +245,7 @@ void printSummary() {
   std::printf("RATIO dxf_load_vs_dxflib %.2f\n", worstVsLib);
   std::printf("RATIO dxf_load_vs_tokenizer %.2f\n", worstVsFloor);
 }
+
 
 void BM_LoadDxfIntoControl(benchmark::State& st) {
   QTemporaryDir dir;

@@ -26,7 +26,7 @@
 namespace {
 
 using namespace qdmx::cad;
-using qdmx::bench::bestOfThree;
+using qdmx::bench::Round;
 
 QByteArray makeFile(int n) {
   jww::Drawing d;
@@ -83,8 +83,8 @@ QString writeFile(const QTemporaryDir& dir, int n) {
 }
 
 // The reader's own parse of the file (read and decoded into its model).
-double parseTime(const QString& path) {
-  return bestOfThree([&] {
+Round parseRound(const QString& path) {
+  return qdmx::bench::timed([path] {
     jww::Drawing d;
     jww::readJwFile(path, d, nullptr);
     benchmark::DoNotOptimize(d.entities.size());
@@ -92,12 +92,12 @@ double parseTime(const QString& path) {
 }
 
 // The load into a drawing control, as the base-drawing import does it.
-double loadTime(const QString& path, int* count) {
-  return qdmx::bench::bestOfThreeOnFresh([] { return std::make_unique<CadControl>(); },
-                                         [&](CadControl& c) {
-                                           if (!LoadJwcFile(c, path, nullptr)) std::printf("ERROR loading\n");
-                                           *count = c.elementCount();
-                                         });
+Round loadRound(const QString& path, int* count) {
+  return qdmx::bench::timedOnFresh([] { return std::make_unique<CadControl>(); },
+                                   [path, count](CadControl& c) {
+                                     if (!LoadJwcFile(c, path, nullptr)) std::printf("ERROR loading\n");
+                                     *count = c.elementCount();
+                                   });
 }
 
 void BM_LoadJwwIntoControl(benchmark::State& st) {
@@ -122,8 +122,9 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString a = writeFile(dir, 100000), b = writeFile(dir, 200000);
   int n1 = 0, n2 = 0;
-  const double p1 = parseTime(a), p2 = parseTime(b);
-  const double l1 = loadTime(a, &n1), l2 = loadTime(b, &n2);
+  const std::vector<double> t =
+      qdmx::bench::bestInTurns({parseRound(a), loadRound(a, &n1), parseRound(b), loadRound(b, &n2)});
+  const double p1 = t[0], l1 = t[1], p2 = t[2], l2 = t[3];
   std::printf("TIME jww 100k: parse only %.3f s, load into control %.3f s (%d elements); 200k: %.3f s, %.3f s\n", p1,
               l1, n1, p2, l2);
   std::printf("RATIO jww_load_vs_parse %.2f\n", l1 / p1);

@@ -67,11 +67,7 @@ void BM_LoadFile(benchmark::State& st) {
 }
 BENCHMARK(BM_LoadFile)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-double seconds(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using qdmx::bench::seconds;
 
 void printSummary() {
     QTemporaryDir dir;
@@ -84,15 +80,16 @@ void printSummary() {
         CadDocument doc;
         fill(doc, n);
         const QString p = tempPath(dir, n);
-        // the best of three runs, so that one disturbed run does not decide
-        for (int i = 0; i < 3; ++i) {
-            r.save = std::min(r.save, seconds([&] { doc.SaveFile(p); }));
-            CadDocument loaded;
-            r.load = std::min(r.load, seconds([&] { loaded.LoadFile(p); }));
-            if (loaded.elementCount() != doc.elementCount()) std::printf("ERROR load of %d lines: %s\n", n, qPrintable(LastFileError(loaded)));
-        }
+        doc.SaveFile(p);
         r.bytesPerElement = static_cast<double>(QFileInfo(p).size()) / n;
-        r.parse = qdmx::bench::bestOfThree([&] {
+        const qdmx::bench::Round save = qdmx::bench::timed([&] { doc.SaveFile(p); });
+        const qdmx::bench::Round load = [&] {
+            CadDocument loaded;
+            const double t = seconds([&] { loaded.LoadFile(p); });
+            if (loaded.elementCount() != doc.elementCount()) std::printf("ERROR load of %d lines: %s\n", n, qPrintable(LastFileError(loaded)));
+            return t;
+        };
+        const qdmx::bench::Round parse = qdmx::bench::timed([&] {
             QFile f(p);
             f.open(QIODevice::ReadOnly);
             const QByteArray bytes = f.readAll();
@@ -101,8 +98,13 @@ void printSummary() {
             QString error;
             if (!native::readDrawing(bytes, fresh, error)) std::printf("ERROR parse: %s\n", qPrintable(error));
         });
-        r.control = qdmx::bench::bestOfThreeOnFresh([] { return std::make_unique<CadControl>(); },
-                                                    [&](CadControl& c) { c.LoadFile(p); });
+        const qdmx::bench::Round control = qdmx::bench::timedOnFresh([] { return std::make_unique<CadControl>(); },
+                                                                     [&](CadControl& c) { c.LoadFile(p); });
+        const std::vector<double> t = qdmx::bench::bestInTurns({save, load, parse, control});
+        r.save = t[0];
+        r.load = t[1];
+        r.parse = t[2];
+        r.control = t[3];
         return r;
     };
     const Run a = run(100000), b = run(200000);

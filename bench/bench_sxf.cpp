@@ -24,7 +24,7 @@
 namespace {
 
 using namespace qdmx::cad;
-using qdmx::bench::bestOfThree;
+using qdmx::bench::Round;
 
 QByteArray makeFile(int n) {
   sxf::Drawing d;
@@ -67,8 +67,8 @@ QString writeFile(const QTemporaryDir& dir, int n) {
 }
 
 // The reader's own parse of the file (read and decoded into its model).
-double parseTime(const QString& path) {
-  return bestOfThree([&] {
+Round parseRound(const QString& path) {
+  return qdmx::bench::timed([path] {
     sxf::Drawing d;
     sxf::readSxfFile(path, d, nullptr);
     benchmark::DoNotOptimize(d.figures.size());
@@ -76,12 +76,12 @@ double parseTime(const QString& path) {
 }
 
 // The load into a drawing control, as the base-drawing import does it.
-double loadTime(const QString& path, int* count) {
-  return qdmx::bench::bestOfThreeOnFresh([] { return std::make_unique<CadControl>(); },
-                                         [&](CadControl& c) {
-                                           if (!LoadSXFFile(c, path, nullptr)) std::printf("ERROR loading\n");
-                                           *count = c.elementCount();
-                                         });
+Round loadRound(const QString& path, int* count) {
+  return qdmx::bench::timedOnFresh([] { return std::make_unique<CadControl>(); },
+                                   [path, count](CadControl& c) {
+                                     if (!LoadSXFFile(c, path, nullptr)) std::printf("ERROR loading\n");
+                                     *count = c.elementCount();
+                                   });
 }
 
 void BM_LoadSfcIntoControl(benchmark::State& st) {
@@ -106,8 +106,9 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString a = writeFile(dir, 100000), b = writeFile(dir, 200000);
   int n1 = 0, n2 = 0;
-  const double p1 = parseTime(a), p2 = parseTime(b);
-  const double l1 = loadTime(a, &n1), l2 = loadTime(b, &n2);
+  const std::vector<double> t =
+      qdmx::bench::bestInTurns({parseRound(a), loadRound(a, &n1), parseRound(b), loadRound(b, &n2)});
+  const double p1 = t[0], l1 = t[1], p2 = t[2], l2 = t[3];
   std::printf("TIME sfc %.1f MB 100k: parse only %.3f s, load into control %.3f s (%d elements); 200k: %.3f s, %.3f s\n",
               QFile(a).size() / 1e6, p1, l1, n1, p2, l2);
   std::printf("RATIO sfc_load_vs_parse %.2f\n", l1 / p1);
