@@ -13,6 +13,7 @@
 // PDF writer. Prints the times and the ratios (goal: within 2).
 
 #include "../tests/import/raw_pdf.h"
+#include "bench_common.h"
 #include "cad/view/cad_control.h"
 #include "import/frm_pdf.h"
 #include "import/pdfio_lib.h"
@@ -135,8 +136,8 @@ double bestOf(int runs, const std::function<void()>& f) {
 }
 
 // MuPDF alone: the file opened (no probe) and the page walked bare.
-double bareWalk(const QString& path, int runs) {
-  return bestOf(runs, [&] {
+qdmx::bench::Round bareWalk(const QString& path) {
+  return qdmx::bench::timed([path] {
     qdmx::PdfLibrary lib;
     qdmx::PdfBudget b;
     b.openSeconds = 0;
@@ -163,7 +164,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const double planBare = bareWalk(plan, 3);
   // Where the time goes: opening with and without the child's trial open,
   // and our walk into objects.
   for (const bool probe : {false, true}) {
@@ -195,10 +195,11 @@ int main(int argc, char** argv) {
   int planElements = 0, planBitmaps = 0, planStrings = 0;
   {
     qdmx::frmPDF form;
-    const double planRead = bestOf(3, [&] {
-      form.LoadPDFFile(plan);
-      planElements = form.CB(0).DrawElements().Count();
-    });
+    const std::vector<double> t = qdmx::bench::bestInTurns({bareWalk(plan), qdmx::bench::timed([&] {
+                                                              form.LoadPDFFile(plan);
+                                                              planElements = form.CB(0).DrawElements().Count();
+                                                            })});
+    const double planBare = t[0], planRead = t[1];
     qdmx::cad::CadControl& v = form.CB(0);
     const qdmx::cad::ElementList all = v.DrawElements();
     for (int i = 0; i < all.Count(); ++i) {
@@ -218,9 +219,8 @@ int main(int argc, char** argv) {
     std::printf("ERROR writing the page\n");
     return 1;
   }
-  const double bare = bareWalk(path, 5);
   long objects = 0;
-  const double walk = bestOf(5, [&] {
+  const qdmx::bench::Round walkRound = qdmx::bench::timed([&] {
     qdmx::PdfLibrary lib;
     lib.PDFInitialize();
     if (!lib.PDFLoadFile(path) || !lib.PDFLoadPage(0)) std::printf("ERROR walk\n");
@@ -229,10 +229,11 @@ int main(int argc, char** argv) {
   });
   int elements = 0;
   qdmx::frmPDF form;
-  const double read = bestOf(5, [&] {
-    form.LoadPDFFile(path);
-    elements = form.CB(0).DrawElements().Count();
-  });
+  const std::vector<double> t = qdmx::bench::bestInTurns({bareWalk(path), walkRound, qdmx::bench::timed([&] {
+                                                            form.LoadPDFFile(path);
+                                                            elements = form.CB(0).DrawElements().Count();
+                                                          })});
+  const double bare = t[0], walk = t[1], read = t[2];
   if (objects != kSegments || elements != kSegments)
     std::printf("ERROR counts: %ld objects, %d elements\n", objects, elements);
   std::printf("TIME pdf_bare_walk_50k %.4f s\n", bare);

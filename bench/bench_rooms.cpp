@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
     for (const QString& f : failures) std::fprintf(stderr, "%s\n", qPrintable(f));
     if (!failures.isEmpty()) return 1;
 
-    const double r10 = around(t, 6, 16), r400 = around(t, 395, 406);
+    // medians of 21 rooms each: a burst on the machine moves neither much
+    const double r10 = around(t, 4, 25), r400 = around(t, 390, 411);
     std::printf("rooms: %d defined, %d elements in the plan\n", kRooms, elements);
     std::printf("room 1: %.2f ms, around room 10: %.2f ms, around room 400: %.2f ms\n", t[0] * 1e3, r10 * 1e3,
                 r400 * 1e3);
