@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace qdmx::cad {
@@ -257,14 +258,16 @@ void CadControl::onWholesale() {
 }
 
 void CadControl::onSelectionChanged() {
-    const std::vector<int32_t>& now = selection();
-    std::unordered_set<int32_t> a(lastSelection_.begin(), lastSelection_.end());
-    std::unordered_set<int32_t> b(now.begin(), now.end());
-    for (int32_t n : a)
-        if (!b.count(n)) invalidateElement(n);
-    for (int32_t n : b)
-        if (!a.count(n)) invalidateElement(n);
-    lastSelection_ = now;
+    // what left or joined the selection is repainted; sorted lists, as a
+    // pick changes a few and hash sets cost more than they save there
+    std::vector<int32_t> now = selection();
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    std::vector<int32_t> changed;
+    std::set_symmetric_difference(lastSelection_.begin(), lastSelection_.end(), now.begin(), now.end(),
+                                  std::back_inserter(changed));
+    for (int32_t n : changed) invalidateElement(n);
+    lastSelection_ = std::move(now);
 }
 
 // ---- selection display --------------------------------------------------------

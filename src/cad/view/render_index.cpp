@@ -54,6 +54,10 @@ struct Packed {
     std::vector<Box> boxes;       // leaves (in curve order), then the nodes level by level
     std::vector<uint32_t> refs;   // leaf: item position; node: its first child
     std::vector<size_t> levelEnds;
+    // position in nos by number - firstNo (-1: none), for numbers not too
+    // sparse: a pick asks this for every element it marks or unmarks
+    std::vector<int32_t> posOf;
+    int32_t firstNo = 0;
     mutable std::optional<Box> liveBounds;  // union of the live items, worked out when asked
 
     void clear() { *this = Packed(); }
@@ -127,7 +131,15 @@ struct Packed {
         boxes.clear();
         refs.clear();
         levelEnds.clear();
+        posOf.clear();
         if (n == 0) return;
+        const auto span = static_cast<size_t>(nos.back() - nos.front()) + 1;
+        if (span <= 4 * n + 1024) {
+            firstNo = nos.front();
+            reserveLarge(posOf, span);
+            posOf.assign(span, -1);
+            for (size_t i = 0; i < n; ++i) posOf[static_cast<size_t>(nos[i] - firstNo)] = static_cast<int32_t>(i);
+        }
         Box all = itemBoxes[0];
         for (const Box& b : itemBoxes) all.add(b);
         size_t total = n, count = n;
@@ -174,9 +186,17 @@ struct Packed {
 
     // position in nos of a live item, or -1
     ptrdiff_t find(int32_t no) const {
-        auto it = std::lower_bound(nos.begin(), nos.end(), no);
-        if (it == nos.end() || *it != no) return -1;
-        const ptrdiff_t i = it - nos.begin();
+        ptrdiff_t i = -1;
+        if (!posOf.empty()) {
+            const int64_t k = int64_t(no) - firstNo;
+            if (k < 0 || k >= int64_t(posOf.size())) return -1;
+            i = posOf[static_cast<size_t>(k)];
+            if (i < 0) return -1;
+        } else {
+            auto it = std::lower_bound(nos.begin(), nos.end(), no);
+            if (it == nos.end() || *it != no) return -1;
+            i = it - nos.begin();
+        }
         return dead[static_cast<size_t>(i)] ? -1 : i;
     }
     void kill(ptrdiff_t i) {
@@ -189,18 +209,19 @@ struct Packed {
     void query(const Box& q, Out&& out) const {
         if (boxes.empty()) return;
         const size_t n = nos.size();
-        size_t stack[256];  // at most 15 pending per level, 8 levels for 2^31 items
+        // nodes with their level (leaves are level 0); at most 15 pending
+        // per level, 8 levels for 2^31 items
+        std::pair<size_t, size_t> stack[256];
         size_t top = 0;
-        stack[top++] = boxes.size() - 1;  // the root
+        stack[top++] = {boxes.size() - 1, levelEnds.size() - 1};  // the root
         while (top) {
-            const size_t node = stack[--top];
-            const size_t level = static_cast<size_t>(std::upper_bound(levelEnds.begin(), levelEnds.end(), node) - levelEnds.begin());
+            const auto [node, level] = stack[--top];
             const size_t first = refs[node];
             const size_t end = std::min(first + kNode, levelEnds[level - 1]);
             for (size_t c = first; c < end; ++c) {
                 if (!boxes[c].meets(q)) continue;
                 if (c >= n) {
-                    stack[top++] = c;
+                    stack[top++] = {c, level - 1};
                 } else if (!dead[refs[c]]) {
                     out(nos[refs[c]]);
                 }

@@ -215,5 +215,39 @@ TEST(RenderIndexRebuild, LoadMatchesOneByOneAndRefillsAfterClear) {
     }
 }
 
+// Lookups by number after a packing, for dense numbers and for numbers left
+// sparse by deletions: kept ones found with their box, deleted ones and
+// numbers outside the range not, and a removal takes the element out.
+TEST(RenderIndexRebuild, LookupsByNumberDenseAndSparse) {
+    for (const int keepEvery : {1, 50}) {
+        CadDocument doc;
+        std::vector<int32_t> nos;
+        for (int i = 0; i < 3000; ++i) nos.push_back(doc.AddLine(i * 10.0, 0, i * 10.0 + 5, 5));
+        std::vector<int32_t> gone;
+        for (size_t i = 0; i < nos.size(); ++i)
+            if (i % keepEvery != 0) gone.push_back(nos[i]);
+        if (!gone.empty()) ASSERT_TRUE(doc.Delete(int(gone.size()), gone));
+        RenderIndex index;
+        index.rebuild(doc);
+        for (size_t i = 0; i < nos.size(); ++i) {
+            const auto e = index.extent(nos[i]);
+            if (i % keepEvery != 0) {
+                EXPECT_FALSE(e.has_value()) << keepEvery << " " << i;
+                continue;
+            }
+            ASSERT_TRUE(e.has_value()) << keepEvery << " " << i;
+            EXPECT_EQ(*e, QRectF(QPointF(i * 10.0, 0), QPointF(i * 10.0 + 5, 5)));
+        }
+        EXPECT_FALSE(index.extent(nos.front() - 1).has_value());
+        EXPECT_FALSE(index.extent(nos.back() + 1).has_value());
+        EXPECT_FALSE(index.extent(-7).has_value());
+        ASSERT_TRUE(index.remove(nos[50]).has_value());
+        EXPECT_FALSE(index.extent(nos[50]).has_value());
+        EXPECT_TRUE(index.query(QRectF(499, 1, 2, 2)).empty());
+        EXPECT_EQ(index.query(QRectF(999, 1, 2, 2)), std::vector<int32_t>{nos[100]});
+        EXPECT_EQ(index.size(), size_t(3000 / keepEvery - 1));
+    }
+}
+
 }  // namespace
 }  // namespace qdmx::cad::testing
