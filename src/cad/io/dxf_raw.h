@@ -2,10 +2,11 @@
 // Entities as the file states them, before blocks are exploded and BYLAYER or
 // BYBLOCK properties resolved. Internal to the DXF reader.
 #include "cad/io/dxf_model.h"
+#include "cad/io/dxf_reader.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -125,7 +126,7 @@ struct RawFile {
   std::vector<bool> layerInTable;
   std::vector<RawLineType> lineTypes;    // by lineTypeNames index
   std::vector<std::string_view> strings;  // texts as bytes, undecoded
-  std::deque<std::string> ownedStrings;   // joined MTEXT chunks
+  std::list<std::string> ownedStrings;    // joined MTEXT chunks (they never move)
   std::vector<Vertex> vertices;
   std::vector<Loop> loops;
   std::vector<double> numbers;
@@ -139,7 +140,7 @@ RawEntity expand(const RawFile& raw, const StoredEntity& s);
 // Parses the sections into 'raw'. False with a message naming the line, or
 // when `progress` (percent of the buffer parsed) answers false.
 bool parseRaw(std::string_view buffer, RawFile& raw, QString* error,
-              const std::function<bool(int)>& progress = {});
+              const std::function<bool(int)>& progress = {}, const Chunking& chunking = {});
 // Explodes and resolves into 'out' (model-space elements to `sink` when
 // given). False with a message on runaway nesting.
 bool buildDrawing(RawFile& raw, Drawing& out, QString* error,

@@ -43,7 +43,7 @@ bool readDxf(std::string_view bytes, Drawing& out, QString* error, const ReadOpt
     return false;
   }
   detail::RawFile raw;
-  if (!detail::parseRaw(bytes, raw, error, opt.progress)) {
+  if (!detail::parseRaw(bytes, raw, error, opt.progress, opt.chunking)) {
     // The text form has two lines a pair: line n is pair (n + 1) / 2.
     if (binary && error) {
       static const QRegularExpression lineNo(QStringLiteral("^line (\\d+)"));

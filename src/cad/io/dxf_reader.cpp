@@ -1,11 +1,15 @@
 // Section and entity parsing of ASCII DXF into the raw model.
+#include "cad/io/dxf_parallel.h"
 #include "cad/io/dxf_raw.h"
 #include "cad/io/dxf_tokenizer.h"
 #include "cad/document/large_arrays.h"
 #include "cad/document/native_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <thread>
 
 namespace qdmx::cad::dxf::detail {
 
@@ -85,11 +89,15 @@ QString shown(std::string_view v) {
   return QString::fromLatin1(v.data(), std::min<qsizetype>(v.size(), 40));
 }
 
+constexpr std::size_t kNoStop = std::numeric_limits<std::size_t>::max();
+
 class Parser {
  public:
-  Parser(std::string_view buf, RawFile& raw, const std::function<bool(int)>& progress)
-      : buf_(buf), tk_(buf), raw_(raw), progress_(progress) {}
+  Parser(std::string_view buf, RawFile& raw, const std::function<bool(int)>& progress, const Chunking& chunking = {})
+      : buf_(buf), tk_(buf), raw_(raw), progress_(progress), chunking_(chunking) {}
   bool run(QString* error);
+  // On a worker: the entities of one chunk into this parser's own tables.
+  void parseChunk(Chunk& c, const std::atomic<bool>& stop);
 
  private:
   bool fail(std::uint32_t line, const QString& msg) {
@@ -131,8 +139,12 @@ class Parser {
   bool tables();
   bool blocks();
   bool skipSection();
-  // Entities up to "0 <terminator>"; the terminator record is consumed.
+  // Entities up to "0 <terminator>"; the terminator record is consumed. With
+  // a stop offset, they end before the first record from there on that is
+  // no part of a polyline or an insert's attributes (stoppedLine_ tells).
   bool entities(std::vector<StoredEntity>& into, std::string_view terminator);
+  // The model space's ENTITIES, in chunks on several threads when large.
+  bool modelEntities();
   // Fills 'e' from the pairs of the current record; false on a bad value.
   // 'keep' tells whether the entity is to be kept (model space, visible).
   bool entity(std::string_view type, RawEntity& e, bool& keep, bool& known);
@@ -142,11 +154,23 @@ class Parser {
   void addArcPoints(double cx, double cy, double r, double a0, double a1, bool ccw);
   void addEllipsePoints(double cx, double cy, double mx, double my, double ratio, double t0, double t1, bool ccw);
 
-  // Tells the progress every few thousand records; false once it asked to stop.
+  // Tells the progress every few thousand records; false once it asked to
+  // stop. A worker ends instead once its chunk is not wanted.
   bool report() {
-    if (!progress_ || (++records_ & 4095) != 0) return true;
-    const int p = buf_.empty() ? 100 : static_cast<int>(tk_.offset(buf_) * 100 / buf_.size());
-    if (progress_(p)) return true;
+    if ((++records_ & 4095) != 0) return true;
+    if (stop_) {
+      if (!stop_->load(std::memory_order_relaxed)) return true;
+      error_ = QStringLiteral("not wanted");
+      return false;
+    }
+    return tell(tk_.offset(buf_));
+  }
+  // The part of the buffer up to `done` is read.
+  bool tell(std::size_t done) {
+    if (!progress_) return true;
+    const int p = buf_.empty() ? 100 : static_cast<int>(done * 100 / buf_.size());
+    percent_ = std::max(percent_, p);
+    if (progress_(percent_)) return true;
     error_ = native::cancelledMessage();
     return false;
   }
@@ -155,9 +179,14 @@ class Parser {
   Tokenizer tk_;
   RawFile& raw_;
   const std::function<bool(int)>& progress_;
+  const Chunking chunking_;
   std::uint32_t records_ = 0;
+  int percent_ = 0;
   QString error_;
-  Pair head_;
+  std::size_t stopAt_ = kNoStop;
+  std::uint32_t stoppedLine_ = 0;  // 0: not stopped
+  int noLayer_ = 0;                // the layer of an entity without a layer group
+  const std::atomic<bool>* stop_ = nullptr;  // on a worker: set once its chunk is not wanted
   std::vector<Pair> g_;
   bool sawEntities_ = false;
 };
@@ -218,7 +247,7 @@ bool Parser::run(QString* error) {
     else if (n == "TABLES") ok = tables();
     else if (n == "BLOCKS") ok = blocks();
     else if (n == "ENTITIES") {
-      ok = entities(raw_.entities, "ENDSEC");
+      ok = modelEntities();
       sawEntities_ = true;
     } else ok = skipSection();
     if (!ok) break;
@@ -439,6 +468,11 @@ bool Parser::entities(std::vector<StoredEntity>& into, std::string_view terminat
                                   .arg(QLatin1String(terminator.data(), terminator.size())));
     }
     if (p.code != 0) return fail(p.line, QStringLiteral("expected group code 0, found %1").arg(p.code));
+    if (tk_.pairStart(buf_) >= stopAt_ && !openPoly && !inAttribs) {
+      tk_.unget();
+      stoppedLine_ = p.line;
+      return true;
+    }
     std::string_view type = trimmed(p.value);
     const std::uint32_t line = p.line;
     if (type == "ENDSEC" && terminator != "ENDSEC") return fail(line, QStringLiteral("ENDSEC before ENDBLK"));
@@ -476,6 +510,7 @@ bool Parser::entities(std::vector<StoredEntity>& into, std::string_view terminat
     if (type == "ATTRIB" && !inAttribs) continue;
     RawEntity e;
     e.line = line;
+    e.layer = noLayer_;
     bool keep = true, known = true;
     if (!entity(type, e, keep, known)) return false;
     if (!known) {
@@ -497,6 +532,72 @@ bool Parser::entities(std::vector<StoredEntity>& into, std::string_view terminat
       continue;
     }
     if (keep) into.push_back(store(raw_, e));
+  }
+}
+
+bool Parser::modelEntities() {
+  const std::size_t from = tk_.offset(buf_);
+  const int threads = static_cast<int>(std::min(std::thread::hardware_concurrency(), 8u));
+  const std::size_t rest = buf_.size() - from;
+  if (rest < chunking_.from || (threads < 2 && chunking_.bytes == 0)) return entities(raw_.entities, "ENDSEC");
+  // Smaller chunks than this cost more in threads than they save.
+  constexpr std::size_t kMinChunk = 256 * 1024;
+  const std::size_t bytes = chunking_.bytes ? chunking_.bytes : std::max(rest / threads, kMinChunk);
+  const std::vector<std::size_t> starts = chunkStarts(buf_, from, tk_.lineEnd(), bytes);
+  if (starts.size() < 2) return entities(raw_.entities, "ENDSEC");
+
+  ChunkPool pool(starts, std::clamp(threads - 1, 1, static_cast<int>(starts.size()) - 1),
+                 [this](Chunk& c, const std::atomic<bool>& stop) {
+                   const std::function<bool(int)> none;
+                   Parser worker(buf_, c.raw, none);
+                   worker.parseChunk(c, stop);
+                 });
+  // Chunk 0 here, straight into the file's tables.
+  stopAt_ = starts[1];
+  stoppedLine_ = 0;
+  const bool ok = entities(raw_.entities, "ENDSEC");
+  stopAt_ = kNoStop;
+  if (!ok || stoppedLine_ == 0) return ok;
+  // Each chunk in turn, as long as the one before ended where it begins.
+  std::size_t at = tk_.pairStart(buf_);
+  std::uint32_t line = stoppedLine_ - 1;
+  const std::function<bool()> tick = [this, &at] { return tell(at); };
+  for (std::size_t k = 1; k < starts.size() && at == starts[k]; ++k) {
+    if (!pool.wait(k, progress_ ? tick : std::function<bool()>())) return false;
+    Chunk& c = pool.chunk(k);
+    if (!c.ok) break;  // parsed again below, for the message
+    appendChunk(raw_, c, line);
+    c.raw = RawFile();
+    if (chunking_.taken) ++*chunking_.taken;
+    if (c.finished) {
+      tk_.seek(buf_, c.end, line + c.lines);
+      return tell(c.end);
+    }
+    at = c.end;
+    line += c.lines;
+    if (!tell(at)) return false;
+  }
+  // The rest on this thread, from where the last chunk taken ended.
+  pool.stop();
+  tk_.seek(buf_, at, line);
+  return entities(raw_.entities, "ENDSEC");
+}
+
+void Parser::parseChunk(Chunk& c, const std::atomic<bool>& stop) {
+  stop_ = &stop;
+  noLayer_ = kNoLayer;
+  tk_.seek(buf_, c.begin, 0);
+  stopAt_ = c.stop;
+  reserveLarge(raw_.entities, (std::min(c.stop, buf_.size()) - c.begin) / 128);
+  c.ok = entities(raw_.entities, "ENDSEC");
+  if (!c.ok) return;
+  c.finished = stoppedLine_ == 0;
+  if (c.finished) {
+    c.end = tk_.offset(buf_);
+    c.lines = tk_.line();
+  } else {
+    c.end = tk_.pairStart(buf_);
+    c.lines = stoppedLine_ - 1;
   }
 }
 
@@ -860,10 +961,11 @@ bool Parser::spline(RawEntity& e, bool& keep) {
 
 }  // namespace
 
-bool parseRaw(std::string_view buffer, RawFile& raw, QString* error, const std::function<bool(int)>& progress) {
+bool parseRaw(std::string_view buffer, RawFile& raw, QString* error, const std::function<bool(int)>& progress,
+              const Chunking& chunking) {
   // A model-space entity takes some 100 bytes of file at the least.
   reserveLarge(raw.entities, buffer.size() / 128);
-  Parser p(buffer, raw, progress);
+  Parser p(buffer, raw, progress, chunking);
   return p.run(error);
 }
 

@@ -5,10 +5,19 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
 namespace qdmx::cad::dxf {
+
+// The model-space entities of a large file are parsed on several threads,
+// with the result of a parse on one; tests shrink these to force chunks.
+struct Chunking {
+  std::size_t from = std::size_t(1) << 20;  // bytes left at the section's start
+  std::size_t bytes = 0;                    // per chunk; 0: shared among the threads
+  std::size_t* taken = nullptr;             // when given, counts the chunks the workers' parse was kept of
+};
 
 // For a reader that goes straight on to a drawing: each model-space element
 // goes to `sink` as it is built (the drawing's layers and line types are
@@ -21,6 +30,7 @@ struct ReadOptions {
   // will be at most (blocks exploded), so that a sink can make room.
   std::function<void(std::size_t count)> expect;
   std::function<bool(int percent)> progress;
+  Chunking chunking;
 };
 
 bool readDxf(std::string_view bytes, Drawing& out, QString* error, const ReadOptions& opt = {});

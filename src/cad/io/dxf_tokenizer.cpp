@@ -76,14 +76,47 @@ Tokenizer::Tokenizer(std::string_view buffer)
   if (!std::memchr(pos_, '\n', head) && std::memchr(pos_, '\r', head)) eol_ = '\r';
 }
 
-bool Tokenizer::readLine(std::string_view& out) {
-  if (pos_ >= end_) return false;
-  const char* nl = static_cast<const char*>(std::memchr(pos_, eol_, static_cast<size_t>(end_ - pos_)));
-  const char* lineEnd = nl ? nl : end_;
+bool takeLine(const char*& pos, const char* end, char eol, std::string_view& out) {
+  if (pos >= end) return false;
+  const char* nl = static_cast<const char*>(std::memchr(pos, eol, static_cast<size_t>(end - pos)));
+  const char* lineEnd = nl ? nl : end;
   const char* e = lineEnd;
-  if (e > pos_ && e[-1] == '\r') --e;
-  out = std::string_view(pos_, static_cast<size_t>(e - pos_));
-  pos_ = nl ? nl + 1 : end_;
+  if (e > pos && e[-1] == '\r') --e;
+  out = std::string_view(pos, static_cast<size_t>(e - pos));
+  pos = nl ? nl + 1 : end;
+  return true;
+}
+
+bool parseGroupCode(std::string_view line, int& code) {
+  // Group codes are short integers, often right-aligned with blanks.
+  const char* c = line.data();
+  const char* ce = c + line.size();
+  while (c < ce && *c == ' ') ++c;
+  bool negative = false;
+  if (c < ce && *c == '-') {
+    negative = true;
+    ++c;
+  }
+  code = 0;
+  int digits = 0;
+  while (c < ce && *c >= '0' && *c <= '9' && digits < 6) {
+    code = code * 10 + (*c - '0');
+    ++c;
+    ++digits;
+  }
+  while (c < ce && (*c == ' ' || *c == '\t')) ++c;
+  if (negative) code = -code;
+  return digits > 0 && c == ce && code >= -5 && code <= 1071;
+}
+
+void Tokenizer::seek(std::string_view buffer, std::size_t offset, std::uint32_t line) {
+  pos_ = buffer.data() + offset;
+  line_ = line;
+  pending_ = false;
+}
+
+bool Tokenizer::readLine(std::string_view& out) {
+  if (!takeLine(pos_, end_, eol_, out)) return false;
   ++line_;
   return true;
 }
@@ -96,6 +129,7 @@ bool Tokenizer::next(Pair& out) {
   }
   if (failed()) return false;
   for (;;) {
+    start_ = pos_;
     // Fast path for the usual shape: "<blanks><digits>[CR]LF<value>[CR]LF".
     // Lines are short, so a plain byte loop beats a library search here.
     {
@@ -133,25 +167,8 @@ bool Tokenizer::next(Pair& out) {
       if (!readLine(codeText)) return false;
     } while (trimmed(codeText).empty() && pos_ >= end_);
     const std::uint32_t codeLine = line_;
-    // Group codes are short integers, often right-aligned with blanks.
-    const char* c = codeText.data();
-    const char* ce = c + codeText.size();
-    while (c < ce && *c == ' ') ++c;
-    bool negative = false;
-    if (c < ce && *c == '-') {
-      negative = true;
-      ++c;
-    }
-    int code = 0;
-    int digits = 0;
-    while (c < ce && *c >= '0' && *c <= '9' && digits < 6) {
-      code = code * 10 + (*c - '0');
-      ++c;
-      ++digits;
-    }
-    while (c < ce && (*c == ' ' || *c == '\t')) ++c;
-    if (negative) code = -code;
-    if (digits == 0 || c != ce || code < -5 || code > 1071) {
+    int code;
+    if (!parseGroupCode(codeText, code)) {
       std::string_view t = trimmed(codeText);
       error_ = QStringLiteral("line %1: invalid group code \"%2\"")
                    .arg(codeLine)

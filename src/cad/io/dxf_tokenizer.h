@@ -29,18 +29,31 @@ class Tokenizer {
   std::uint32_t line() const { return line_; }
   // Bytes of the buffer read so far.
   std::size_t offset(std::string_view buffer) const { return static_cast<std::size_t>(pos_ - buffer.data()); }
+  // Where the group code line of the last pair begins.
+  std::size_t pairStart(std::string_view buffer) const { return static_cast<std::size_t>(start_ - buffer.data()); }
+  // Goes on from the line of the same buffer that begins at `offset`, as
+  // though `line` lines had been read before it.
+  void seek(std::string_view buffer, std::size_t offset, std::uint32_t line);
+  char lineEnd() const { return eol_; }
 
  private:
   bool readLine(std::string_view& out);
 
   const char* pos_;
   const char* end_;
+  const char* start_ = nullptr;
   std::uint32_t line_ = 0;
   Pair last_;
   bool pending_ = false;
   char eol_ = '\n';
   QString error_;
 };
+
+// The line at `pos` (its end `eol`, a CR before it dropped), and `pos` moved
+// past it; false at `end`.
+bool takeLine(const char*& pos, const char* end, char eol, std::string_view& out);
+// A group code line: blanks, an integer of at most six digits, blanks.
+bool parseGroupCode(std::string_view line, int& code);
 
 // Number parsing for values; false when the text is not a finite number.
 bool parseDouble(std::string_view text, double& out);
