@@ -157,7 +157,11 @@ std::optional<geom::Shape> shapeOf(const ElementRecord& rec) {
         rec.geom);
 }
 
-std::vector<Pt> textCorners(Pt anchor, const QString& text, const TextAttr& attr) {
+namespace {
+
+// The corners of a text's box, into an array: boxes are taken of every text
+// a load brings, without a list each.
+void textCornersInto(Pt anchor, const QString& text, const TextAttr& attr, Pt (&out)[4]) {
     int maxLen = 0;
     qsizetype lineCount = 1;
     if (!text.contains(QLatin1Char('\n'))) {
@@ -174,9 +178,22 @@ std::vector<Pt> textCorners(Pt anchor, const QString& text, const TextAttr& attr
     const double x0 = -(p % 3) * w / 2.0, y0 = -(p / 3) * h / 2.0;
     const double c = std::cos(rad(attr.angle)), s = std::sin(rad(attr.angle));
     const Pt local[4] = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
-    std::vector<Pt> out;
-    for (const Pt& q : local) out.push_back({anchor.x + c * q.x - s * q.y, anchor.y + s * q.x + c * q.y});
-    return out;
+    for (int i = 0; i < 4; ++i)
+        out[i] = {anchor.x + c * local[i].x - s * local[i].y, anchor.y + s * local[i].x + c * local[i].y};
+}
+
+void addText(geom::Bbox& b, Pt anchor, const QString& text, const TextAttr& attr) {
+    Pt corners[4];
+    textCornersInto(anchor, text, attr, corners);
+    for (const Pt& p : corners) b.add(p);
+}
+
+}  // namespace
+
+std::vector<Pt> textCorners(Pt anchor, const QString& text, const TextAttr& attr) {
+    Pt corners[4];
+    textCornersInto(anchor, text, attr, corners);
+    return {corners[0], corners[1], corners[2], corners[3]};
 }
 
 geom::Bbox bboxOf(const ElementRecord& rec, const std::map<QString, PartDefGeom>* parts) {
@@ -199,8 +216,10 @@ geom::Bbox bboxOf(const ElementRecord& rec, const std::map<QString, PartDefGeom>
                     b.add(g.pts[i]);
                 }
                 if (b.empty() && !g.pts.empty()) b.add(g.pts.front());
-            } else if constexpr (std::is_same_v<T, CircleGeom> || std::is_same_v<T, ArcGeom>) {
-                if (auto s = shapeOf(rec)) b = geom::bbox(*s);
+            } else if constexpr (std::is_same_v<T, CircleGeom>) {
+                b = geom::circleBox(geom::Circle{{g.cx, g.cy}, g.r});
+            } else if constexpr (std::is_same_v<T, ArcGeom>) {
+                b = geom::arcBox(geom::Arc{{g.cx, g.cy}, g.r, g.sa, g.ea});
             } else if constexpr (std::is_same_v<T, EllipseGeom>) {
                 addEllipse(b, g.cx, g.cy, g.rx, g.ry, g.angle, 0, 360);
             } else if constexpr (std::is_same_v<T, EllipseArcGeom>) {
@@ -213,12 +232,15 @@ geom::Bbox bboxOf(const ElementRecord& rec, const std::map<QString, PartDefGeom>
                 addPts(b, g.ptsA);
                 addPts(b, g.ptsB);
                 Pt d0, d1;
-                if (dimensionLine(g, d0, d1)) addPts(b, {d0, d1});
+                if (dimensionLine(g, d0, d1)) {
+                    b.add(d0);
+                    b.add(d1);
+                }
             } else if constexpr (std::is_same_v<T, TextGeom>) {
-                addPts(b, textCorners({g.x, g.y}, g.text, g.attr));
+                addText(b, {g.x, g.y}, g.text, g.attr);
             } else if constexpr (std::is_same_v<T, StringGeom>) {
                 addPts(b, g.pts);
-                if (!g.pts.empty()) addPts(b, textCorners(g.pts.back(), g.text, g.attr));
+                if (!g.pts.empty()) addText(b, g.pts.back(), g.text, g.attr);
             } else if constexpr (std::is_same_v<T, PartGeom>) {
                 b.add({g.x, g.y});
                 if (parts) {

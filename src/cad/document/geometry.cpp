@@ -598,31 +598,6 @@ std::vector<Unit> orientedChain(std::span<const Shape> chain) {
 
 // ---------------------------------------------------------------------------
 
-void Bbox::add(Pt p) {
-  if (empty()) {
-    x1 = x2 = p.x;
-    y1 = y2 = p.y;
-    return;
-  }
-  x1 = std::min(x1, p.x);
-  y1 = std::min(y1, p.y);
-  x2 = std::max(x2, p.x);
-  y2 = std::max(y2, p.y);
-}
-
-void Bbox::add(const Bbox& b) {
-  if (b.empty()) return;
-  add(Pt{b.x1, b.y1});
-  add(Pt{b.x2, b.y2});
-}
-
-Bbox Bbox::of(Pt a, Pt b) {
-  Bbox box;
-  box.add(a);
-  box.add(b);
-  return box;
-}
-
 double distance(Pt a, Pt b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 double normalizeAngle(double deg) {
@@ -702,6 +677,19 @@ double length(const Shape& s) {
 Bbox bbox(const Shape& s) {
   Bbox b;
   for (const Pc& pc : piecesOf(s)) b.add(pieceBox(pc));
+  return b;
+}
+
+// As bbox() takes the single piece of the shape (see singlePiece).
+Bbox arcBox(const Arc& a) {
+  Bbox b;
+  b.add(pieceBox(makeArc(a.c, a.r, a.sa, sweep(a), false, true)));
+  return b;
+}
+
+Bbox circleBox(const Circle& c) {
+  Bbox b;
+  b.add(pieceBox(makeArc(c.c, c.r, 0, 360, false, false)));
   return b;
 }
 

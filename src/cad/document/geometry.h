@@ -13,6 +13,7 @@
 //
 // Nothing here throws or allocates beyond the returned containers.
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <variant>
@@ -67,9 +68,29 @@ struct Bbox {
   Bbox(double minX, double minY, double maxX, double maxY)
       : x1(minX), y1(minY), x2(maxX), y2(maxY) {}
   bool empty() const { return x1 > x2 || y1 > y2; }
-  void add(Pt p);
-  void add(const Bbox& b);
-  static Bbox of(Pt a, Pt b);  // the box spanned by two corners, any order
+  // inline: a load adds every element's points
+  void add(Pt p) {
+    if (empty()) {
+      x1 = x2 = p.x;
+      y1 = y2 = p.y;
+      return;
+    }
+    x1 = std::min(x1, p.x);
+    y1 = std::min(y1, p.y);
+    x2 = std::max(x2, p.x);
+    y2 = std::max(y2, p.y);
+  }
+  void add(const Bbox& b) {
+    if (b.empty()) return;
+    add(Pt{b.x1, b.y1});
+    add(Pt{b.x2, b.y2});
+  }
+  static Bbox of(Pt a, Pt b) {  // the box spanned by two corners, any order
+    Bbox box;
+    box.add(a);
+    box.add(b);
+    return box;
+  }
 };
 
 // An element's geometry, as far as the services below care. A Pt is a point
@@ -129,6 +150,9 @@ std::optional<Arc> arcThrough3(Pt s, Pt m, Pt e);
 // Length of a shape: a point 0, a circle its circumference.
 double length(const Shape& s);
 Bbox bbox(const Shape& s);
+// bbox() of an arc or a circle, without building the shape (the same box).
+Bbox arcBox(const Arc& a);
+Bbox circleBox(const Circle& c);
 // Straight and circular pieces of a shape, in running order. A point gives
 // nothing; a circle gives one full arc from 0 to 360; degenerate pieces
 // (shorter than tol::kMinLength) are left out. Arcs stay counter-clockwise,

@@ -96,21 +96,45 @@ std::vector<int> importMap(const CadDocument& doc) {
 
 // ---- file drawing -> document records ----------------------------------------
 
+// What the figures make and which layers they use, found in one walk: the
+// figures are many and large, and every walk over them costs its time.
+struct Survey {
+  size_t records = 0;                          // at most, blocks exploded
+  std::array<bool, kLayerCount> used{};        // by a figure, in a block too
+  std::array<size_t, kLayerCount> first;       // the first figure on each layer (SIZE_MAX none)
+  Survey() { first.fill(SIZE_MAX); }
+};
+
 class Importer {
 public:
   Importer(const jww::Drawing& d, const CadDocument& doc, std::vector<ElementRecord>& out,
-           jww::ImportStats& stats, std::vector<int> map)
-      : d_(d), pal_(doc.palette()), out_(out), stats_(stats), map_(std::move(map)) {
+           jww::ImportStats& stats)
+      : d_(d), pal_(doc.palette()), out_(out), stats_(stats) {
     penIndex_.fill(-1);
     for (size_t i = 0; i < d.blocks.size(); ++i) blocks_.emplace(d.blocks[i].number, i);
   }
 
-  bool run(QString* error) {
-    // room for what the inserts explode to, so that the records are never moved
+  Survey survey() const {
+    Survey sv;
     std::vector<size_t> memo(d_.blocks.size(), kUncounted);
-    size_t expected = 0;
-    for (const auto& e : d_.entities) expected = std::min(kMaxExploded, expected + countOf(e, memo, 0));
-    reserveLarge(out_, expected);
+    for (size_t i = 0; i < d_.entities.size(); ++i) {
+      const jww::Entity& e = d_.entities[i];
+      const auto n = static_cast<size_t>(e.attr.layerNo());
+      sv.used[n] = true;
+      sv.first[n] = std::min(sv.first[n], i);
+      sv.records = std::min(kMaxExploded, sv.records + countOf(e, memo, 0));
+    }
+    for (const auto& b : d_.blocks)
+      for (const auto& e : b.entities) sv.used[static_cast<size_t>(e.attr.layerNo())] = true;
+    return sv;
+  }
+
+  // Where each file layer lands (by its number; beyond the map on itself).
+  void setLayerMap(std::vector<int> map) { map_ = std::move(map); }
+
+  bool run(const Survey& sv, QString* error) {
+    // room for what the inserts explode to, so that the records are never moved
+    reserveLarge(out_, sv.records);
     for (const auto& e : d_.entities) {
       const Affine m = uniform(d_.scaleOf(e.attr.group));
       if (!entity(e, m, 0, error)) return false;
@@ -394,11 +418,7 @@ int fileLayerState(const jww::Drawing& d, int n) {
   return std::clamp(std::min(g.state, g.layers[static_cast<size_t>(n % 16)].state), 0, 2);
 }
 
-Placement placeLayers(const CadDocument& doc, const jww::Drawing& d) {
-  std::vector<bool> used(kLayerCount, false);
-  for (const auto& e : d.entities) used[static_cast<size_t>(e.attr.layerNo())] = true;
-  for (const auto& b : d.blocks)
-    for (const auto& e : b.entities) used[static_cast<size_t>(e.attr.layerNo())] = true;
+Placement placeLayers(const CadDocument& doc, const jww::Drawing& d, const std::array<bool, kLayerCount>& used) {
   Placement pl;
   std::vector<bool> taken(kLayerCount, false);
   std::vector<bool> occupied(kLayerCount, false);
@@ -753,19 +773,24 @@ private:
 };
 
 // The document groups the file's layers landed in take the file groups'
-// scales (the first file layer landing in a group decides).
-void keepGroupScales(CadDocument& doc, const jww::Drawing& d, const std::vector<int>& map, bool mapped) {
+// scales (the first figure's file layer landing in a group decides).
+void keepGroupScales(CadDocument& doc, const jww::Drawing& d, const Survey& sv, const std::vector<int>& map,
+                     bool mapped) {
   QList<double> kept = doc.property(kGroupScaleProperty).value<QList<double>>();
   kept.resize(jww::kGroupCount, 0.0);
   std::array<bool, jww::kGroupCount> set{};
-  auto land = [&](int n) {
+  std::array<size_t, jww::kGroupCount> firstIn;
+  firstIn.fill(SIZE_MAX);
+  for (int n = 0; n < kLayerCount; ++n) {
+    const size_t at = sv.first[static_cast<size_t>(n)];
+    if (at == SIZE_MAX) continue;
     const int t = static_cast<size_t>(n) < map.size() ? map[static_cast<size_t>(n)] : n;
     const size_t g = static_cast<size_t>((t >> 4) & 15);
-    if (set[g]) return;
+    if (at >= firstIn[g]) continue;
+    firstIn[g] = at;
     set[g] = true;
     kept[static_cast<qsizetype>(g)] = d.scaleOf(n / 16);
-  };
-  for (const auto& e : d.entities) land(e.attr.layerNo());
+  }
   // Without a map, groups without figures keep the file's scale where they are.
   for (int g = 0; g < jww::kGroupCount; ++g)
     if (!set[static_cast<size_t>(g)] && !mapped) kept[g] = d.scaleOf(g);
@@ -782,8 +807,9 @@ bool buildRecords(const Drawing& d, const CadDocument& doc, std::vector<ElementR
                   ImportStats* stats) {
   ImportStats local;
   std::vector<ElementRecord> recs;
-  Importer imp(d, doc, recs, stats ? *stats : local, importMap(doc));
-  if (!imp.run(error)) return false;
+  Importer imp(d, doc, recs, stats ? *stats : local);
+  imp.setLayerMap(importMap(doc));
+  if (!imp.run(imp.survey(), error)) return false;
   out = std::move(recs);
   return true;
 }
@@ -812,12 +838,14 @@ bool LoadJwcFile(CadDocument& doc, const QString& path, QString* error) {
     return false;
   }
   const bool mapped = doc.property(kImportMapProperty).isValid();
-  Placement pl;
-  if (!mapped) pl = placeLayers(doc, d);
   std::vector<ElementRecord> recs;
   jww::ImportStats stats;
-  Importer imp(d, doc, recs, stats, mapped ? importMap(doc) : pl.map);
-  if (!imp.run(error)) return false;
+  Importer imp(d, doc, recs, stats);
+  const Survey sv = imp.survey();
+  Placement pl;
+  if (!mapped) pl = placeLayers(doc, d, sv.used);
+  imp.setLayerMap(mapped ? importMap(doc) : pl.map);
+  if (!imp.run(sv, error)) return false;
   CadDocument::BulkLoad bulk(doc);
   size_t refused = 0;
   if (!doc.reportProgress(50) || !io::commitRecords(doc, recs, {}, &refused, 50, 100)) {
@@ -831,7 +859,7 @@ bool LoadJwcFile(CadDocument& doc, const QString& path, QString* error) {
   }
   if (!mapped) nameLayers(doc, pl);
   bulk.commit();
-  keepGroupScales(doc, d, mapped ? importMap(doc) : pl.map, mapped);
+  keepGroupScales(doc, d, sv, mapped ? importMap(doc) : pl.map, mapped);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // services on stored elements.
 
 #include "cad/document/cad_document.h"
+#include "cad/document/element_shape.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace qdmx::cad;
 
@@ -331,4 +333,36 @@ TEST(DocumentGeometry, TurnedMirroredArcsKeepTheirPoints) {
             EXPECT_LT(ea, 360);
         }
     }
+}
+
+// Arc and circle boxes are worked out without building the shape; they must
+// be the boxes of the shapes, to the last bit, in every quadrant, full and
+// partial, with ends past 360 or below the start, and for tiny radii.
+TEST(DocumentGeometry, BoxesWithoutShapesAreTheShapesBoxes) {
+    auto same = [](const geom::Bbox& a, const geom::Bbox& b) {
+        return std::memcmp(&a.x1, &b.x1, sizeof(double)) == 0 && std::memcmp(&a.y1, &b.y1, sizeof(double)) == 0 &&
+               std::memcmp(&a.x2, &b.x2, sizeof(double)) == 0 && std::memcmp(&a.y2, &b.y2, sizeof(double)) == 0;
+    };
+    const double centres[][2] = {{0, 0}, {12.5, 7.25}, {-300.125, 44}, {-0.5, -1e6}, {1e7, -3.3}};
+    const double radii[] = {0, 1e-9, 1e-4, 0.75, 1, 250, 1e6};
+    const double starts[] = {0, 1e-12, 30, 45, 89.999999, 90, 135, 180, 200, 270, 300, 359.9999, 360, -90, -450, 725};
+    const double sweeps[] = {0, 1e-10, 1e-7, 0.5, 45, 90, 91, 180, 269, 270, 359.99999, 360, 540, 720, -30, -90, -360};
+    int arcs = 0;
+    for (const auto& c : centres) {
+        for (double r : radii) {
+            ElementRecord circle;
+            circle.geom = CircleGeom{c[0], c[1], r};
+            EXPECT_TRUE(same(bboxOf(circle), geom::bbox(*shapeOf(circle)))) << c[0] << " " << c[1] << " r " << r;
+            for (double sa : starts) {
+                for (double sw : sweeps) {
+                    ElementRecord arc;
+                    arc.geom = ArcGeom{c[0], c[1], r, sa, sa + sw};
+                    ++arcs;
+                    ASSERT_TRUE(same(bboxOf(arc), geom::bbox(*shapeOf(arc))))
+                        << c[0] << " " << c[1] << " r " << r << " sa " << sa << " sweep " << sw;
+                }
+            }
+        }
+    }
+    EXPECT_GT(arcs, 9000);
 }

@@ -541,6 +541,36 @@ TEST(JwwDocument, FreshLoadShowsLayersAsTheFileSaysAndSavingKeepsThemAndTheGroup
   EXPECT_EQ(again.LayerElements(18).Count(), doc.LayerElements(18).Count());
 }
 
+// Two file groups landing in one document group: the group of the first
+// figure gives the scale, whatever the layer numbers.
+TEST(JwwDocument, MappedGroupTakesTheScaleOfItsFirstFigure) {
+  for (const bool higherFirst : {true, false}) {
+    Drawing d;
+    d.groups[1].scale = 50;
+    d.groups[2].scale = 20;
+    const int low = 0x13, high = 0x25;
+    d.entities.push_back(makeLine(0, 0, 1, 0, higherFirst ? high : low));
+    d.entities.push_back(makeLine(0, 1, 1, 1, higherFirst ? low : high));
+    d.entities.push_back(makeLine(0, 2, 1, 2, higherFirst ? high : low));
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, QStringLiteral("mapped.jww"), writeJww(d));
+    CadDocument doc;
+    std::vector<int> map(256);
+    for (int n = 0; n < 256; ++n) map[static_cast<size_t>(n)] = n;
+    map[low] = 0x30;
+    map[high] = 0x31;
+    ASSERT_TRUE(SetJWCImportLayer(doc, map));
+    QString error;
+    ASSERT_TRUE(LoadJwcFile(doc, path, &error)) << error.toStdString();
+    ClearJWCImportLayer(doc);
+    const QString out = dir.filePath(QStringLiteral("again.jww"));
+    ASSERT_TRUE(SaveJWCFile(doc, out, &error)) << error.toStdString();
+    Drawing back;
+    ASSERT_TRUE(readJwFile(out, back, &error)) << error.toStdString();
+    EXPECT_EQ(back.groups[3].scale, higherFirst ? 20 : 50);
+  }
+}
+
 TEST(JwwDocument, FailedLoadLeavesTheDocumentAsItWas) {
   QTemporaryDir dir;
   QByteArray bytes = writeJww(sampleDrawing());
