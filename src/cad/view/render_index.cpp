@@ -10,6 +10,7 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 namespace qdmx::cad {
@@ -47,16 +48,21 @@ struct Packed {
             y2 = std::max(y2, o.y2);
         }
     };
-    std::vector<int32_t> nos;     // ascending numbers of the packed items
-    std::vector<Box> itemBoxes;   // by position in nos
-    std::vector<uint8_t> dead;    // changed or removed since the packing
+    // The items are kept in curve order, a leaf's number and mark beside its
+    // box: a pick in a large drawing then touches a few neighbouring places
+    // instead of one list of numbers sorted otherwise.
+    std::vector<int32_t> nos;     // to build: ascending numbers; built: by leaf
+    std::vector<Box> itemBoxes;   // to build: by position in nos; built: empty (the leaves hold them)
+    std::vector<uint8_t> dead;    // by leaf: changed or removed since the packing
     size_t live = 0;
     std::vector<Box> boxes;       // leaves (in curve order), then the nodes level by level
-    std::vector<uint32_t> refs;   // leaf: item position; node: its first child
+    std::vector<uint32_t> refs;   // by node - leaf count: its first child
     std::vector<size_t> levelEnds;
-    // position in nos by number - firstNo (-1: none), for numbers not too
-    // sparse: a pick asks this for every element it marks or unmarks
+    // leaf by number - firstNo (-1: none) while the numbers are not too
+    // sparse, else (number, leaf) ascending: a pick asks this for every
+    // element it marks or unmarks
     std::vector<int32_t> posOf;
+    std::vector<std::pair<int32_t, int32_t>> sparsePos;
     int32_t firstNo = 0;
     mutable std::optional<Box> liveBounds;  // union of the live items, worked out when asked
 
@@ -132,13 +138,10 @@ struct Packed {
         refs.clear();
         levelEnds.clear();
         posOf.clear();
-        if (n == 0) return;
-        const auto span = static_cast<size_t>(nos.back() - nos.front()) + 1;
-        if (span <= 4 * n + 1024) {
-            firstNo = nos.front();
-            reserveLarge(posOf, span);
-            posOf.assign(span, -1);
-            for (size_t i = 0; i < n; ++i) posOf[static_cast<size_t>(nos[i] - firstNo)] = static_cast<int32_t>(i);
+        sparsePos.clear();
+        if (n == 0) {
+            std::vector<Box>().swap(itemBoxes);
+            return;
         }
         Box all = itemBoxes[0];
         for (const Box& b : itemBoxes) all.add(b);
@@ -162,14 +165,29 @@ struct Packed {
         }
         sortOrder(order);
         reserveLarge(boxes, total);
-        reserveLarge(refs, total);
         boxes.resize(total);
-        refs.resize(total);
+        refs.resize(total - n);
+        const auto span = static_cast<size_t>(nos.back() - nos.front()) + 1;
+        const bool dense = span <= 4 * n + 1024;
+        if (dense) {
+            firstNo = nos.front();
+            reserveLarge(posOf, span);
+            posOf.assign(span, -1);
+        } else {
+            sparsePos.resize(n);
+        }
+        std::vector<int32_t> byLeaf;
+        reserveLarge(byLeaf, n);
+        byLeaf.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const auto item = static_cast<uint32_t>(order[i]);
             boxes[i] = itemBoxes[item];
-            refs[i] = item;
+            byLeaf[i] = nos[item];
+            if (dense) posOf[static_cast<size_t>(nos[item] - firstNo)] = static_cast<int32_t>(i);
+            else sparsePos[item] = {nos[item], static_cast<int32_t>(i)};  // nos ascending: so is this
         }
+        nos.swap(byLeaf);
+        std::vector<Box>().swap(itemBoxes);
         size_t pos = 0, out = n;
         for (size_t l = 0; l + 1 < levelEnds.size(); ++l) {
             const size_t end = levelEnds[l];
@@ -178,13 +196,13 @@ struct Packed {
                 Box b = boxes[pos];
                 for (size_t j = 0; j < kNode && pos < end; ++j, ++pos) b.add(boxes[pos]);
                 boxes[out] = b;
-                refs[out] = static_cast<uint32_t>(first);
+                refs[out - n] = static_cast<uint32_t>(first);
                 ++out;
             }
         }
     }
 
-    // position in nos of a live item, or -1
+    // the leaf of a live item, or -1
     ptrdiff_t find(int32_t no) const {
         ptrdiff_t i = -1;
         if (!posOf.empty()) {
@@ -193,9 +211,9 @@ struct Packed {
             i = posOf[static_cast<size_t>(k)];
             if (i < 0) return -1;
         } else {
-            auto it = std::lower_bound(nos.begin(), nos.end(), no);
-            if (it == nos.end() || *it != no) return -1;
-            i = it - nos.begin();
+            auto it = std::lower_bound(sparsePos.begin(), sparsePos.end(), std::pair<int32_t, int32_t>(no, INT32_MIN));
+            if (it == sparsePos.end() || it->first != no) return -1;
+            i = it->second;
         }
         return dead[static_cast<size_t>(i)] ? -1 : i;
     }
@@ -216,14 +234,14 @@ struct Packed {
         stack[top++] = {boxes.size() - 1, levelEnds.size() - 1};  // the root
         while (top) {
             const auto [node, level] = stack[--top];
-            const size_t first = refs[node];
+            const size_t first = refs[node - n];
             const size_t end = std::min(first + kNode, levelEnds[level - 1]);
             for (size_t c = first; c < end; ++c) {
                 if (!boxes[c].meets(q)) continue;
                 if (c >= n) {
                     stack[top++] = {c, level - 1};
-                } else if (!dead[refs[c]]) {
-                    out(nos[refs[c]]);
+                } else if (!dead[c]) {
+                    out(nos[c]);
                 }
             }
         }
@@ -233,8 +251,8 @@ struct Packed {
         if (!liveBounds && live) {
             for (size_t i = 0; i < nos.size(); ++i) {
                 if (dead[i]) continue;
-                if (liveBounds) liveBounds->add(itemBoxes[i]);
-                else liveBounds = itemBoxes[i];
+                if (liveBounds) liveBounds->add(boxes[i]);
+                else liveBounds = boxes[i];
             }
         }
         return liveBounds;
@@ -265,7 +283,7 @@ struct RenderIndex::Impl {
         std::vector<std::pair<int32_t, Packed::Box>> all;
         all.reserve(packed.live + boxes.size());
         for (size_t i = 0; i < packed.nos.size(); ++i)
-            if (!packed.dead[i]) all.emplace_back(packed.nos[i], packed.itemBoxes[i]);
+            if (!packed.dead[i]) all.emplace_back(packed.nos[i], packed.boxes[i]);
         for (const auto& [no, b] : boxes)
             all.emplace_back(no, Packed::Box{b.min_corner().get<0>(), b.min_corner().get<1>(), b.max_corner().get<0>(),
                                              b.max_corner().get<1>()});
@@ -368,7 +386,7 @@ std::optional<QRectF> RenderIndex::remove(int32_t elmNo) {
     const ptrdiff_t i = d_->packed.find(elmNo);
     if (i < 0) return std::nullopt;
     d_->packed.kill(i);
-    return toRect(d_->packed.itemBoxes[static_cast<size_t>(i)]);
+    return toRect(d_->packed.boxes[static_cast<size_t>(i)]);
 }
 
 std::optional<QRectF> RenderIndex::update(const CadDocument& doc, int32_t elmNo) {
@@ -389,7 +407,7 @@ std::optional<QRectF> RenderIndex::extent(int32_t elmNo) const {
     if (it != d_->boxes.end()) return toRect(it->second);
     const ptrdiff_t i = d_->packed.find(elmNo);
     if (i < 0) return std::nullopt;
-    return toRect(d_->packed.itemBoxes[static_cast<size_t>(i)]);
+    return toRect(d_->packed.boxes[static_cast<size_t>(i)]);
 }
 
 std::vector<int32_t> RenderIndex::query(const QRectF& box) const {

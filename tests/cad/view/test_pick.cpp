@@ -226,7 +226,9 @@ TEST(RenderIndexRebuild, LookupsByNumberDenseAndSparse) {
         std::vector<int32_t> gone;
         for (size_t i = 0; i < nos.size(); ++i)
             if (i % keepEvery != 0) gone.push_back(nos[i]);
-        if (!gone.empty()) ASSERT_TRUE(doc.Delete(int(gone.size()), gone));
+        if (!gone.empty()) {
+            ASSERT_TRUE(doc.Delete(int(gone.size()), gone));
+        }
         RenderIndex index;
         index.rebuild(doc);
         for (size_t i = 0; i < nos.size(); ++i) {
