@@ -197,7 +197,7 @@ void CadDocument::placeRecord(ElementRecord* stored) {
     lastKeyNo_ = std::max(lastKeyNo_, no);
     indexRecord(*stored);
     allNumbers_.reset();
-    emit elementAdded(no);
+    if (!signalsBlocked()) emit elementAdded(no);  // a bulk load adds many with signals blocked
 }
 
 void CadDocument::removeRaw(int32_t elmNo) {
@@ -268,7 +268,12 @@ bool CadDocument::insertRecords(std::vector<ElementRecord>&& recs, size_t* refus
     ElementRecord* const first = store_.adopt(std::move(recs));
     const size_t step = std::max<size_t>(1, total / 10);
     for (size_t done = 0; done < total;) {
-        for (const size_t end = std::min(total, done + step); done < end; ++done) {
+        const size_t end = std::min(total, done + step);
+        // the number lookup grows once a tenth, not once an element; what
+        // refused records leave unused at its end goes before anyone looks
+        const size_t room = std::min(end - done, static_cast<size_t>(INT32_MAX - nextNo_));
+        byNo_.resize(std::max(byNo_.size(), static_cast<size_t>(nextNo_) + room));
+        for (; done < end; ++done) {
             ElementRecord* r = first + done;
             if (!admitRecord(*r)) {
                 store_.drop(r);
@@ -278,6 +283,7 @@ bool CadDocument::insertRecords(std::vector<ElementRecord>&& recs, size_t* refus
             touchElement(r->elmNo);
             placeRecord(r);
         }
+        while (!byNo_.empty() && !byNo_.back().rec) byNo_.pop_back();
         if (progress && !progress(done)) {
             for (; done < total; ++done) store_.drop(first + done);
             return false;

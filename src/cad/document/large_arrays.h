@@ -5,6 +5,7 @@
 // the system for huge pages makes it one fault per 2 MiB. Contents and
 // sizes are as with a plain reserve.
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace qdmx::cad {
@@ -20,5 +21,11 @@ void reserveLarge(std::vector<T>& v, std::size_t n) {
     v.reserve(n);
     adviseHugePages(v.data(), v.capacity() * sizeof(T));
 }
+
+// Calls f(begin, end) on contiguous ranges covering [0, n), a few of them at
+// once on their own threads when n is large enough to pay for starting them
+// (else, or where a thread cannot start, one after another on this thread).
+// f may write only what belongs to its own range. Returns when all are done.
+void inParallel(std::size_t n, const std::function<void(std::size_t, std::size_t)>& f);
 
 }  // namespace qdmx::cad

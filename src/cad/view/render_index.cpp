@@ -157,12 +157,14 @@ struct Packed {
         std::vector<uint64_t> order;
         reserveLarge(order, n);
         order.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            const Box& b = itemBoxes[i];
-            const auto cx = static_cast<uint32_t>(((b.x1 + b.x2) / 2 - all.x1) * sx);
-            const auto cy = static_cast<uint32_t>(((b.y1 + b.y2) / 2 - all.y1) * sy);
-            order[i] = static_cast<uint64_t>(hilbert(std::min(cx, 65535u), std::min(cy, 65535u))) << 32 | i;
-        }
+        inParallel(n, [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                const Box& b = itemBoxes[i];
+                const auto cx = static_cast<uint32_t>(((b.x1 + b.x2) / 2 - all.x1) * sx);
+                const auto cy = static_cast<uint32_t>(((b.y1 + b.y2) / 2 - all.y1) * sy);
+                order[i] = static_cast<uint64_t>(hilbert(std::min(cx, 65535u), std::min(cy, 65535u))) << 32 | i;
+            }
+        });
         sortOrder(order);
         reserveLarge(boxes, total);
         boxes.resize(total);
@@ -179,13 +181,16 @@ struct Packed {
         std::vector<int32_t> byLeaf;
         reserveLarge(byLeaf, n);
         byLeaf.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            const auto item = static_cast<uint32_t>(order[i]);
-            boxes[i] = itemBoxes[item];
-            byLeaf[i] = nos[item];
-            if (dense) posOf[static_cast<size_t>(nos[item] - firstNo)] = static_cast<int32_t>(i);
-            else sparsePos[item] = {nos[item], static_cast<int32_t>(i)};  // nos ascending: so is this
-        }
+        // each item is written once, wherever it goes: the ranges share nothing
+        inParallel(n, [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                const auto item = static_cast<uint32_t>(order[i]);
+                boxes[i] = itemBoxes[item];
+                byLeaf[i] = nos[item];
+                if (dense) posOf[static_cast<size_t>(nos[item] - firstNo)] = static_cast<int32_t>(i);
+                else sparsePos[item] = {nos[item], static_cast<int32_t>(i)};  // nos ascending: so is this
+            }
+        });
         nos.swap(byLeaf);
         std::vector<Box>().swap(itemBoxes);
         size_t pos = 0, out = n;
@@ -346,15 +351,38 @@ void RenderIndex::rebuild(const CadDocument& doc) {
     p.nos.clear();
     p.itemBoxes.clear();
     const std::size_t n = static_cast<std::size_t>(std::max(0, doc.elementCount()));
-    reserveLarge(p.nos, n);
-    reserveLarge(p.itemBoxes, n);
     // the walk is in ascending numbers, so the packed numbers are sorted
-    doc.forEachRecord([&](const ElementRecord& rec) {
-        QRectF e;
-        if (!drawnExtent(doc, rec, e)) return;
-        p.nos.push_back(rec.elmNo);
-        p.itemBoxes.push_back(toPacked(e));
+    std::vector<const ElementRecord*> recs;
+    reserveLarge(recs, n);
+    doc.forEachRecord([&](const ElementRecord& rec) { recs.push_back(&rec); });
+    // the boxes on a few threads, each into its own part of the arrays;
+    // then those of elements never drawn are closed up, keeping the order
+    const size_t m = recs.size();
+    reserveLarge(p.nos, m);
+    reserveLarge(p.itemBoxes, m);
+    p.nos.resize(m);
+    p.itemBoxes.resize(m);
+    std::vector<uint8_t> drawn(m);
+    inParallel(m, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            QRectF e;
+            drawn[i] = drawnExtent(doc, *recs[i], e);
+            if (!drawn[i]) continue;
+            p.nos[i] = recs[i]->elmNo;
+            p.itemBoxes[i] = toPacked(e);
+        }
     });
+    size_t kept = 0;
+    for (size_t i = 0; i < m; ++i) {
+        if (!drawn[i]) continue;
+        if (kept != i) {
+            p.nos[kept] = p.nos[i];
+            p.itemBoxes[kept] = p.itemBoxes[i];
+        }
+        ++kept;
+    }
+    p.nos.resize(kept);
+    p.itemBoxes.resize(kept);
     if (!std::is_sorted(p.nos.begin(), p.nos.end())) {
         std::vector<size_t> idx(p.nos.size());
         for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;

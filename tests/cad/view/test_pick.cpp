@@ -251,5 +251,44 @@ TEST(RenderIndexRebuild, LookupsByNumberDenseAndSparse) {
     }
 }
 
+// A large load works its boxes out on several threads and packs them at
+// once; the packed tree must be the one the same elements get when added one
+// by one and packed as they are next asked for: the same extents, and every
+// window query answering the same numbers in the same order (the order a
+// query walks the tree in shows how it was packed).
+TEST(RenderIndexRebuild, LargeLoadPacksAsElementsAddedOneByOne) {
+    auto fill = [](CadDocument& d) {
+        d.SetCurrentGroup(QStringLiteral("G"));  // never drawn: left out of the index
+        d.SetCurrentGroup(QString());
+        for (int i = 0; i < 60000; ++i) {
+            const double x = (i % 300) * 7.0 - 900, y = (i / 300) * 5.0 - 400;
+            switch (i % 7) {
+                case 0: d.AddArc2(x, y, 2.5 + i % 3, (i * 37) % 360, (i * 91) % 360); break;
+                case 1: d.AddArc2(x, y, 1.5, 0, 360); break;
+                case 2: d.AddString(1, x, y, QStringLiteral("室%1").arg(i)); break;
+                case 3: d.AddPoint(x, y); break;
+                case 4: d.AddPoly(3, {x, x + 3, x + 1}, {y, y + 1, y + 4}); break;
+                default: d.AddLine(x, y, x + 4 - i % 9, y + 2);
+            }
+        }
+    };
+    CadControl oneByOne;
+    fill(oneByOne);
+    CadControl loaded;
+    CadDocument src;
+    src.numberAfter(loaded);
+    fill(src);
+    loaded.replaceContent(src);  // as a load does: one rebuild
+    ASSERT_EQ(loaded.elementCount(), oneByOne.elementCount());
+    const QRectF windows[] = {{-1000, -500, 3000, 1500}, {0, 0, 50, 50},      {-905, -405, 3, 3},
+                              {400, 300, 120, 7},        {1180, 590, 20, 20}, {-3000, -3000, 10, 10}};
+    for (const QRectF& w : windows) EXPECT_EQ(loaded.renderIndex().query(w), oneByOne.renderIndex().query(w)) << w.x();
+    EXPECT_EQ(loaded.renderIndex().size(), size_t(loaded.elementCount() - 1));
+    loaded.forEachRecord([&](const ElementRecord& r) {
+        EXPECT_EQ(loaded.renderIndex().extent(r.elmNo), oneByOne.renderIndex().extent(r.elmNo)) << r.elmNo;
+    });
+    EXPECT_EQ(loaded.renderIndex().bounds(), oneByOne.renderIndex().bounds());
+}
+
 }  // namespace
 }  // namespace qdmx::cad::testing
