@@ -65,11 +65,15 @@ class Parser {
       } else if (c == '/' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '*') {
         const int startLine = line_;
         const std::size_t start = pos_ + 2;
+        // a file of feature comments is mostly comments: search the end and
+        // count the lines a block at a time
         std::size_t i = start;
         bool closed = false;
         while (i + 1 < s_.size()) {
-          if (s_[i] == '\n') ++line_;
-          if (s_[i] == '*' && s_[i + 1] == '/') {
+          const void* star = std::memchr(s_.data() + i, '*', s_.size() - 1 - i);
+          if (!star) break;
+          i = static_cast<std::size_t>(static_cast<const char*>(star) - s_.data());
+          if (s_[i + 1] == '/') {
             closed = true;
             break;
           }
@@ -79,6 +83,8 @@ class Parser {
           line_ = startLine;
           return fail(QStringLiteral("comment not closed"));
         }
+        line_ += static_cast<int>(std::count(s_.begin() + static_cast<std::ptrdiff_t>(start),
+                                             s_.begin() + static_cast<std::ptrdiff_t>(i), '\n'));
         if (opt_.keepComments) out_.comments.push_back({startLine, s_.substr(start, i - start)});
         pos_ = i + 2;
         if (!tick()) return false;  // a file of feature comments is all comments

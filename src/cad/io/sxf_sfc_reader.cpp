@@ -603,13 +603,19 @@ bool SfcReader::run(std::string_view bytes, QString* error, const std::function<
     }
     std::string_view body = t.substr(open, close - open);
     // Long features run over several lines: the lines join without a break.
+    // (appended a run at a time: most comments hold a break or two)
     joined.clear();
-    for (char ch : body)
-      if (ch != '\r' && ch != '\n') joined.push_back(ch);
+    for (size_t from = 0; from <= body.size();) {
+      size_t k = from;
+      while (k < body.size() && body[k] != '\r' && body[k] != '\n') ++k;
+      joined.append(body.data() + from, k - from);
+      from = k + 1;
+    }
+    const std::string_view line = joined;
     f_ = Feature{};
     f_.line = c.line + 1;
     QString why;
-    if (!splitFeature(joined, f_, &why)) {
+    if (!splitFeature(line, f_, &why)) {
       if (error) *error = QStringLiteral("line %1: %2").arg(f_.line).arg(why);
       return false;
     }

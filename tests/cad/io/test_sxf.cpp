@@ -82,6 +82,8 @@ TEST(P21Syntax, ErrorsNameTheLine) {
       {"#1=A(1);\n#1=B(2);", 7, "defined twice"},
       {"#1=A(1)\n#2=B(2);", 7, "';' expected"},
       {"/* never closed", 6, "comment not closed"},
+      {"/* a * b\n**\n*/#1=A(1)\n#2=B(2);", 9, "';' expected"},  // lines counted through comments
+      {"/* *\n* /\n", 6, "comment not closed"},
       {"#1=A(1.2.3e);", 6, "bad number"},
       {"#x=A();", 6, "instance number"},
   };
