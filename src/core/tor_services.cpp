@@ -44,19 +44,27 @@ short Tor_SetModeCaption(short nFlg) {
 void Tor_RestackLayers(cad::CadControl& view) {
   // The order of bringing each to the front; only what is out of place moves,
   // so a restack after one more room costs that room, not the drawing.
+  // It walks every room and take-off element after each room: one look at
+  // each record, no handle per element.
   std::vector<int32_t> order;
   const int room = layerNo(view, QStringLiteral("Room"));
   if (room >= 0) {
     const cad::ElementList elms = view.LayerElements(room);
-    for (int pass = 0; pass < 2; ++pass)
-      for (int i = 0; i < elms.Count(); ++i)
-        if ((elms.Item(i).Type() == kTypePaint) == (pass == 0)) order.push_back(elms.ElmNo(i));
+    const std::vector<int32_t>& nos = elms.numbers();
+    std::vector<int32_t> rest;
+    order.reserve(nos.size());
+    rest.reserve(nos.size());
+    for (int32_t no : nos) {
+      const cad::ElementRecord* r = view.record(no);
+      (r && r->typeCode() == kTypePaint ? order : rest).push_back(no);
+    }
+    order.insert(order.end(), rest.begin(), rest.end());
   }
   for (const char* name : {"Area", "Leng", "Fits"}) {
     const int n = layerNo(view, QString::fromLatin1(name));
     if (n < 0) continue;
     const cad::ElementList elms = view.LayerElements(n);
-    for (int i = 0; i < elms.Count(); ++i) order.push_back(elms.ElmNo(i));
+    order.insert(order.end(), elms.numbers().begin(), elms.numbers().end());
   }
   view.bringToFront(order);
   view.ReDraw();

@@ -103,12 +103,14 @@ short IO_CurrentElvMode() { return elvModeQuery() ? elvModeQuery()() : 0; }
 
 // ---- RoomData ---------------------------------------------------------------------
 
+constexpr int kRoomNoOffset = 7;
+
 bool IO_GetRoomData(cad::CadDocument& view, int32_t nElm, RoomData& d) {
   if (!checkGroupElm(view, nElm, "IO_GetRoomData", true)) return false;
   const UserAreaRef a(view, nElm);
   d.nFinishClassCode = a.getInt(0);
   d.cStair = a.getStr(2, RoomData::kStairRoom);
-  d.nRoomNo = a.getInt(7);
+  d.nRoomNo = a.getInt(kRoomNoOffset);
   d.cRoomName = a.getStr(9, RoomData::kRoomNameRoom);
   d.cPlaceName = a.getStr(137, RoomData::kPlaceNameRoom);
   d.nPartCount = a.getInt(265);
@@ -125,6 +127,12 @@ bool IO_GetRoomData(cad::CadDocument& view, int32_t nElm, RoomData& d) {
   return true;
 }
 
+bool IO_GetRoomNumber(cad::CadDocument& view, int32_t nElm, int16_t& nRoomNo) {
+  if (!checkGroupElm(view, nElm, "IO_GetRoomData", true)) return false;
+  nRoomNo = UserAreaRef(view, nElm).getInt(kRoomNoOffset);
+  return true;
+}
+
 bool IO_SetRoomData(cad::CadDocument& view, int32_t nElm, const RoomData& d) {
   constexpr const char* proc = "IO_SetRoomData";
   if (!checkGroupElm(view, nElm, proc)) return false;
@@ -138,7 +146,7 @@ bool IO_SetRoomData(cad::CadDocument& view, int32_t nElm, const RoomData& d) {
   const UserAreaRef a(view, nElm);
   a.setInt(0, d.nFinishClassCode);
   a.setStr(2, RoomData::kStairRoom, d.cStair);
-  a.setInt(7, d.nRoomNo);
+  a.setInt(kRoomNoOffset, d.nRoomNo);
   a.setStr(9, RoomData::kRoomNameRoom, d.cRoomName);
   a.setStr(137, RoomData::kPlaceNameRoom, d.cPlaceName);
   a.setInt(265, d.nPartCount);

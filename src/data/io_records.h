@@ -112,6 +112,9 @@ bool IO_GetRoomData(cad::CadDocument& view, int32_t nElm, RoomData& data);
 inline bool IO_GetRoomData2(cad::CadDocument& view, int32_t nElm, RoomData& data) {
   return IO_GetRoomData(view, nElm, data);
 }
+// The room number alone, with IO_GetRoomData's refusals: the room dialog
+// asks it of every room each time it opens, and decodes no text for it.
+bool IO_GetRoomNumber(cad::CadDocument& view, int32_t nElm, int16_t& nRoomNo);
 bool IO_SetRoomData(cad::CadDocument& view, int32_t nElm, const RoomData& data);
 bool IO_GetGatherData(cad::CadDocument& view, int32_t nElm, GatherData& data);
 bool IO_SetGatherData(cad::CadDocument& view, int32_t nElm, const GatherData& data);

@@ -482,13 +482,13 @@ bool Tor_GetRoomNumber(VertViewIf* Form, int16_t& nRoomNo) {
     const cad::ElementList list = view->MaskedElements();
     view->ClearElementMask();
     for (int i = 0; i < list.Count(); ++i) {
-      RoomData d;
-      if (!IO_GetRoomData(*view, list.ElmNo(i), d)) {
+      int16_t no = 0;
+      if (!IO_GetRoomNumber(*view, list.ElmNo(i), no)) {
         Com_TraceError(QStringLiteral("Tor_GetRoomNumber IO_GetRoomData FuncFail"));
         ok = false;
         break;
       }
-      nMax = std::max<int>(nMax, d.nRoomNo);
+      nMax = std::max<int>(nMax, no);
     }
   }
   if (!ok) return false;

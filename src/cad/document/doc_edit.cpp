@@ -285,24 +285,27 @@ void CadDocument::setOrderRaw(ElementRecord& rec, int64_t zOrder) {
 }
 
 int CadDocument::bringToFront(const std::vector<int32_t>& order) {
+    // It runs after every room over the whole room and take-off layers, so
+    // each element costs a mark and a compare (numbers are dense: a flag per
+    // number, no hashing), and the orders sit in one array for the search.
     std::vector<ElementRecord*> recs;
     recs.reserve(order.size());
-    std::unordered_set<int32_t> inList;
-    inList.reserve(order.size() * 2);
-    int64_t lowest = INT64_MAX;
+    std::vector<char> inList(byNo_.size(), 0);
     for (int32_t no : order)
-        if (ElementRecord* r = mutableRecord(no); r && inList.insert(no).second) {
+        if (ElementRecord* r = mutableRecord(no); r && !inList[static_cast<size_t>(no)]) {
+            inList[static_cast<size_t>(no)] = 1;
             recs.push_back(r);
-            lowest = std::min(lowest, r->zOrder);
         }
     const size_t n = recs.size();
     if (n == 0) return 0;
+    std::vector<int64_t> zs(n);
+    for (size_t i = 0; i < n; ++i) zs[i] = recs[i]->zOrder;
     // Every other element stays where it is, so the list must end up above
     // the highest of them (one below the whole list cannot be listed).
     bool others = false;
     int64_t floor = INT64_MIN;
-    forEachRecord([&](const ElementRecord& r) {
-        if (r.zOrder < lowest || !inList.count(r.elmNo)) {
+    forEachByNumber([&](const ElementRecord& r) {
+        if (!inList[static_cast<size_t>(r.elmNo)]) {
             others = true;
             floor = std::max(floor, r.zOrder);
         }
@@ -311,10 +314,8 @@ int CadDocument::bringToFront(const std::vector<int32_t>& order) {
     // longest run of rising orders in the list (patience sorting).
     std::vector<size_t> tails, prev(n, SIZE_MAX);
     for (size_t i = 0; i < n; ++i) {
-        const int64_t z = recs[i]->zOrder;
-        if (others && z <= floor) continue;
-        auto at = std::lower_bound(tails.begin(), tails.end(), z,
-                                   [&](size_t t, int64_t v) { return recs[t]->zOrder < v; });
+        if (others && zs[i] <= floor) continue;
+        auto at = std::lower_bound(tails.begin(), tails.end(), zs[i], [&](size_t t, int64_t v) { return zs[t] < v; });
         if (at != tails.begin()) prev[i] = *(at - 1);
         if (at == tails.end()) tails.push_back(i);
         else *at = i;
@@ -337,9 +338,9 @@ int CadDocument::bringToFront(const std::vector<int32_t>& order) {
             // nothing kept above: to the front
             for (size_t i = a; i < b; ++i) placed.emplace_back(i, zFront_ + 1 + static_cast<int64_t>(i - a));
         } else {
-            const int64_t hi = recs[b]->zOrder;
+            const int64_t hi = zs[b];
             const bool bottom = a == 0 && !others;
-            const int64_t lo = a > 0 ? recs[a - 1]->zOrder : bottom ? hi - count - 1 : floor;
+            const int64_t lo = a > 0 ? zs[a - 1] : bottom ? hi - count - 1 : floor;
             if (hi - lo - 1 < count) roomy = false;
             else
                 for (size_t i = a; i < b; ++i) placed.emplace_back(i, lo + 1 + static_cast<int64_t>(i - a));
