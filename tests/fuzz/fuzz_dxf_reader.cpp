@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <string_view>
 
 #include "../cad/io/dxf_same.h"
@@ -17,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qdmx::cad::dxf;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   ReadOptions one;
-  one.chunking.from = std::numeric_limits<std::size_t>::max();
+  one.chunking.threads = false;
   Drawing d;
   QString error;
   const bool ok = readDxf(bytes, d, &error, one);

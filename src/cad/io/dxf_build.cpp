@@ -1,5 +1,6 @@
 // From the raw file to the drawing: blocks exploded, properties resolved,
 // object coordinate systems and units applied, curves in their final form.
+#include "cad/io/dxf_parallel.h"
 #include "cad/io/dxf_raw.h"
 #include "cad/io/io_common.h"
 
@@ -107,15 +108,27 @@ class Builder {
  public:
   using Sink = std::function<void(const Drawing&, Entity&&)>;
   using Expect = std::function<void(std::size_t)>;
-  Builder(RawFile& raw, Drawing& out, const Sink& sink, const Expect& expect)
-      : raw_(raw), out_(out), sink_(sink), expect_(expect) {}
+  Builder(RawFile& raw, Drawing& out, const Sink& sink, const Expect& expect, bool threads)
+      : raw_(raw), out_(out), sink_(sink), expect_(expect), threads_(threads) {}
+  // One for a worker: plain entities into a list of its own, counted and
+  // passed on by `main` afterwards, in file order.
+  Builder(const Builder& main, bool)
+      : raw_(main.raw_), out_(main.out_), sink_(main.sink_), expect_(main.expect_), threads_(false), staged_(true),
+        layerOut_(main.layerOut_), lineTypeOut_(main.lineTypeOut_), layerLineType_(main.layerLineType_),
+        layer0_(main.layer0_) {}
   bool run(QString* error);
 
  private:
+  // Model space; in batches converted ahead on the workers when large.
+  bool emitModel(const Affine& m, const Ctx& ctx);
   bool emitList(const std::vector<StoredEntity>& list, const Affine& m, const Ctx& ctx, int depth,
                 std::vector<Entity>& out);
   bool emitOne(const RawEntity& e, const Affine& m, const Ctx& ctx, int depth, std::vector<Entity>& out);
   bool push(std::vector<Entity>& out, Entity&& ent, std::uint32_t line) {
+    if (staged_) {
+      out.push_back(std::move(ent));
+      return true;
+    }
     if (++total_ > kMaxEntities) {
       if (error_.isEmpty())
         error_ = QStringLiteral("line %1: more than %2 elements after exploding blocks").arg(line).arg(kMaxEntities);
@@ -149,6 +162,8 @@ class Builder {
   Drawing& out_;
   const Sink& sink_;
   const Expect& expect_;
+  const bool threads_;
+  const bool staged_ = false;
   QString error_;
   std::size_t total_ = 0;
   std::vector<QString> texts_;       // raw strings, decoded
@@ -160,8 +175,12 @@ class Builder {
 
 bool Builder::run(QString* error) {
   Encoding enc = chooseEncoding(raw_);
-  texts_.reserve(raw_.strings.size());
-  for (std::string_view s : raw_.strings) texts_.push_back(decodeBytes(s, enc));
+  texts_.resize(raw_.strings.size());
+  auto decode = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) texts_[i] = decodeBytes(raw_.strings[i], enc);
+  };
+  if (threads_) forRanges(texts_.size(), 2048, decode);
+  else decode(0, texts_.size());
 
   out_.version = QString::fromLatin1(raw_.acadVer.data(), raw_.acadVer.size());
   out_.codePage = QString::fromLatin1(raw_.codePage.data(), raw_.codePage.size());
@@ -232,7 +251,7 @@ bool Builder::run(QString* error) {
   top.rawLayer = -1;
   Affine m = Affine::scale(out_.unitToMm, out_.unitToMm);
   if (!sink_) out_.entities.reserve(raw_.entities.size());
-  bool ok = emitList(raw_.entities, m, top, 0, out_.entities);
+  bool ok = emitModel(m, top);
   for (const auto& [name, count] : raw_.skipped) out_.skipped[QString::fromLatin1(name.data(), name.size())] += count;
   out_.skippedCount += raw_.skippedCount;
   if (!ok) {
@@ -274,6 +293,50 @@ bool Builder::emitList(const std::vector<StoredEntity>& list, const Affine& m, c
                        std::vector<Entity>& out) {
   for (const StoredEntity& s : list)
     if (!emitOne(expand(raw_, s), m, ctx, depth, out)) return false;
+  return true;
+}
+
+bool Builder::emitModel(const Affine& m, const Ctx& ctx) {
+  const std::vector<StoredEntity>& list = raw_.entities;
+  constexpr std::size_t kBatch = 4096;
+  const int threads = readerThreads();
+  if (!threads_ || list.size() < 2 * kBatch || threads < 2) return emitList(list, m, ctx, 0, out_.entities);
+  // A plain entity (no block, no extrusion, no text) reads only the tables;
+  // the rest, and every element's way on, stay here in file order.
+  struct Batch {
+    std::vector<Entity> out;
+    std::vector<std::uint32_t> ends;  // per entity: its elements end here in `out`
+  };
+  const std::size_t count = (list.size() + kBatch - 1) / kBatch;
+  std::vector<Batch> batches(count);
+  OrderedWork work(count, 0, std::min(threads - 1, static_cast<int>(count)),
+                   [&](std::size_t k, const std::atomic<bool>& stop) {
+                     if (stop.load(std::memory_order_relaxed)) return;
+                     Builder staged(*this, true);
+                     Batch& b = batches[k];
+                     const std::size_t end = std::min(list.size(), (k + 1) * kBatch);
+                     b.out.reserve(end - k * kBatch);
+                     b.ends.reserve(end - k * kBatch);
+                     for (std::size_t i = k * kBatch; i < end; ++i) {
+                       if (list[i].extra < 0) staged.emitOne(expand(raw_, list[i]), m, ctx, 0, b.out);
+                       b.ends.push_back(static_cast<std::uint32_t>(b.out.size()));
+                     }
+                   });
+  for (std::size_t k = 0; k < count; ++k) {
+    work.wait(k);
+    Batch& b = batches[k];
+    std::size_t at = 0;
+    for (std::size_t i = k * kBatch, j = 0; j < b.ends.size(); ++i, ++j) {
+      const StoredEntity& s = list[i];
+      if (s.extra >= 0) {
+        if (!emitOne(expand(raw_, s), m, ctx, 0, out_.entities)) return false;
+        continue;
+      }
+      for (; at < b.ends[j]; ++at)
+        if (!push(out_.entities, std::move(b.out[at]), s.line)) return false;
+    }
+    b = Batch();
+  }
   return true;
 }
 
@@ -659,8 +722,8 @@ bool Builder::emitOne(const RawEntity& e, const Affine& parent, const Ctx& ctx, 
 }  // namespace
 
 bool buildDrawing(RawFile& raw, Drawing& out, QString* error, const std::function<void(const Drawing&, Entity&&)>& sink,
-                  const std::function<void(std::size_t)>& expect) {
-  Builder b(raw, out, sink, expect);
+                  const std::function<void(std::size_t)>& expect, bool threads) {
+  Builder b(raw, out, sink, expect, threads);
   return b.run(error);
 }
 

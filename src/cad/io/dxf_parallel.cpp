@@ -1,6 +1,7 @@
 #include "cad/io/dxf_parallel.h"
 #include "cad/io/dxf_tokenizer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -112,49 +113,53 @@ void appendChunk(RawFile& raw, Chunk& c, std::uint32_t lineBase) {
   raw.skippedCount += from.skippedCount;
 }
 
-ChunkPool::ChunkPool(const std::vector<std::size_t>& starts, int threads, Parse parse) : parse_(std::move(parse)) {
-  chunks_.reserve(starts.size());
-  for (std::size_t k = 0; k < starts.size(); ++k) {
-    chunks_.push_back(std::make_unique<Chunk>());
-    chunks_.back()->begin = starts[k];
-    chunks_.back()->stop = k + 1 < starts.size() ? starts[k + 1] : static_cast<std::size_t>(-1);
+int readerThreads() { return static_cast<int>(std::min(std::thread::hardware_concurrency(), 8u)); }
+
+void forRanges(std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& fn) {
+  const std::size_t ranges = (n + grain - 1) / grain;
+  const int threads = readerThreads();
+  if (ranges < 2 || threads < 2) {
+    fn(0, n);
+    return;
   }
+  OrderedWork work(ranges, 1, std::min(threads - 1, static_cast<int>(ranges) - 1),
+                   [&](std::size_t k, const std::atomic<bool>&) { fn(k * grain, std::min(n, (k + 1) * grain)); });
+  fn(0, grain);
+  for (std::size_t k = 1; k < ranges; ++k) work.wait(k);
+}
+
+OrderedWork::OrderedWork(std::size_t count, std::size_t first, int threads, Job job)
+    : count_(count), job_(std::move(job)), next_(first), ready_(count, 0) {
   threads_.reserve(static_cast<std::size_t>(threads));
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
 
-ChunkPool::~ChunkPool() {
+OrderedWork::~OrderedWork() {
   stop();
   for (std::thread& t : threads_) t.join();
 }
 
-void ChunkPool::work() {
+void OrderedWork::work() {
   for (;;) {
     const std::size_t k = next_.fetch_add(1, std::memory_order_relaxed);
-    if (k >= chunks_.size() || stop_.load(std::memory_order_relaxed)) return;
-    Chunk& c = *chunks_[k];
-    try {
-      parse_(c, stop_);
-    } catch (...) {
-      c.ok = false;  // the caller parses it again and meets the same
-    }
+    if (k >= count_ || stop_.load(std::memory_order_relaxed)) return;
+    job_(k, stop_);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      c.ready = true;
+      ready_[k] = 1;
     }
-    ready_.notify_all();
+    done_.notify_all();
   }
 }
 
-bool ChunkPool::wait(std::size_t k, const std::function<bool()>& tick) {
-  Chunk& c = *chunks_[k];
+bool OrderedWork::wait(std::size_t k, const std::function<bool()>& tick) {
   std::unique_lock<std::mutex> lock(mutex_);
-  while (!c.ready) {
+  while (!ready_[k]) {
     if (!tick) {
-      ready_.wait(lock, [&] { return c.ready; });
+      done_.wait(lock, [&] { return ready_[k] != 0; });
       break;
     }
-    if (ready_.wait_for(lock, std::chrono::milliseconds(20), [&] { return c.ready; })) break;
+    if (done_.wait_for(lock, std::chrono::milliseconds(20), [&] { return ready_[k] != 0; })) break;
     lock.unlock();
     const bool go = tick();
     lock.lock();

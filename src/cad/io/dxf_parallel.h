@@ -1,9 +1,9 @@
 #pragma once
-// The model-space entities of a large file parsed on several threads: the
-// split into chunks that begin at a record, the threads that parse them, and
-// the join of a chunk's tables into the file's. The result is the one
-// parsing on one thread gives; the reader checks each chunk's start against
-// where the chunk before it really ended. Internal to the DXF reader.
+// A large file read on several threads: the split of the model-space
+// entities into chunks that begin at a record, the join of a chunk's tables
+// into the file's, and the threads that work for the reader. The result is
+// the one of a read on one thread; the reader checks each chunk's start
+// against where the chunk before it really ended. Internal to the DXF reader.
 #include "cad/io/dxf_raw.h"
 
 #include <atomic>
@@ -34,7 +34,6 @@ struct Chunk {
   bool finished = false;   // ended with the section's ENDSEC, which it consumed
   std::size_t end = 0;     // where it ended: the record it stopped at, or after ENDSEC
   std::uint32_t lines = 0;  // lines from begin to end
-  bool ready = false;      // under the pool's mutex
 };
 
 // Offsets where chunks of about `bytes` each begin, from `from` (the first)
@@ -45,31 +44,39 @@ std::vector<std::size_t> chunkStarts(std::string_view buffer, std::size_t from, 
 // `raw` would have left them; `lineBase` lines come before the chunk.
 void appendChunk(RawFile& raw, Chunk& c, std::uint32_t lineBase);
 
-// Worker threads that parse chunks 1.. in order (chunk 0 is the caller's).
-class ChunkPool {
- public:
-  using Parse = std::function<void(Chunk&, const std::atomic<bool>& stop)>;
-  ChunkPool(const std::vector<std::size_t>& starts, int threads, Parse parse);
-  ~ChunkPool();  // stops the workers and waits for them
-  ChunkPool(const ChunkPool&) = delete;
-  ChunkPool& operator=(const ChunkPool&) = delete;
+// Threads for the reader, at most eight with the calling one.
+int readerThreads();
 
-  Chunk& chunk(std::size_t k) { return *chunks_[k]; }
-  // Waits until chunk k is parsed, calling `tick` every few milliseconds
-  // meanwhile; false when `tick` answered false.
-  bool wait(std::size_t k, const std::function<bool()>& tick);
-  // No more chunks are wanted: the workers end as soon as they can.
+// fn(begin, end) over [0, n) in ranges of `grain`, on the reader's threads
+// when there are several ranges.
+void forRanges(std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& fn);
+
+// Jobs `first`..count-1 done by worker threads in order of their numbers;
+// the caller waits for each in turn (and may do the ones before `first`).
+class OrderedWork {
+ public:
+  using Job = std::function<void(std::size_t k, const std::atomic<bool>& stop)>;
+  OrderedWork(std::size_t count, std::size_t first, int threads, Job job);
+  ~OrderedWork();  // stops the workers and waits for them
+  OrderedWork(const OrderedWork&) = delete;
+  OrderedWork& operator=(const OrderedWork&) = delete;
+
+  // Waits until job k is done, calling `tick` (when given) every few
+  // milliseconds meanwhile; false when `tick` answered false.
+  bool wait(std::size_t k, const std::function<bool()>& tick = {});
+  // No more jobs are wanted: the workers end as soon as they can.
   void stop() { stop_.store(true, std::memory_order_relaxed); }
 
  private:
   void work();
 
-  std::vector<std::unique_ptr<Chunk>> chunks_;
-  Parse parse_;
-  std::atomic<std::size_t> next_{1};
+  const std::size_t count_;
+  Job job_;
+  std::atomic<std::size_t> next_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
-  std::condition_variable ready_;
+  std::condition_variable done_;
+  std::vector<char> ready_;  // under mutex_
   std::vector<std::thread> threads_;
 };
 

@@ -142,10 +142,11 @@ RawEntity expand(const RawFile& raw, const StoredEntity& s);
 bool parseRaw(std::string_view buffer, RawFile& raw, QString* error,
               const std::function<bool(int)>& progress = {}, const Chunking& chunking = {});
 // Explodes and resolves into 'out' (model-space elements to `sink` when
-// given). False with a message on runaway nesting.
+// given, on this thread); `threads` lets the conversion of a large drawing
+// use the reader's. False with a message on runaway nesting.
 bool buildDrawing(RawFile& raw, Drawing& out, QString* error,
                   const std::function<void(const Drawing&, Entity&&)>& sink = {},
-                  const std::function<void(std::size_t)>& expect = {});
+                  const std::function<void(std::size_t)>& expect = {}, bool threads = true);
 
 // Text decoding: the code page chosen for the file, then DXF escapes.
 enum class Encoding { Utf8, Cp932, Latin1 };

@@ -55,7 +55,7 @@ bool readDxf(std::string_view bytes, Drawing& out, QString* error, const ReadOpt
     return false;
   }
   Drawing d;
-  if (!detail::buildDrawing(raw, d, error, opt.sink, opt.expect)) return false;
+  if (!detail::buildDrawing(raw, d, error, opt.sink, opt.expect, opt.chunking.threads)) return false;
   out = std::move(d);
   return true;
 }

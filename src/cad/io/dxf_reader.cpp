@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 namespace qdmx::cad::dxf::detail {
 
@@ -537,21 +536,30 @@ bool Parser::entities(std::vector<StoredEntity>& into, std::string_view terminat
 
 bool Parser::modelEntities() {
   const std::size_t from = tk_.offset(buf_);
-  const int threads = static_cast<int>(std::min(std::thread::hardware_concurrency(), 8u));
+  const int threads = readerThreads();
   const std::size_t rest = buf_.size() - from;
-  if (rest < chunking_.from || (threads < 2 && chunking_.bytes == 0)) return entities(raw_.entities, "ENDSEC");
+  if (!chunking_.threads || rest < chunking_.from || (threads < 2 && chunking_.bytes == 0)) return entities(raw_.entities, "ENDSEC");
   // Smaller chunks than this cost more in threads than they save.
   constexpr std::size_t kMinChunk = 256 * 1024;
   const std::size_t bytes = chunking_.bytes ? chunking_.bytes : std::max(rest / threads, kMinChunk);
   const std::vector<std::size_t> starts = chunkStarts(buf_, from, tk_.lineEnd(), bytes);
   if (starts.size() < 2) return entities(raw_.entities, "ENDSEC");
 
-  ChunkPool pool(starts, std::clamp(threads - 1, 1, static_cast<int>(starts.size()) - 1),
-                 [this](Chunk& c, const std::atomic<bool>& stop) {
-                   const std::function<bool(int)> none;
-                   Parser worker(buf_, c.raw, none);
-                   worker.parseChunk(c, stop);
-                 });
+  std::vector<Chunk> chunks(starts.size());
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    chunks[k].begin = starts[k];
+    chunks[k].stop = k + 1 < starts.size() ? starts[k + 1] : kNoStop;
+  }
+  OrderedWork pool(chunks.size(), 1, std::clamp(threads - 1, 1, static_cast<int>(chunks.size()) - 1),
+                   [this, &chunks](std::size_t k, const std::atomic<bool>& stop) {
+                     const std::function<bool(int)> none;
+                     Parser worker(buf_, chunks[k].raw, none);
+                     try {
+                       worker.parseChunk(chunks[k], stop);
+                     } catch (...) {
+                       chunks[k].ok = false;  // parsed again on this thread, which meets the same
+                     }
+                   });
   // Chunk 0 here, straight into the file's tables.
   stopAt_ = starts[1];
   stoppedLine_ = 0;
@@ -564,7 +572,7 @@ bool Parser::modelEntities() {
   const std::function<bool()> tick = [this, &at] { return tell(at); };
   for (std::size_t k = 1; k < starts.size() && at == starts[k]; ++k) {
     if (!pool.wait(k, progress_ ? tick : std::function<bool()>())) return false;
-    Chunk& c = pool.chunk(k);
+    Chunk& c = chunks[k];
     if (!c.ok) break;  // parsed again below, for the message
     appendChunk(raw_, c, line);
     c.raw = RawFile();

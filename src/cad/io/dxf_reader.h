@@ -11,10 +11,12 @@
 
 namespace qdmx::cad::dxf {
 
-// The model-space entities of a large file are parsed on several threads,
-// with the result of a parse on one; tests shrink these to force chunks.
+// A large file is read on several threads, with the result of a read on
+// one; tests turn the threads off, or shrink the chunks of the entities'
+// parse to force many.
 struct Chunking {
-  std::size_t from = std::size_t(1) << 20;  // bytes left at the section's start
+  bool threads = true;                      // false: all on the calling thread
+  std::size_t from = std::size_t(1) << 20;  // bytes left at the entities' start to parse in chunks
   std::size_t bytes = 0;                    // per chunk; 0: shared among the threads
   std::size_t* taken = nullptr;             // when given, counts the chunks the workers' parse was kept of
 };

@@ -9,7 +9,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <limits>
 #include <set>
 #include <string>
 #include <thread>
@@ -35,7 +34,7 @@ Outcome read(std::string_view text, Chunking chunking) {
   return o;
 }
 
-Outcome serial(std::string_view text) { return read(text, {std::numeric_limits<std::size_t>::max(), 0, nullptr}); }
+Outcome serial(std::string_view text) { return read(text, {false, 0, 0, nullptr}); }
 
 // Chunks of these sizes: one record each, a few lines, some records, many.
 constexpr std::size_t kChunkSizes[] = {1, 23, 160, 1000};
@@ -46,7 +45,7 @@ std::size_t expectSameAsSerial(const std::string& text, const std::string& what)
   const Outcome want = serial(text);
   std::size_t taken = 0;
   for (std::size_t bytes : kChunkSizes) {
-    const Outcome got = read(text, {0, bytes, &taken});
+    const Outcome got = read(text, {true, 0, bytes, &taken});
     EXPECT_EQ(got.ok, want.ok) << what << ", chunks of " << bytes << ": " << got.error.toStdString();
     EXPECT_EQ(got.error, want.error) << what << ", chunks of " << bytes;
     EXPECT_EQ(testutil::DrawingDiff::between(got.drawing, want.drawing), "") << what << ", chunks of " << bytes;
@@ -61,7 +60,7 @@ std::string withLineEnds(const std::string& lf, const char* eol) {
 }
 
 std::string sectionsAround(const std::string& entities, const std::string& after = "") {
-  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_932\n0\nENDSEC\n"
          "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWall\n62\n3\n0\nENDTAB\n0\nENDSEC\n"
          "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nDOOR\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n9\n21\n0\n"
          "0\nARC\n8\nDoor\n10\n0\n20\n0\n40\n9\n50\n0\n51\n90\n0\nENDBLK\n0\nENDSEC\n"
@@ -81,7 +80,7 @@ std::string variedEntities(int n) {
     switch (i % 16) {
       case 0: s += "0\nLINE\n" + l + "10\n" + x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n0\n"; break;
       case 1: s += "0\nLINE\n10\n" + x + "\n20\n0\n11\n1\n21\n" + y + "\n"; break;  // no layer
-      case 2: s += "0\nTEXT\n" + l + "10\n" + x + "\n20\n0\n40\n2.5\n1\n0\n0\nTEXT\n8\n0\n10\n1\n20\n1\n40\n1\n1\n0\n"; break;
+      case 2: s += "0\nTEXT\n" + l + "10\n" + x + "\n20\n0\n40\n2.5\n1\n0\n0\nTEXT\n8\n0\n10\n1\n20\n1\n40\n1\n1\n\x8B\x8F\x8A\xD4" + y + "\n"; break;
       case 3:
         s += "0\nPOLYLINE\n" + l + "66\n1\n70\n1\n0\nVERTEX\n8\n0\n10\n" + x + "\n20\n0\n42\n0.5\n0\nVERTEX\n8\n0\n10\n0\n20\n" +
              y + "\n0\nVERTEX\n8\n0\n70\n16\n10\n3\n20\n3\n0\nVERTEX\n10\n5\n20\n5\n0\nSEQEND\n8\n0\n";
@@ -212,7 +211,7 @@ TEST(DxfChunks, EveryTruncationFailsOrReadsAsOnOneThread) {
   for (std::size_t cut = from; cut < text.size(); cut += 37) {
     const std::string part = text.substr(0, cut);
     const Outcome want = serial(part);
-    const Outcome got = read(part, {0, 61, nullptr});
+    const Outcome got = read(part, {true, 0, 61, nullptr});
     EXPECT_EQ(got.ok, want.ok) << cut;
     EXPECT_EQ(got.error, want.error) << cut;
     EXPECT_EQ(testutil::DrawingDiff::between(got.drawing, want.drawing), "") << cut;
@@ -247,6 +246,35 @@ TEST(DxfChunks, OpenAttributesAndLongPolylinesAcrossChunks) {
                      "open attributes");
 }
 
+// A drawing large enough for its conversion to go on the workers too, read
+// into a sink as the import does: the same elements in the same order, all
+// handed over on the calling thread.
+TEST(DxfChunks, LargeDrawingConvertsAsOnOneThread) {
+  const std::string text = sectionsAround(variedEntities(12000));
+  const Outcome want = serial(text);
+  ASSERT_TRUE(want.ok) << want.error.toStdString();
+  ASSERT_GT(want.drawing.entities.size(), 15000u);
+  for (std::size_t bytes : {std::size_t(0), std::size_t(5000)}) {
+    std::set<std::thread::id> threads;
+    Drawing sunk;
+    ReadOptions opt;
+    opt.chunking = {true, 0, bytes, nullptr};
+    opt.sink = [&](const Drawing&, Entity&& e) {
+      threads.insert(std::this_thread::get_id());
+      sunk.entities.push_back(std::move(e));
+    };
+    Drawing d;
+    QString err;
+    ASSERT_TRUE(readDxf(text, d, &err, opt)) << err.toStdString();
+    EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_TRUE(d.entities.empty());
+    d.entities = std::move(sunk.entities);
+    EXPECT_EQ(testutil::DrawingDiff::between(d, want.drawing), "") << bytes;
+    const Outcome got = read(text, {true, 0, bytes, nullptr});
+    EXPECT_EQ(testutil::DrawingDiff::between(got.drawing, want.drawing), "") << bytes;
+  }
+}
+
 // Only the calling thread hears the progress; it rises, and a cancel there
 // fails the read as on one thread.
 TEST(DxfChunks, ProgressAndCancelOnTheCallingThread) {
@@ -254,7 +282,7 @@ TEST(DxfChunks, ProgressAndCancelOnTheCallingThread) {
   std::set<std::thread::id> threads;
   std::vector<int> percents;
   ReadOptions opt;
-  opt.chunking = {0, 4096, nullptr};
+  opt.chunking = {true, 0, 4096, nullptr};
   opt.progress = [&](int p) {
     threads.insert(std::this_thread::get_id());
     percents.push_back(p);
