@@ -8,6 +8,7 @@
 // a null handle).
 
 #include "cad/document/element.h"
+#include "cad/document/large_arrays.h"
 
 #include <QHash>
 #include <QObject>
@@ -451,7 +452,7 @@ private:
     // By number: numbers are handed out one after another and never reused,
     // so a vector indexed by them is dense (rec null: no such element). It
     // ends at the highest existing number.
-    std::vector<Slot> byNo_;
+    LargeVector<Slot> byNo_;
     Slot& slotFor(int32_t elmNo);  // grows the vector to hold elmNo
     // The mask-relevant header of every element, packed for fast scans;
     // removed ones are left as holes (no = 0) until the next scan compacts.
@@ -463,7 +464,7 @@ private:
         int32_t lineType, lineWidth;
         const ElementRecord* rec;
     };
-    std::vector<MaskKey> keys_;
+    LargeVector<MaskKey> keys_;
     size_t deadKeys_ = 0;
     mutable int walking_ = 0;  // forEachRecord over keys_ in progress
     int32_t lastKeyNo_ = 0;

@@ -26,6 +26,48 @@ void adviseHugePages(const void* p, std::size_t bytes) {
 #endif
 }
 
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kLargeFrom = std::size_t{256} << 10;
+// Under AddressSanitizer the blocks stay with operator new, which it watches.
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnPages = true;
+#else
+constexpr bool kOwnPages = false;
+#endif
+std::size_t roundedUp(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+}  // namespace
+
+void* allocateLarge(std::size_t bytes) {
+    if (!kOwnPages || bytes < kLargeFrom) return ::operator new(bytes);
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
+    if (bytes > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
+    const std::size_t size = roundedUp(bytes);
+    // mapped one huge page larger, then cut to a 2 MiB boundary at both ends
+    void* const map = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) throw std::bad_alloc();
+    const auto raw = reinterpret_cast<std::uintptr_t>(map);
+    const std::uintptr_t begin = (raw + kHugePage - 1) & ~(kHugePage - 1);
+    if (begin > raw) munmap(map, begin - raw);
+    if (raw + kHugePage > begin) munmap(reinterpret_cast<void*>(begin + size), raw + kHugePage - begin);
+    (void)madvise(reinterpret_cast<void*>(begin), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(begin);
+#else
+    return nullptr;
+#endif
+}
+
+void freeLarge(void* p, std::size_t bytes) noexcept {
+    if (!p) return;
+    if (!kOwnPages || bytes < kLargeFrom) {
+        ::operator delete(p);
+        return;
+    }
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
+    munmap(p, roundedUp(bytes));
+#endif
+}
+
 void inParallel(std::size_t n, const std::function<void(std::size_t, std::size_t)>& f) {
     // a thread costs tens of microseconds to start: each gets a good share
     constexpr std::size_t kMinShare = 16384;

@@ -51,18 +51,18 @@ struct Packed {
     // The items are kept in curve order, a leaf's number and mark beside its
     // box: a pick in a large drawing then touches a few neighbouring places
     // instead of one list of numbers sorted otherwise.
-    std::vector<int32_t> nos;     // to build: ascending numbers; built: by leaf
-    std::vector<Box> itemBoxes;   // to build: by position in nos; built: empty (the leaves hold them)
-    std::vector<uint8_t> dead;    // by leaf: changed or removed since the packing
+    LargeVector<int32_t> nos;     // to build: ascending numbers; built: by leaf
+    LargeVector<Box> itemBoxes;   // to build: by position in nos; built: empty (the leaves hold them)
+    LargeVector<uint8_t> dead;    // by leaf: changed or removed since the packing
     size_t live = 0;
-    std::vector<Box> boxes;       // leaves (in curve order), then the nodes level by level
-    std::vector<uint32_t> refs;   // by node - leaf count: its first child
+    LargeVector<Box> boxes;       // leaves (in curve order), then the nodes level by level
+    LargeVector<uint32_t> refs;   // by node - leaf count: its first child
     std::vector<size_t> levelEnds;
     // leaf by number - firstNo (-1: none) while the numbers are not too
     // sparse, else (number, leaf) ascending: a pick asks this for every
     // element it marks or unmarks
-    std::vector<int32_t> posOf;
-    std::vector<std::pair<int32_t, int32_t>> sparsePos;
+    LargeVector<int32_t> posOf;
+    LargeVector<std::pair<int32_t, int32_t>> sparsePos;
     int32_t firstNo = 0;
     mutable std::optional<Box> liveBounds;  // union of the live items, worked out when asked
 
@@ -110,12 +110,12 @@ struct Packed {
     // Sorts curve position << 32 | item position: by position on the curve,
     // ties in item order. Radix passes for large loads (stable, so the same
     // order as a comparison sort).
-    static void sortOrder(std::vector<uint64_t>& v) {
+    static void sortOrder(LargeVector<uint64_t>& v) {
         if (v.size() < 4096) {
             std::sort(v.begin(), v.end());
             return;
         }
-        std::vector<uint64_t> tmp;
+        LargeVector<uint64_t> tmp;
         reserveLarge(tmp, v.size());
         tmp.resize(v.size());
         for (int shift = 32; shift < 64; shift += 8) {
@@ -140,7 +140,7 @@ struct Packed {
         posOf.clear();
         sparsePos.clear();
         if (n == 0) {
-            std::vector<Box>().swap(itemBoxes);
+            LargeVector<Box>().swap(itemBoxes);
             return;
         }
         Box all = itemBoxes[0];
@@ -154,7 +154,7 @@ struct Packed {
         } while (count != 1);
         const double w = all.x2 - all.x1, h = all.y2 - all.y1;
         const double sx = w > 0 ? 65535.0 / w : 0, sy = h > 0 ? 65535.0 / h : 0;
-        std::vector<uint64_t> order;
+        LargeVector<uint64_t> order;
         reserveLarge(order, n);
         order.resize(n);
         inParallel(n, [&](size_t from, size_t to) {
@@ -178,7 +178,7 @@ struct Packed {
         } else {
             sparsePos.resize(n);
         }
-        std::vector<int32_t> byLeaf;
+        LargeVector<int32_t> byLeaf;
         reserveLarge(byLeaf, n);
         byLeaf.resize(n);
         // each item is written once, wherever it goes: the ranges share nothing
@@ -192,7 +192,7 @@ struct Packed {
             }
         });
         nos.swap(byLeaf);
-        std::vector<Box>().swap(itemBoxes);
+        LargeVector<Box>().swap(itemBoxes);
         size_t pos = 0, out = n;
         for (size_t l = 0; l + 1 < levelEnds.size(); ++l) {
             const size_t end = levelEnds[l];
@@ -352,7 +352,7 @@ void RenderIndex::rebuild(const CadDocument& doc) {
     p.itemBoxes.clear();
     const std::size_t n = static_cast<std::size_t>(std::max(0, doc.elementCount()));
     // the walk is in ascending numbers, so the packed numbers are sorted
-    std::vector<const ElementRecord*> recs;
+    LargeVector<const ElementRecord*> recs;
     reserveLarge(recs, n);
     doc.forEachRecord([&](const ElementRecord& rec) { recs.push_back(&rec); });
     // the boxes on a few threads, each into its own part of the arrays;
@@ -362,7 +362,7 @@ void RenderIndex::rebuild(const CadDocument& doc) {
     reserveLarge(p.itemBoxes, m);
     p.nos.resize(m);
     p.itemBoxes.resize(m);
-    std::vector<uint8_t> drawn(m);
+    LargeVector<uint8_t> drawn(m);
     inParallel(m, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             QRectF e;
@@ -387,8 +387,8 @@ void RenderIndex::rebuild(const CadDocument& doc) {
         std::vector<size_t> idx(p.nos.size());
         for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
         std::sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return p.nos[a] < p.nos[b]; });
-        std::vector<int32_t> nos(idx.size());
-        std::vector<Packed::Box> bs(idx.size());
+        LargeVector<int32_t> nos(idx.size());
+        LargeVector<Packed::Box> bs(idx.size());
         for (size_t i = 0; i < idx.size(); ++i) {
             nos[i] = p.nos[idx[i]];
             bs[i] = p.itemBoxes[idx[i]];
