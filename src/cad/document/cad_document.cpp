@@ -139,13 +139,15 @@ const std::vector<int32_t>& CadDocument::layerNumbers(int layer) const {
     return l.nos;
 }
 
-void CadDocument::indexRecord(const ElementRecord& rec) {
-    LayerList& layer = layerIndex_[static_cast<size_t>(rec.layer)];
-    if (!layer.nos.empty() && rec.elmNo <= layer.nos.back()) layer.sorted = false;
-    layer.nos.push_back(rec.elmNo);
-    ++layer.live;
-    // stale numbers are not left to pile up
-    if (layer.untidy && layer.nos.size() > 2 * layer.live + 1024) layerNumbers(rec.layer);
+void CadDocument::indexRecord(const ElementRecord& rec, bool layerList) {
+    if (layerList) {
+        LayerList& layer = layerIndex_[static_cast<size_t>(rec.layer)];
+        if (!layer.nos.empty() && rec.elmNo <= layer.nos.back()) layer.sorted = false;
+        layer.nos.push_back(rec.elmNo);
+        ++layer.live;
+        // stale numbers are not left to pile up
+        if (layer.untidy && layer.nos.size() > 2 * layer.live + 1024) layerNumbers(rec.layer);
+    }
     if (const auto* g = std::get_if<GroupGeom>(&rec.geom)) {
         groups_[g->name].groupElm = rec.elmNo;
     } else if (!rec.group.isEmpty()) {
@@ -155,10 +157,12 @@ void CadDocument::indexRecord(const ElementRecord& rec) {
     if (spatialBuilt_) spatial_->insert(rec.elmNo, bboxOf(rec, &partDefs_));
 }
 
-void CadDocument::unindexRecord(const ElementRecord& rec) {
-    LayerList& layer = layerIndex_[static_cast<size_t>(rec.layer)];
-    --layer.live;
-    layer.untidy = true;
+void CadDocument::unindexRecord(const ElementRecord& rec, bool layerList) {
+    if (layerList) {
+        LayerList& layer = layerIndex_[static_cast<size_t>(rec.layer)];
+        --layer.live;
+        layer.untidy = true;
+    }
     const QString name = rec.type() == ElmType::Group ? std::get<GroupGeom>(rec.geom).name : rec.group;
     if (!name.isEmpty()) {
         auto it = groups_.find(name);
@@ -304,13 +308,16 @@ bool CadDocument::replaceRecord(const ElementRecord& rec) {
             return false;
     }
     touchElement(rec.elmNo);
-    unindexRecord(*cur);
+    // on the same layer the layer's list stays as it is: taking the number
+    // out and in again would have the next read sort and sift the whole layer
+    const bool moves = rec.layer != cur->layer;
+    unindexRecord(*cur, moves);
     *cur = rec;
     if (cur->type() == ElmType::Group) cur->group = std::get<GroupGeom>(cur->geom).name;
     keys_[byNo_[static_cast<size_t>(rec.elmNo)].key] = keyOf(*cur);
     zFront_ = std::max(zFront_, cur->zOrder);
     zBack_ = std::min(zBack_, cur->zOrder);
-    indexRecord(*cur);
+    indexRecord(*cur, moves);
     emit elementChanged(rec.elmNo);
     return true;
 }

@@ -402,8 +402,10 @@ private:
     bool admitRecord(ElementRecord& rec);                // insertRecord's checks; numbers it
     void placeRecord(ElementRecord* stored);             // indexes a stored record, signals
     void removeRaw(int32_t elmNo);
-    void indexRecord(const ElementRecord& rec);
-    void unindexRecord(const ElementRecord& rec);
+    // layerList false leaves the layer's number list alone (a record
+    // replaced on its own layer)
+    void indexRecord(const ElementRecord& rec, bool layerList = true);
+    void unindexRecord(const ElementRecord& rec, bool layerList = true);
     void mapSelection(int32_t oldNo, int32_t newNo);
     void pruneSelection();  // drops numbers that no longer exist
     bool moveOrCopy(int count, const std::vector<int32_t>& list, const Affine& m, bool copy);

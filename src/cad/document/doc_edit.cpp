@@ -315,6 +315,11 @@ int CadDocument::bringToFront(const std::vector<int32_t>& order) {
     std::vector<size_t> tails, prev(n, SIZE_MAX);
     for (size_t i = 0; i < n; ++i) {
         if (others && zs[i] <= floor) continue;
+        if (tails.empty() || zs[tails.back()] < zs[i]) {  // the usual case: in order after the last
+            if (!tails.empty()) prev[i] = tails.back();
+            tails.push_back(i);
+            continue;
+        }
         auto at = std::lower_bound(tails.begin(), tails.end(), zs[i], [&](size_t t, int64_t v) { return zs[t] < v; });
         if (at != tails.begin()) prev[i] = *(at - 1);
         if (at == tails.end()) tails.push_back(i);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace qdmx::cad;
 
 namespace {
@@ -89,6 +91,49 @@ TEST(Groups, DeletingTheGroupElementEndsTheGroup) {
     // the group element and its members in one call
     ASSERT_TRUE(doc.Delete(1, g));
     EXPECT_TRUE(doc.groupNames().empty());
+}
+
+// The layer lists follow every kind of change: edits in place on the same
+// layer (which leave the list as it is), moves to another layer, renumbering,
+// deletes, undo and redo.
+TEST(Layers, LayerElementsFollowEditsInPlaceMovesAndUndo) {
+    CadDocument doc;
+    initLayers(doc);
+    std::mt19937 rng(7);
+    auto check = [&](int step) {
+        for (int l : {0, 100, 101, 102}) {
+            std::vector<int32_t> expected;
+            doc.forEachRecord([&](const ElementRecord& r) {
+                if (r.layer == l) expected.push_back(r.elmNo);
+            });
+            ASSERT_EQ(doc.LayerElements(l).numbers(), expected) << "layer " << l << " step " << step;
+        }
+        QString why;
+        ASSERT_TRUE(doc.checkIndexes(&why)) << why.toStdString() << " step " << step;
+    };
+    const int layers[] = {100, 101, 102};
+    const char* names[] = {"Room", "Area", "Leng"};
+    for (int step = 0; step < 400; ++step) {
+        const int32_t last = doc.lastElmNo();
+        const int32_t e = last > 0 ? 1 + static_cast<int32_t>(rng() % last) : 0;
+        switch (rng() % 9) {
+            case 0:
+            case 1:
+                doc.SetLayerNameInfo(names[rng() % 3], true, true, true);
+                doc.AddLine(step, 0, step, 1);
+                break;
+            case 2: doc.SetVisible(e, rng() % 2 != 0); break;
+            case 3: doc.ChangeElmAttr(e, static_cast<int>(rng() % 8), -1, -1, -1); break;
+            case 4: doc.ChangeElmAttr(e, -1, -1, -1, layers[rng() % 3]); break;
+            case 5: doc.AttrDirectChange(e, -1, -1, -1, rng() % 2 ? layers[rng() % 3] : -1); break;
+            case 6: doc.Delete(1, e); break;
+            case 7: doc.Undo(); break;
+            default: doc.Redo(); break;
+        }
+        if (rng() % 3 == 0) doc.BeginCmd();
+        if (rng() % 4 == 0) check(step);  // reads in between tidy the lists
+    }
+    check(-1);
 }
 
 TEST(Layers, FlagsWorkingLayerAndLayerElements) {
