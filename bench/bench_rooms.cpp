@@ -2,8 +2,10 @@
 // A day of rooms through the driver: inner rooms defined one after another
 // through the room definition command (rectangle, room dialog, OK), on the
 // real windows offscreen. A room must cost the same whether the drawing has
-// ten rooms or four hundred. Also: the undo of the last room at that size,
-// the memory of the undo steps, and the opening of the take-off dialog.
+// ten rooms or four hundred. The day is played three times, each from the
+// program's start, and each room counts its best. Also: the undo of the last
+// room at that size, the memory of the undo steps, and the opening of the
+// take-off dialog.
 
 #include "bench_common.h"
 
@@ -28,6 +30,7 @@ using qdmx::bench::seconds;
 namespace {
 
 constexpr int kRooms = 410;
+constexpr int kDays = 3;
 
 bool copyFolder(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -83,25 +86,34 @@ int main(int argc, char** argv) {
         if (line.startsWith(QLatin1String("FAIL"))) failures << line;
     });
     auto play = [&](const QString& line) { return player.playLine(line); };
-    play(QStringLiteral("start %1/ sample.VMP").arg(data));
-    play(QStringLiteral("button 内部部屋定義"));
 
-    std::vector<double> t;
+    // A day from the program's start; each room's figure is its best over
+    // the days, so that a burst of load on the machine during one day does
+    // not decide the ratio (the windows lie seconds apart within a day).
+    std::vector<double> t(kRooms, 1e30);
     size_t undoBytesAt100 = 0;
-    for (int i = 0; i < kRooms; ++i) {
-        const double x = (i % 20) * 5000.0, y = 10000.0 + (i / 20) * 4000.0;
-        play(QStringLiteral("tool dlgRoomType optRect_0"));
-        play(QStringLiteral("dialog frmRoomData cmbStair=1F imnRoomNo=%1 cmbRoomName=事務室 imnCeiling=2400 "
-                            "imnWood=60 press cmdRet_2")
-                 .arg(100 + i));
-        play(QStringLiteral("click %1 %2").arg(x).arg(y));
-        // the second corner defines the room: drawing, dialog, record, paint, restack
-        t.push_back(seconds([&] { play(QStringLiteral("click %1 %2").arg(x + 3600).arg(y + 2700)); }));
-        if (i + 1 == 100 && qdmx::ctx().CBView) undoBytesAt100 = qdmx::ctx().CBView->undoHistoryBytes();
+    double undo = 0;
+    int elements = 0;
+    for (int d = 0; d < kDays; ++d) {
+        if (d > 0) player.finish();
+        play(QStringLiteral("start %1/ sample.VMP").arg(data));
+        play(QStringLiteral("button 内部部屋定義"));
+        for (int i = 0; i < kRooms; ++i) {
+            const double x = (i % 20) * 5000.0, y = 10000.0 + (i / 20) * 4000.0;
+            play(QStringLiteral("tool dlgRoomType optRect_0"));
+            play(QStringLiteral("dialog frmRoomData cmbStair=1F imnRoomNo=%1 cmbRoomName=事務室 imnCeiling=2400 "
+                                "imnWood=60 press cmdRet_2")
+                     .arg(100 + i));
+            play(QStringLiteral("click %1 %2").arg(x).arg(y));
+            // the second corner defines the room: drawing, dialog, record, paint, restack
+            t[size_t(i)] = std::min(t[size_t(i)],
+                                    seconds([&] { play(QStringLiteral("click %1 %2").arg(x + 3600).arg(y + 2700)); }));
+            if (i + 1 == 100 && qdmx::ctx().CBView) undoBytesAt100 = qdmx::ctx().CBView->undoHistoryBytes();
+        }
+        play(QStringLiteral("esc"));
+        undo = seconds([&] { play(QStringLiteral("cmd 40")); });
+        elements = qdmx::ctx().CBView ? qdmx::ctx().CBView->elementCount() : 0;
     }
-    play(QStringLiteral("esc"));
-    const double undo = seconds([&] { play(QStringLiteral("cmd 40")); });
-    const int elements = qdmx::ctx().CBView ? qdmx::ctx().CBView->elementCount() : 0;
 
     // The take-off dialog as the engine opens it: built, filled, shown, closed.
     std::vector<double> dlg;
@@ -120,7 +132,8 @@ int main(int argc, char** argv) {
 
     // medians of 21 rooms each: a burst on the machine moves neither much
     const double r10 = around(t, 4, 25), r400 = around(t, 390, 411);
-    std::printf("rooms: %d defined, %d elements in the plan\n", kRooms, elements);
+    std::printf("rooms: %d defined, %d elements in the plan (each room the best of %d days)\n", kRooms, elements,
+                kDays);
     std::printf("room 1: %.2f ms, around room 10: %.2f ms, around room 400: %.2f ms\n", t[0] * 1e3, r10 * 1e3,
                 r400 * 1e3);
     std::printf("undo of the last room at %d rooms: %.2f ms\n", kRooms, undo * 1e3);
