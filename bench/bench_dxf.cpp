@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -172,10 +173,17 @@ size_t parseOnly(const QString& path) {
   return d.entities.size();
 }
 
-// The heap in use, for the memory an element costs.
-size_t heapInUse() {
-  const struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
+// The memory the process holds, with the heap's free pages given back
+// first: the heap in use and the large arrays, which are mapped outside the
+// heap (so the heap's own count misses them).
+size_t memoryHeld() {
+  malloc_trim(0);
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
 struct Load {
@@ -188,14 +196,15 @@ struct Load {
 // destruction are outside the time. Also notes the heap the drawing holds.
 qdmx::bench::Round loadRound(const QString& path, Load& r) {
   return [path, &r] {
-    const size_t before = heapInUse();
+    const size_t before = memoryHeld();
     auto ctl = std::make_unique<qdmx::cad::CadControl>();
     QString err;
     bool ok = false;
     const double t = seconds([&] { ok = qdmx::cad::LoadDXFFile(*ctl, path, &err); });
     if (!ok) std::printf("ERROR loading: %s\n", qPrintable(err));
     r.elements = ctl->elementCount();
-    r.kibPerElement = static_cast<double>(heapInUse() - before) / 1024.0 / std::max(1, r.elements);
+    const size_t after = memoryHeld();
+    r.kibPerElement = static_cast<double>(after > before ? after - before : 0) / 1024.0 / std::max(1, r.elements);
     return t;
   };
 }
