@@ -277,15 +277,21 @@ bool CadDocument::insertRecords(std::vector<ElementRecord>&& recs, size_t* refus
         // refused records leave unused at its end goes before anyone looks
         const size_t room = std::min(end - done, static_cast<size_t>(INT32_MAX - nextNo_));
         byNo_.resize(std::max(byNo_.size(), static_cast<size_t>(nextNo_) + room));
-        for (; done < end; ++done) {
-            ElementRecord* r = first + done;
-            if (!admitRecord(*r)) {
-                store_.drop(r);
-                if (refused) ++*refused;
-                continue;
+        try {
+            for (; done < end; ++done) {
+                ElementRecord* r = first + done;
+                if (!admitRecord(*r)) {
+                    store_.drop(r);
+                    if (refused) ++*refused;
+                    continue;
+                }
+                touchElement(r->elmNo);
+                placeRecord(r);
             }
-            touchElement(r->elmNo);
-            placeRecord(r);
+        } catch (...) {
+            // a load's rollback takes back from the last number on
+            while (!byNo_.empty() && !byNo_.back().rec) byNo_.pop_back();
+            throw;
         }
         while (!byNo_.empty() && !byNo_.back().rec) byNo_.pop_back();
         if (progress && !progress(done)) {

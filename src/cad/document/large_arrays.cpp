@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <system_error>
 #include <thread>
 
@@ -79,18 +80,30 @@ void inParallel(std::size_t n, const std::function<void(std::size_t, std::size_t
         return;
     }
     const std::size_t share = (n + parts - 1) / parts;
+    // what a range throws goes to the caller once all have ended: out of a
+    // thread it would end the program
+    std::vector<std::exception_ptr> failed((n + share - 1) / share);
+    auto run = [&f, &failed, share](std::size_t b, std::size_t e) {
+        try {
+            f(b, e);
+        } catch (...) {
+            failed[b / share] = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
     threads.reserve(parts - 1);
     for (std::size_t b = share; b < n; b += share) {
         const std::size_t e = std::min(n, b + share);
         try {
-            threads.emplace_back([&f, b, e] { f(b, e); });
+            threads.emplace_back(run, b, e);
         } catch (const std::system_error&) {
-            f(b, e);
+            run(b, e);
         }
     }
-    f(0, std::min(n, share));
+    run(0, std::min(n, share));
     for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& x : failed)
+        if (x) std::rethrow_exception(x);
 }
 
 }  // namespace qdmx::cad

@@ -51,7 +51,8 @@ void reserveLarge(std::vector<T, A>& v, std::size_t n) {
 // Calls f(begin, end) on contiguous ranges covering [0, n), a few of them at
 // once on their own threads when n is large enough to pay for starting them
 // (else, or where a thread cannot start, one after another on this thread).
-// f may write only what belongs to its own range. Returns when all are done.
+// f may write only what belongs to its own range. Returns when all are done;
+// then rethrows the first range's exception, if any threw.
 void inParallel(std::size_t n, const std::function<void(std::size_t, std::size_t)>& f);
 
 }  // namespace qdmx::cad

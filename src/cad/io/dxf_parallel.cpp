@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 namespace qdmx::cad::dxf::detail {
 
@@ -129,9 +130,15 @@ void forRanges(std::size_t n, std::size_t grain, const std::function<void(std::s
 }
 
 OrderedWork::OrderedWork(std::size_t count, std::size_t first, int threads, Job job)
-    : count_(count), job_(std::move(job)), next_(first), ready_(count, 0) {
+    : count_(count), job_(std::move(job)), next_(first), ready_(count, 0), failed_(count) {
   threads_.reserve(static_cast<std::size_t>(threads));
-  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  for (int i = 0; i < threads; ++i) {
+    try {
+      threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      break;  // those that started do every job; with none, wait() does
+    }
+  }
 }
 
 OrderedWork::~OrderedWork() {
@@ -143,16 +150,35 @@ void OrderedWork::work() {
   for (;;) {
     const std::size_t k = next_.fetch_add(1, std::memory_order_relaxed);
     if (k >= count_ || stop_.load(std::memory_order_relaxed)) return;
-    job_(k, stop_);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ready_[k] = 1;
-    }
-    done_.notify_all();
+    run(k);
   }
 }
 
+void OrderedWork::run(std::size_t k) {
+  try {
+    job_(k, stop_);
+  } catch (...) {
+    failed_[k] = std::current_exception();  // out of a thread it would end the program
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ready_[k] = 1;
+  }
+  done_.notify_all();
+}
+
 bool OrderedWork::wait(std::size_t k, const std::function<bool()>& tick) {
+  if (!waitReady(k, tick)) return false;
+  if (failed_[k]) std::rethrow_exception(failed_[k]);
+  return true;
+}
+
+bool OrderedWork::waitReady(std::size_t k, const std::function<bool()>& tick) {
+  if (threads_.empty()) {
+    // no thread could start: nobody else will do it
+    if (!ready_[k]) run(k);
+    return true;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   while (!ready_[k]) {
     if (!tick) {

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -62,13 +63,16 @@ class OrderedWork {
   OrderedWork& operator=(const OrderedWork&) = delete;
 
   // Waits until job k is done, calling `tick` (when given) every few
-  // milliseconds meanwhile; false when `tick` answered false.
+  // milliseconds meanwhile; false when `tick` answered false. Rethrows what
+  // the job threw. Where no thread could start, does the job itself.
   bool wait(std::size_t k, const std::function<bool()>& tick = {});
   // No more jobs are wanted: the workers end as soon as they can.
   void stop() { stop_.store(true, std::memory_order_relaxed); }
 
  private:
   void work();
+  void run(std::size_t k);
+  bool waitReady(std::size_t k, const std::function<bool()>& tick);
 
   const std::size_t count_;
   Job job_;
@@ -77,6 +81,7 @@ class OrderedWork {
   std::mutex mutex_;
   std::condition_variable done_;
   std::vector<char> ready_;  // under mutex_
+  std::vector<std::exception_ptr> failed_;  // set before ready_
   std::vector<std::thread> threads_;
 };
 

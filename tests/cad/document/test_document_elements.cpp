@@ -2,6 +2,7 @@
 // draw order, parts, and replacing the whole content.
 
 #include "cad/document/cad_document.h"
+#include "cad/document/large_arrays.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <random>
 
 using namespace qdmx::cad;
@@ -322,6 +324,32 @@ TEST(DocumentElements, BulkInsertAsInsertingOneByOne) {
     EXPECT_TRUE(stopped.checkIndexes(&why)) << why.toStdString();
 }
 
+// Something thrown while a load's records go in (memory running out, here a
+// handler) leaves the number lookup ending at the last element, so that the
+// load's rollback takes its elements back and the drawing is as before.
+TEST(DocumentElements, BulkInsertThrowingHalfwayIsTakenBack) {
+    CadDocument doc;
+    for (int i = 0; i < 5; ++i) doc.AddLine(i, 0, i, 1);
+    std::vector<ElementRecord> recs(40);
+    for (size_t i = 0; i < recs.size(); ++i) recs[i].geom = LineGeom{double(i), 2, i + 1.0, 3};
+    int added = 0;
+    QObject::connect(&doc, &CadDocument::elementAdded, [&](int32_t) {
+        if (++added == 7) throw std::bad_alloc();
+    });
+    EXPECT_THROW(
+        {
+            CadDocument::BulkLoad load(doc);
+            doc.blockSignals(false);  // lets the handler hear the elements
+            doc.insertRecords(std::move(recs), nullptr, {});
+        },
+        std::bad_alloc);
+    EXPECT_EQ(added, 7);
+    EXPECT_EQ(doc.elementCount(), 5);
+    EXPECT_EQ(doc.lastElmNo(), 5);
+    QString why;
+    EXPECT_TRUE(doc.checkIndexes(&why)) << why.toStdString();
+}
+
 TEST(DocumentElements, PaletteDrawAreaAndLineTypes) {
     CadDocument doc;
     EXPECT_TRUE(doc.SetColorPallet(31, 0xFFC8C8C8));
@@ -436,4 +464,21 @@ TEST(DocumentElements, BringToFrontMovesOnlyWhatIsOutOfPlace) {
     std::vector<int32_t> expected = paints;
     expected.insert(expected.end(), outlines.begin(), outlines.end());
     EXPECT_EQ(order, expected);
+}
+
+// A range that throws (memory running out during a large load's index build)
+// reaches the caller once every range has ended, as on one thread, instead
+// of ending the program from a thread.
+TEST(DocumentElements, ParallelRangesPassTheirExceptionOn) {
+    for (size_t bad : {size_t(0), size_t(99999)}) {
+        std::vector<int> done(100000);
+        EXPECT_THROW(inParallel(done.size(),
+                                [&](size_t from, size_t to) {
+                                    for (size_t i = from; i < to; ++i) done[i] = 1;
+                                    if (bad >= from && bad < to) throw std::bad_alloc();
+                                }),
+                     std::bad_alloc)
+            << bad;
+        EXPECT_EQ(std::count(done.begin(), done.end(), 1), 100000) << bad;
+    }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "cad/io/dxf_parallel.h"
 #include "cad/io/dxf_reader.h"
 #include "cad/io/dxf_writer.h"
 #include "dxf_same.h"
@@ -303,6 +304,26 @@ TEST(DxfChunks, ProgressAndCancelOnTheCallingThread) {
     EXPECT_EQ(err, QStringLiteral("the load was cancelled")) << at;
     EXPECT_TRUE(c.entities.empty());
   }
+}
+
+// Where no worker thread could start (a process at its thread limit), the
+// caller does each job itself instead of waiting for one forever; a job that
+// throws (memory running out) hands that to the caller waiting for it
+// instead of ending the program from its thread.
+TEST(DxfChunks, WorkWithoutThreadsOrWithAThrowingJob) {
+  std::vector<std::size_t> done;
+  detail::OrderedWork none(3, 1, 0, [&](std::size_t k, const std::atomic<bool>&) { done.push_back(k); });
+  EXPECT_TRUE(none.wait(1));
+  EXPECT_TRUE(none.wait(2, [] { return true; }));
+  EXPECT_EQ(done, (std::vector<std::size_t>{1, 2}));
+
+  detail::OrderedWork work(4, 0, 2, [](std::size_t k, const std::atomic<bool>&) {
+    if (k == 2) throw std::bad_alloc();
+  });
+  EXPECT_TRUE(work.wait(0));
+  EXPECT_TRUE(work.wait(1));
+  EXPECT_THROW(work.wait(2), std::bad_alloc);
+  EXPECT_TRUE(work.wait(3));
 }
 
 }  // namespace
