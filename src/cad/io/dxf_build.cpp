@@ -1,5 +1,6 @@
 // From the raw file to the drawing: blocks exploded, properties resolved,
 // object coordinate systems and units applied, curves in their final form.
+#include "cad/document/large_arrays.h"
 #include "cad/io/dxf_parallel.h"
 #include "cad/io/dxf_raw.h"
 #include "cad/io/io_common.h"
@@ -179,7 +180,7 @@ bool Builder::run(QString* error) {
   auto decode = [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) texts_[i] = decodeBytes(raw_.strings[i], enc);
   };
-  if (threads_) forRanges(texts_.size(), 2048, decode);
+  if (threads_) inParallel(texts_.size(), decode);
   else decode(0, texts_.size());
 
   out_.version = QString::fromLatin1(raw_.acadVer.data(), raw_.acadVer.size());

@@ -116,19 +116,6 @@ void appendChunk(RawFile& raw, Chunk& c, std::uint32_t lineBase) {
 
 int readerThreads() { return static_cast<int>(std::min(std::thread::hardware_concurrency(), 8u)); }
 
-void forRanges(std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& fn) {
-  const std::size_t ranges = (n + grain - 1) / grain;
-  const int threads = readerThreads();
-  if (ranges < 2 || threads < 2) {
-    fn(0, n);
-    return;
-  }
-  OrderedWork work(ranges, 1, std::min(threads - 1, static_cast<int>(ranges) - 1),
-                   [&](std::size_t k, const std::atomic<bool>&) { fn(k * grain, std::min(n, (k + 1) * grain)); });
-  fn(0, grain);
-  for (std::size_t k = 1; k < ranges; ++k) work.wait(k);
-}
-
 OrderedWork::OrderedWork(std::size_t count, std::size_t first, int threads, Job job)
     : count_(count), job_(std::move(job)), next_(first), ready_(count, 0), failed_(count) {
   threads_.reserve(static_cast<std::size_t>(threads));

@@ -48,10 +48,6 @@ void appendChunk(RawFile& raw, Chunk& c, std::uint32_t lineBase);
 // Threads for the reader, at most eight with the calling one.
 int readerThreads();
 
-// fn(begin, end) over [0, n) in ranges of `grain`, on the reader's threads
-// when there are several ranges.
-void forRanges(std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& fn);
-
 // Jobs `first`..count-1 done by worker threads in order of their numbers;
 // the caller waits for each in turn (and may do the ones before `first`).
 class OrderedWork {
