@@ -21,6 +21,7 @@
 #include <random>
 
 using namespace qdmx::cad;
+using qdmx::bench::bestInTurns;
 using qdmx::bench::bestOfThree;
 using qdmx::bench::seconds;
 
@@ -184,29 +185,32 @@ void printRatios() {
     fillLines(small, 10000, smallSide);
     // both at the same scale, so that the pick reaches as far: what is near
     // the point is alike, the drawings' sizes are not
-    auto pickTime = [](CadControl& ctl, double side) {
-        ctl.SetViewArea(0, 0, kSide / 10, kSide / 10);
-        std::mt19937 rng(9);
-        std::uniform_real_distribution<double> pos(0, side);
-        return seconds([&] {
-            for (int i = 0; i < 2000; ++i) {
-                const double x = pos(rng), y = pos(rng);
-                ctl.Select(false, x, y, x, y);
-            }
-        });
+    constexpr int kPicks = 5000;
+    auto pickRound = [](CadControl& ctl, double side) {
+        return [&ctl, side] {
+            ctl.SetViewArea(0, 0, kSide / 10, kSide / 10);
+            std::mt19937 rng(9);
+            std::uniform_real_distribution<double> pos(0, side);
+            return seconds([&] {
+                for (int i = 0; i < kPicks; ++i) {
+                    const double x = pos(rng), y = pos(rng);
+                    ctl.Select(false, x, y, x, y);
+                }
+            });
+        };
     };
-    // the best of three for each, taken in turns, so that a busy moment of
-    // the machine falls on neither side alone
-    double pickBig = 1e30, pickSmall = 1e30;
-    for (int r = 0; r < 3; ++r) {
-        pickBig = std::min(pickBig, pickTime(lineDrawing(), kSide));
-        pickSmall = std::min(pickSmall, pickTime(small, smallSide));
-    }
+    // the sides take turns, so that a busy moment of the machine falls on
+    // neither side alone
+    CadControl& big = lineDrawing();
+    big.Select(false, 0, 0, 0, 0);  // what was added one by one is packed at the first ask
+    small.Select(false, 0, 0, 0, 0);
+    const std::vector<double> picks = bestInTurns({pickRound(big, kSide), pickRound(small, smallSide)}, 7);
+    const double pickBig = picks[0], pickSmall = picks[1];
     const double drag = dragMoveSeconds(50);
     std::printf("TIME redraw_full_100k %.4f s\n", full);
     std::printf("TIME drag_move_100k %.5f s\n", drag);
     std::printf("TIME redraw_zoomed_1pct_100k %.4f s\n", zoomed);
-    std::printf("TIME pick_point_100k %.6f s\n", pickBig / 2000);
+    std::printf("TIME pick_point_100k %.7f s\n", pickBig / kPicks);
     std::printf("RATIO redraw_full_vs_zoomed_1pct %.2f\n", full / zoomed);
     std::printf("RATIO pick_100k_vs_10k %.2f\n", pickBig / pickSmall);
     std::printf("RATIO redraw_full_vs_drag_move %.2f\n", full / drag);

@@ -33,7 +33,16 @@ std::vector<int32_t> CadControl::pickElements(bool masked, double x1, double y1,
         const double r = pickRadiusMm();
         const Pt p{x1, y1};
         std::vector<std::pair<double, int32_t>> hits;
-        for (int32_t n : index_->query(QRectF(x1 - r, y1 - r, 2 * r, 2 * r))) {
+        const std::vector<int32_t> near = index_->query(QRectF(x1 - r, y1 - r, 2 * r, 2 * r));
+        // every candidate's record asked for at once: in a large drawing
+        // each one misses the cache, and together they wait only once
+        for (int32_t n : near)
+            if (const auto* rec = record(n)) {
+                const char* p = reinterpret_cast<const char*>(rec);
+                for (size_t off = 0; off < sizeof(ElementRecord); off += 64) __builtin_prefetch(p + off);
+                __builtin_prefetch(p + sizeof(ElementRecord) - 1);
+            }
+        for (int32_t n : near) {
             const ElementRecord* rec = record(n);
             if (!rec || !pickable(*rec, masked)) continue;
             const double d = distanceTo(outlineOf(*this, *rec), p);

@@ -10,6 +10,7 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
@@ -56,6 +57,14 @@ struct Packed {
     LargeVector<uint8_t> dead;    // by leaf: changed or removed since the packing
     size_t live = 0;
     LargeVector<Box> boxes;       // leaves (in curve order), then the nodes level by level
+    // Every box but the root's again in 16 bits a side, on a grid over its
+    // parent's box: a node's 16 children are tested in two cache lines
+    // instead of eight, and only leaves that pass read their exact box. In
+    // a large drawing the nodes and leaves are where a pick waits for memory.
+    struct Small {
+        uint16_t x1, y1, x2, y2;
+    };
+    LargeVector<Small> small;     // by position in boxes
     LargeVector<uint32_t> refs;   // by node - leaf count: its first child
     std::vector<size_t> levelEnds;
     // leaf by number - firstNo (-1: none) while the numbers are not too
@@ -64,9 +73,38 @@ struct Packed {
     LargeVector<int32_t> posOf;
     LargeVector<std::pair<int32_t, int32_t>> sparsePos;
     int32_t firstNo = 0;
+    // The leaves of the last few answers: a pick repaints what it found and
+    // what the pick before found, and looks each up by number; in a large
+    // drawing the table above is far out of the cache, these are not.
+    static constexpr size_t kRecent = 16;
+    mutable std::pair<int32_t, uint32_t> recent[kRecent] = {};  // (number, leaf + 1); 0: none
+    mutable size_t recentNext = 0;
+    void forgetRecent() {
+        for (auto& r : recent) r = {0, 0};
+        recentNext = 0;
+    }
     mutable std::optional<Box> liveBounds;  // union of the live items, worked out when asked
 
     void clear() { *this = Packed(); }
+
+    // The 16-bit grid on a node's box. The children and the query go onto it
+    // by one monotonic map (clamped, truncated), so a child whose box meets
+    // the query meets it on the grid too; a box without width maps to 0.
+    struct Grid {
+        double bx, by, sx, sy;
+        explicit Grid(const Box& b) : bx(b.x1), by(b.y1), sx(scale(b.x2 - b.x1)), sy(scale(b.y2 - b.y1)) {}
+        static double scale(double w) {
+            const double s = w > 0 ? 65535.0 / w : 0;
+            return std::isfinite(s) ? s : 0;
+        }
+        static uint16_t cell(double t) {
+            if (!(t > 0)) return 0;  // NaN too: whatever it maps to, the exact test decides
+            return t >= 65535 ? uint16_t(65535) : static_cast<uint16_t>(t);
+        }
+        Small round(const Box& b) const {
+            return {cell((b.x1 - bx) * sx), cell((b.y1 - by) * sy), cell((b.x2 - bx) * sx), cell((b.y2 - by) * sy)};
+        }
+    };
 
     // Spreads the low 16 bits of x to the even bits.
     static uint32_t spread(uint32_t x) {
@@ -139,6 +177,8 @@ struct Packed {
         levelEnds.clear();
         posOf.clear();
         sparsePos.clear();
+        small.clear();
+        forgetRecent();
         if (n == 0) {
             LargeVector<Box>().swap(itemBoxes);
             return;
@@ -205,11 +245,26 @@ struct Packed {
                 ++out;
             }
         }
+        reserveLarge(small, total);
+        small.resize(total);
+        small[total - 1] = {0, 0, 65535, 65535};  // the root has no parent
+        for (size_t l = 1; l < levelEnds.size(); ++l) {
+            const size_t from = levelEnds[l - 1], to = levelEnds[l], childEnd = from;
+            inParallel(to - from, [&](size_t a, size_t b) {
+                for (size_t node = from + a; node < from + b; ++node) {
+                    const Grid g(boxes[node]);
+                    const size_t first = refs[node - n], end = std::min(first + kNode, childEnd);
+                    for (size_t c = first; c < end; ++c) small[c] = g.round(boxes[c]);
+                }
+            });
+        }
     }
 
     // the leaf of a live item, or -1
     ptrdiff_t find(int32_t no) const {
         ptrdiff_t i = -1;
+        for (const auto& [rno, leaf] : recent)
+            if (rno == no && leaf) return dead[leaf - 1] ? -1 : ptrdiff_t(leaf - 1);
         if (!posOf.empty()) {
             const int64_t k = int64_t(no) - firstNo;
             if (k < 0 || k >= int64_t(posOf.size())) return -1;
@@ -233,23 +288,69 @@ struct Packed {
         if (boxes.empty()) return;
         const size_t n = nos.size();
         // nodes with their level (leaves are level 0); at most 15 pending
-        // per level, 8 levels for 2^31 items
-        std::pair<size_t, size_t> stack[256];
+        // per level, 8 levels for 2^31 items (left uninitialised: a pick
+        // must not clear 4 KB)
+        struct Pending {
+            size_t node, level;
+        };
+        Pending stack[256];
         size_t top = 0;
         stack[top++] = {boxes.size() - 1, levelEnds.size() - 1};  // the root
-        while (top) {
-            const auto [node, level] = stack[--top];
-            const size_t first = refs[node - n];
-            const size_t end = std::min(first + kNode, levelEnds[level - 1]);
-            for (size_t c = first; c < end; ++c) {
-                if (!boxes[c].meets(q)) continue;
-                if (c >= n) {
-                    stack[top++] = {c, level - 1};
-                } else if (!dead[c]) {
+        // Nodes above the leaves wait here, in the order the walk meets
+        // them, and the leaves that pass in 16 bits wait for their exact
+        // test; every place read next is asked for as soon as it is known.
+        // In a large drawing those reads miss the cache, and asked together
+        // they wait once instead of one after another. The answer's order
+        // is the walk's all the same.
+        size_t passed[64], lowest[32];
+        size_t waiting = 0, low = 0;
+        auto test = [&] {
+            for (size_t i = 0; i < waiting; ++i) {
+                const size_t c = passed[i];
+                if (boxes[c].meets(q) && !dead[c]) {
+                    recent[recentNext++ % kRecent] = {nos[c], static_cast<uint32_t>(c + 1)};
                     out(nos[c]);
                 }
             }
+            waiting = 0;
+        };
+        auto scanLowest = [&] {
+            for (size_t i = 0; i < low; ++i) {
+                const size_t node = lowest[i], first = refs[node - n], end = std::min(first + kNode, n);
+                const Small sq = Grid(boxes[node]).round(q);
+                for (size_t c = first; c < end; ++c) {
+                    const Small& b = small[c];
+                    if (!(b.x1 <= sq.x2 && sq.x1 <= b.x2 && b.y1 <= sq.y2 && sq.y1 <= b.y2)) continue;
+                    __builtin_prefetch(&boxes[c]);
+                    __builtin_prefetch(&nos[c]);
+                    passed[waiting++] = c;
+                    if (waiting == std::size(passed)) test();
+                }
+            }
+            low = 0;
+        };
+        while (top) {
+            const auto [node, level] = stack[--top];
+            if (level == 1) {
+                lowest[low++] = node;
+                if (low == std::size(lowest)) scanLowest();
+                continue;
+            }
+            const size_t first = refs[node - n];
+            const size_t end = std::min(first + kNode, levelEnds[level - 1]);
+            const Small sq = Grid(boxes[node]).round(q);
+            for (size_t c = first; c < end; ++c) {
+                const Small& b = small[c];
+                if (!(b.x1 <= sq.x2 && sq.x1 <= b.x2 && b.y1 <= sq.y2 && sq.y1 <= b.y2)) continue;
+                const size_t grand = refs[c - n];
+                __builtin_prefetch(&small[grand]);
+                __builtin_prefetch(&small[std::min(grand + kNode, small.size()) - 1]);
+                __builtin_prefetch(&boxes[c]);
+                stack[top++] = {c, level - 1};
+            }
         }
+        scanLowest();
+        test();
     }
 
     const std::optional<Box>& bounds() const {

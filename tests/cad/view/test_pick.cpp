@@ -2,6 +2,9 @@
 
 #include "view_fixture.h"
 
+#include <algorithm>
+#include <random>
+
 namespace qdmx::cad::testing {
 namespace {
 
@@ -288,6 +291,76 @@ TEST(RenderIndexRebuild, LargeLoadPacksAsElementsAddedOneByOne) {
         EXPECT_EQ(loaded.renderIndex().extent(r.elmNo), oneByOne.renderIndex().extent(r.elmNo)) << r.elmNo;
     });
     EXPECT_EQ(loaded.renderIndex().bounds(), oneByOne.renderIndex().bounds());
+}
+
+// The packed tree tests its nodes on boxes rounded to 16 bits; its answers
+// must still be exactly the elements whose box meets the window: boxes that
+// only touch an edge, boxes without size, a row of elements all on one x
+// (a node without width), far from the origin where a 16-bit step is wide.
+TEST(RenderIndexRebuild, PackedQueriesAnswerExactlyTheBoxesThatMeet) {
+    CadDocument doc;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int i = 0; i < 6000; ++i) {
+        const double x = u(rng) * 5000, y = u(rng) * 5000;
+        switch (i % 6) {
+            case 0: doc.AddPoint(x, y); break;
+            case 1: doc.AddLine(1234.5, y, 1234.5, y + u(rng) * 3); break;  // all on one x
+            case 2: doc.AddLine(1e7 + x * 1e-3, 1e7 + y * 1e-3, 1e7 + x * 1e-3 + 0.01, 1e7 + y * 1e-3); break;
+            case 3: doc.AddLine(x, y, x + u(rng) * 40, y - u(rng) * 40); break;
+            default: doc.AddLine(x, y, x + 0.5, y + 0.25);
+        }
+    }
+    RenderIndex index;
+    index.rebuild(doc);
+    std::vector<std::pair<int32_t, QRectF>> all;
+    doc.forEachRecord([&](const ElementRecord& r) {
+        if (auto e = index.extent(r.elmNo)) all.emplace_back(r.elmNo, *e);
+    });
+    ASSERT_EQ(all.size(), 6000u);
+    auto meets = [](const QRectF& e, const QRectF& q) {
+        return e.left() <= q.right() && q.left() <= e.right() && e.top() <= q.bottom() && q.top() <= e.bottom();
+    };
+    auto check = [&](const QRectF& q) {
+        std::vector<int32_t> want;
+        for (const auto& [no, e] : all)
+            if (meets(e, q)) want.push_back(no);
+        std::vector<int32_t> got = index.query(q);
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got, want) << q.x() << " " << q.y() << " " << q.width() << " " << q.height();
+    };
+    for (int i = 0; i < 3000; ++i) {
+        // windows whose edges lie on another element's edges, from each side
+        const QRectF e = all[size_t(rng() % all.size())].second;
+        const double w = u(rng) * (i % 3 == 0 ? 1e-6 : 30), h = u(rng) * (i % 3 == 0 ? 1e-6 : 30);
+        switch (i % 4) {
+            case 0: check(QRectF(QPointF(e.right(), e.bottom()), QSizeF(w, h))); break;
+            case 1: check(QRectF(QPointF(e.left() - w, e.top() - h), QPointF(e.left(), e.top()))); break;
+            case 2: check(QRectF(QPointF(e.right(), e.top() - h), QPointF(e.right() + w, e.top()))); break;
+            default: check(QRectF(e.center(), QSizeF(0, 0)));
+        }
+    }
+    check(QRectF(-1e9, -1e9, 2e9, 2e9));
+
+    // the numbers just answered are looked up again by a repaint: after a
+    // removal, and after a rebuild that moved every leaf, they must answer
+    // as any other number
+    const std::vector<int32_t> last = index.query(QRectF(all[7].second.center(), QSizeF(0, 0)));
+    ASSERT_FALSE(last.empty());
+    ASSERT_TRUE(index.remove(last[0]).has_value());
+    EXPECT_FALSE(index.extent(last[0]).has_value());
+    std::vector<int32_t> firstHalf;
+    for (size_t i = 0; i < all.size() / 2; ++i)
+        if (all[i].first != last.back()) firstHalf.push_back(all[i].first);
+    ASSERT_TRUE(doc.Delete(int(firstHalf.size()), firstHalf));
+    index.query(QRectF(all[7].second.center(), QSizeF(0, 0)));
+    index.rebuild(doc);
+    doc.forEachRecord([&](const ElementRecord& r) {
+        const auto it = std::find_if(all.begin(), all.end(), [&](const auto& a) { return a.first == r.elmNo; });
+        ASSERT_NE(it, all.end());
+        EXPECT_EQ(index.extent(r.elmNo), it->second) << r.elmNo;
+    });
+    for (int32_t no : firstHalf) EXPECT_FALSE(index.extent(no).has_value()) << no;
 }
 
 }  // namespace
