@@ -38,9 +38,9 @@ std::vector<int32_t> CadControl::pickElements(bool masked, double x1, double y1,
         // each one misses the cache, and together they wait only once
         for (int32_t n : near)
             if (const auto* rec = record(n)) {
-                const char* p = reinterpret_cast<const char*>(rec);
-                for (size_t off = 0; off < sizeof(ElementRecord); off += 64) __builtin_prefetch(p + off);
-                __builtin_prefetch(p + sizeof(ElementRecord) - 1);
+                const char* bytes = reinterpret_cast<const char*>(rec);
+                for (size_t off = 0; off < sizeof(ElementRecord); off += 64) __builtin_prefetch(bytes + off);
+                __builtin_prefetch(bytes + sizeof(ElementRecord) - 1);
             }
         for (int32_t n : near) {
             const ElementRecord* rec = record(n);
