@@ -21,7 +21,6 @@
 #include <random>
 
 using namespace qdmx::cad;
-using qdmx::bench::bestInTurns;
 using qdmx::bench::bestOfThree;
 using qdmx::bench::seconds;
 
@@ -185,34 +184,46 @@ void printRatios() {
     fillLines(small, 10000, smallSide);
     // both at the same scale, so that the pick reaches as far: what is near
     // the point is alike, the drawings' sizes are not
-    constexpr int kPicks = 5000;
-    auto pickRound = [](CadControl& ctl, double side) {
-        return [&ctl, side] {
-            ctl.SetViewArea(0, 0, kSide / 10, kSide / 10);
-            std::mt19937 rng(9);
-            std::uniform_real_distribution<double> pos(0, side);
-            return seconds([&] {
-                for (int i = 0; i < kPicks; ++i) {
-                    const double x = pos(rng), y = pos(rng);
-                    ctl.Select(false, x, y, x, y);
-                }
-            });
-        };
+    struct Side {
+        CadControl& ctl;
+        double side;
+        std::mt19937 rng{9};
     };
-    // the sides take turns, so that a busy moment of the machine falls on
-    // neither side alone
-    CadControl& big = lineDrawing();
-    big.Select(false, 0, 0, 0, 0);  // what was added one by one is packed at the first ask
-    small.Select(false, 0, 0, 0, 0);
-    const std::vector<double> picks = bestInTurns({pickRound(big, kSide), pickRound(small, smallSide)}, 7);
-    const double pickBig = picks[0], pickSmall = picks[1];
+    constexpr int kPicks = 2000, kPairs = 21;
+    auto batch = [](Side& s) {
+        s.ctl.SetViewArea(0, 0, kSide / 10, kSide / 10);
+        std::uniform_real_distribution<double> pos(0, s.side);
+        return seconds([&] {
+            for (int i = 0; i < kPicks; ++i) {
+                const double x = pos(s.rng), y = pos(s.rng);
+                s.ctl.Select(false, x, y, x, y);
+            }
+        });
+    };
+    // Batches in turns, and the median of each pair's ratio: the machine's
+    // other load comes in bursts, which a best time per side over a few
+    // long rounds did not escape (1.3-1.8 within an hour on one build).
+    Side big{lineDrawing(), kSide}, little{small, smallSide};
+    big.ctl.Select(false, 0, 0, 0, 0);  // what was added one by one is packed at the first ask
+    little.ctl.Select(false, 0, 0, 0, 0);
+    batch(big);
+    batch(little);
+    std::vector<double> ratios, bigTimes;
+    for (int k = 0; k < kPairs; ++k) {
+        const double b = batch(big), l = batch(little);
+        ratios.push_back(b / l);
+        bigTimes.push_back(b);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(bigTimes.begin(), bigTimes.end());
+    const double pickRatio = ratios[kPairs / 2], pickBig = bigTimes[kPairs / 2];
     const double drag = dragMoveSeconds(50);
     std::printf("TIME redraw_full_100k %.4f s\n", full);
     std::printf("TIME drag_move_100k %.5f s\n", drag);
     std::printf("TIME redraw_zoomed_1pct_100k %.4f s\n", zoomed);
     std::printf("TIME pick_point_100k %.7f s\n", pickBig / kPicks);
     std::printf("RATIO redraw_full_vs_zoomed_1pct %.2f\n", full / zoomed);
-    std::printf("RATIO pick_100k_vs_10k %.2f\n", pickBig / pickSmall);
+    std::printf("RATIO pick_100k_vs_10k %.2f\n", pickRatio);
     std::printf("RATIO redraw_full_vs_drag_move %.2f\n", full / drag);
 }
 
