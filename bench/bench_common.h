@@ -65,7 +65,7 @@ Round timedOnFresh(Make make, Fn f) {
 // and without the trim a side that frees into the heap gets warm memory back
 // in its next round while one whose large arrays go back to the system pays
 // fresh pages every time, which made a ratio measure the heap, not the work.
-inline std::vector<double> bestInTurns(const std::vector<Round>& sides, int rounds = 9) {
+inline std::vector<double> bestInTurns(const std::vector<Round>& sides, int rounds = 15) {
   std::vector<double> best(sides.size(), 1e30);
   for (int r = 0; r < rounds; ++r)
     for (size_t i = 0; i < sides.size(); ++i) {
