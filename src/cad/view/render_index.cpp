@@ -63,6 +63,7 @@ struct Packed {
     // a large drawing the nodes and leaves are where a pick waits for memory.
     struct Small {
         uint16_t x1, y1, x2, y2;
+        bool meets(const Small& o) const { return x1 <= o.x2 && o.x1 <= x2 && y1 <= o.y2 && o.y1 <= y2; }
     };
     LargeVector<Small> small;     // by position in boxes
     LargeVector<uint32_t> refs;   // by node - leaf count: its first child
@@ -319,8 +320,7 @@ struct Packed {
                 const size_t node = lowest[i], first = refs[node - n], end = std::min(first + kNode, n);
                 const Small sq = Grid(boxes[node]).round(q);
                 for (size_t c = first; c < end; ++c) {
-                    const Small& b = small[c];
-                    if (!(b.x1 <= sq.x2 && sq.x1 <= b.x2 && b.y1 <= sq.y2 && sq.y1 <= b.y2)) continue;
+                    if (!small[c].meets(sq)) continue;
                     __builtin_prefetch(&boxes[c]);
                     __builtin_prefetch(&nos[c]);
                     passed[waiting++] = c;
@@ -340,8 +340,7 @@ struct Packed {
             const size_t end = std::min(first + kNode, levelEnds[level - 1]);
             const Small sq = Grid(boxes[node]).round(q);
             for (size_t c = first; c < end; ++c) {
-                const Small& b = small[c];
-                if (!(b.x1 <= sq.x2 && sq.x1 <= b.x2 && b.y1 <= sq.y2 && sq.y1 <= b.y2)) continue;
+                if (!small[c].meets(sq)) continue;
                 const size_t grand = refs[c - n];
                 __builtin_prefetch(&small[grand]);
                 __builtin_prefetch(&small[std::min(grand + kNode, small.size()) - 1]);
