@@ -6,16 +6,19 @@
 #include <QTransform>
 
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <new>
+#include <vector>
 
 #ifdef QDMX_HAVE_MUPDF
 extern "C" {
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 }
+#include <zlib.h>
 
 namespace qdmx {
 namespace {
@@ -430,9 +433,8 @@ bool decodeRgb(fz_context* ctx, fz_image* image, fz_pixmap** out) {
   return true;
 }
 
-// A 24-bit BMP of w x h pixels whose rows come from row(y) as RGB triples.
-template <typename Row>
-QByteArray bmpOf(int w, int h, Row row) {
+// A 24-bit BMP of w x h black pixels; putBmpRow fills its rows.
+QByteArray blankBmp(int w, int h) {
   const qsizetype stride = (static_cast<qsizetype>(w) * 3 + 3) & ~qsizetype(3);
   const qsizetype size = 54 + stride * h;
   QByteArray out(size, '\0');
@@ -450,16 +452,90 @@ QByteArray bmpOf(int w, int h, Row row) {
   p[26] = 1;
   p[28] = 24;
   put32(p + 34, static_cast<uint32_t>(stride * h));
-  for (int y = 0; y < h; ++y) {
-    const uchar* src = row(y);
-    uchar* dst = p + 54 + stride * (h - 1 - y);  // bottom-up
-    for (int x = 0; x < w; ++x) {
-      dst[3 * x] = src[3 * x + 2];
-      dst[3 * x + 1] = src[3 * x + 1];
-      dst[3 * x + 2] = src[3 * x];
-    }
-  }
   return out;
+}
+
+// Row y (from the top) of a blank BMP from RGB triples.
+void putBmpRow(uchar* bmp, int w, int h, int y, const uchar* src) {
+  const qsizetype stride = (static_cast<qsizetype>(w) * 3 + 3) & ~qsizetype(3);
+  uchar* dst = bmp + 54 + stride * (h - 1 - y);  // bottom-up
+  for (int x = 0; x < w; ++x) {
+    dst[3 * x] = src[3 * x + 2];
+    dst[3 * x + 1] = src[3 * x + 1];
+    dst[3 * x + 2] = src[3 * x];
+  }
+}
+
+// A 24-bit BMP of w x h pixels whose rows come from row(y) as RGB triples.
+template <typename Row>
+QByteArray bmpOf(int w, int h, Row row) {
+  QByteArray out = blankBmp(w, h);
+  uchar* p = reinterpret_cast<uchar*>(out.data());
+  for (int y = 0; y < h; ++y) putBmpRow(p, w, h, y, row(y));
+  return out;
+}
+
+// The stored or flate stream of an image whose samples are its bytes as they
+// are: 8-bit RGB with no predictor, mask, colour key or decode array. Null
+// for any other image; those go through MuPDF's decoder.
+const fz_compressed_buffer* plainRgbStream(fz_context* ctx, fz_image* image) {
+  if (!image || image->bpc != 8 || image->n != 3 || image->imagemask || image->use_colorkey || image->use_decode ||
+      image->mask || image->colorspace != fz_device_rgb(ctx))
+    return nullptr;
+  const fz_compressed_buffer* cb = fz_compressed_image_buffer(ctx, image);
+  if (!cb || !cb->buffer) return nullptr;
+  if (cb->params.type == FZ_IMAGE_RAW) return cb;
+  if (cb->params.type != FZ_IMAGE_FLATE || cb->params.u.flate.predictor > 1) return nullptr;
+  return cb;
+}
+
+// The BMP of strips that are all plain RGB streams, copied or inflated
+// straight into its rows: no pixmap, no store entry and no stream per strip. Empty when a
+// strip is not plain, differs in width or holds fewer samples than its size
+// says (MuPDF's decoder then pads it, as before).
+QByteArray plainRgbBmp(fz_context* ctx, fz_image* const* strips, int count) {
+  if (count < 1) return {};
+  const int w = strips[0]->w;
+  int h = 0;
+  for (int k = 0; k < count; ++k) {
+    if (!plainRgbStream(ctx, strips[k]) || strips[k]->w != w || strips[k]->h < 1) return {};
+    h += strips[k]->h;
+    if (h > (1 << 24)) return {};
+  }
+  const qsizetype rowBytes = static_cast<qsizetype>(w) * 3;
+  if (w < 1 || rowBytes * h > (qsizetype(1) << 30)) return {};
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return {};
+  std::vector<uchar> samples;
+  QByteArray out = blankBmp(w, h);
+  uchar* p = reinterpret_cast<uchar*>(out.data());
+  bool ok = true;
+  int y = 0;
+  for (int k = 0; k < count && ok; ++k) {
+    const fz_compressed_buffer* cb = fz_compressed_image_buffer(ctx, strips[k]);
+    unsigned char* data = nullptr;
+    const size_t n = fz_buffer_storage(ctx, cb->buffer, &data);
+    const size_t want = static_cast<size_t>(rowBytes) * static_cast<size_t>(strips[k]->h);
+    const uchar* rows = data;
+    if (cb->params.type == FZ_IMAGE_RAW) {
+      ok = data && n >= want;
+    } else {
+      samples.resize(want);
+      ok = n <= UINT_MAX && want <= UINT_MAX && inflateReset(&z) == Z_OK;
+      if (!ok) break;
+      z.next_in = data;
+      z.avail_in = static_cast<uInt>(n);
+      z.next_out = samples.data();
+      z.avail_out = static_cast<uInt>(want);
+      const int r = inflate(&z, Z_FINISH);
+      ok = z.avail_out == 0 && (r == Z_STREAM_END || r == Z_OK || r == Z_BUF_ERROR);
+      rows = samples.data();
+    }
+    for (int row = 0; ok && row < strips[k]->h; ++row, ++y)
+      putBmpRow(p, w, h, y, rows + static_cast<size_t>(row) * static_cast<size_t>(rowBytes));
+  }
+  inflateEnd(&z);
+  return ok ? out : QByteArray();
 }
 
 // Turns and mirrors the picture as the placement does (pixel rows run down
@@ -641,6 +717,21 @@ bool pdfImageFile(fz_context* ctx, const PdfPage& page, const PdfObject& o, QByt
     auto hit = page.decoded.find(first);
     if (hit != page.decoded.end()) {
       out = hit->second;
+      return true;
+    }
+  }
+  if (o.imageCount > 1 || upright(m)) {
+    std::vector<fz_image*> plain(static_cast<size_t>(o.imageCount));
+    for (int k = 0; k < o.imageCount; ++k)
+      plain[static_cast<size_t>(k)] =
+          page.images[static_cast<size_t>(o.imageIndex + (o.stripStep < 0 ? o.imageCount - 1 - k : k))].get();
+    try {
+      out = plainRgbBmp(ctx, plain.data(), o.imageCount);
+    } catch (...) {
+      out.clear();
+    }
+    if (!out.isEmpty()) {
+      if (single && out.size() <= kKeptImageBytes) page.decoded.emplace(first, out);
       return true;
     }
   }

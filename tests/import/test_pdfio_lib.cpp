@@ -441,6 +441,67 @@ TEST_F(PdfLibraryTest, AbuttingImageStripsBecomeOnePicture) {
   EXPECT_EQ(QImage::fromData(alone, "bmp").size(), QSize(9, 1));
 }
 
+// Plain RGB strips, stored or deflated, are read straight from their
+// streams; a soft mask sends the same strips through MuPDF's decoder. Both
+// roads give the same picture, also when a strip's stream ends early.
+TEST_F(PdfLibraryTest, PlainStripsDecodeAsMuPdfDecodesThem) {
+  const int w = 7, rows = 2;
+  auto samples = [&](int strip) {
+    QByteArray px;
+    for (int r = 0; r < rows; ++r)
+      for (int x = 0; x < w; ++x) {
+        px += static_cast<char>(10 * x + 1);
+        px += static_cast<char>(70 * strip + 35 * r);
+        px += static_cast<char>(200 - 20 * x);
+      }
+    return px;
+  };
+  std::vector<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                     {}, {}, test::pdfStream("/Type /XObject /Subtype /Image /Width 7 /Height 2 "
+                                                             "/ColorSpace /DeviceGray /BitsPerComponent 8",
+                                                             QByteArray(w * rows, '\xff'))};
+  // pictures: deflated, deflated with a mask, stored, deflated with the middle
+  // strip cut short, and that again with a mask
+  struct Picture {
+    bool deflate, mask, cut;
+  };
+  const Picture pictures[] = {{true, false, false}, {true, true, false}, {false, false, false},
+                              {true, false, true},  {true, true, true}};
+  QByteArray resources = "/XObject <<", content;
+  int name = 0;
+  for (int p = 0; p < 5; ++p)
+    for (int k = 0; k < 3; ++k, ++name) {
+      QByteArray data = samples(k);
+      if (pictures[p].deflate) data = qCompress(data).mid(4);
+      if (pictures[p].cut && k == 1) data.truncate(data.size() / 2);
+      QByteArray dict = "/Type /XObject /Subtype /Image /Width 7 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8";
+      if (pictures[p].deflate) dict += " /Filter /FlateDecode";
+      if (pictures[p].mask) dict += " /SMask 5 0 R";
+      objects.push_back(test::pdfStream(dict, data));
+      resources += " /S" + QByteArray::number(name) + " " + QByteArray::number(objects.size()) + " 0 R";
+      content += "q 70 0 0 20 " + QByteArray::number(100 * p + 50) + " " + QByteArray::number(300 - 20 * k) +
+                 " cm /S" + QByteArray::number(name) + " Do Q\n";
+    }
+  objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 400] /Contents 4 0 R /Resources << " + resources +
+               " >> >> >>";
+  objects[3] = test::pdfStream({}, content);
+  openPage(save("plain.pdf", test::rawPdf(objects)), 0);
+  const auto images = ofKind(kPdfImage);
+  ASSERT_EQ(images.size(), 5u);
+  std::vector<QByteArray> bytes(5);
+  for (int p = 0; p < 5; ++p) ASSERT_TRUE(lib.PDFImageBytes(images[static_cast<size_t>(p)], bytes[static_cast<size_t>(p)])) << p;
+  const QImage pic = QImage::fromData(bytes[0], "bmp");
+  ASSERT_EQ(pic.size(), QSize(w, 3 * rows));
+  for (int k = 0; k < 3; ++k)
+    for (int r = 0; r < rows; ++r)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(pic.pixel(x, k * rows + r), qRgb(10 * x + 1, 70 * k + 35 * r, 200 - 20 * x)) << k << r << x;
+  EXPECT_EQ(bytes[1], bytes[0]);
+  EXPECT_EQ(bytes[2], bytes[0]);
+  EXPECT_EQ(bytes[3], bytes[4]);
+  EXPECT_EQ(bytes[3].size(), bytes[0].size());
+}
+
 TEST(PdfHelpers, BezierPointsRunFromFirstToLastControlPoint) {
   std::vector<double> pts;
   ASSERT_TRUE(PDFIO_GetBezierPoints(0, 0, 0, 30, 30, 30, 30, 0, 49, pts));
