@@ -1,6 +1,7 @@
 #include "cad/io/dxf_binary.h"
 #include "cad/io/dxf_raw.h"
 #include "cad/io/dxf_reader.h"
+#include "cad/io/io_common.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -61,26 +62,7 @@ bool readDxf(std::string_view bytes, Drawing& out, QString* error, const ReadOpt
 }
 
 bool readDxfFile(const QString& path, Drawing& out, QString* error, const ReadOptions& opt) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
-    return false;
-  }
-  // Mapped when the file system allows it: no copy of a file of many megabytes.
-  const qint64 size = f.size();
-  if (size > 0) {
-    if (uchar* map = f.map(0, size)) {
-      const bool ok = readDxf(std::string_view(reinterpret_cast<const char*>(map), static_cast<size_t>(size)), out, error, opt);
-      f.unmap(map);
-      return ok;
-    }
-  }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    if (error) *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
-    return false;
-  }
-  return readDxf(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), out, error, opt);
+  return io::withFileBytes(path, error, [&](std::string_view bytes) { return readDxf(bytes, out, error, opt); });
 }
 
 }  // namespace qdmx::cad::dxf

@@ -3,6 +3,7 @@
 #include "cad/document/cad_document.h"
 #include "platform/cp932.h"
 
+#include <QFile>
 #include <QHash>
 #include <QVariant>
 
@@ -347,6 +348,28 @@ bool isValidUtf8(std::string_view s) {
     i += len;
   }
   return true;
+}
+
+bool withFileBytes(const QString& path, QString* error, const std::function<bool(std::string_view)>& f) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  const qint64 size = file.size();
+  if (size > 0) {
+    if (uchar* map = file.map(0, size)) {
+      const bool ok = f(std::string_view(reinterpret_cast<const char*>(map), static_cast<size_t>(size)));
+      file.unmap(map);
+      return ok;
+    }
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    if (error) *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  return f(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 }  // namespace qdmx::cad::io

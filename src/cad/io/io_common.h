@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <cstdint>
 #include <string_view>
@@ -134,5 +135,10 @@ QString decodeCp932(std::string_view bytes);
 QByteArray encodeCp932(QStringView text, void (*fallback)(char32_t, QByteArray&) = nullptr);
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
+
+// Calls f with the bytes of the file at `path`: mapped where the file system
+// allows it (no copy of a file of many megabytes), else read. False with a
+// message when the file cannot be opened or read; else what f answers.
+bool withFileBytes(const QString& path, QString* error, const std::function<bool(std::string_view)>& f);
 
 }  // namespace qdmx::cad::io

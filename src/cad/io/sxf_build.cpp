@@ -255,11 +255,20 @@ void Builder::closeSubfigure(const QString& name, int kind) {
   def.scope = std::move(scope_);
   def.kind = kind;
   scope_ = Scope{};
+  // A small definition hands the room reserved for the figures on to the
+  // next scope: the drawing after a few symbols gets it.
+  std::vector<Figure>& figs = def.scope.figures;
+  if (figs.capacity() > 2 * figs.size() + 1024) {
+    std::vector<Figure> kept(std::make_move_iterator(figs.begin()), std::make_move_iterator(figs.end()));
+    figs.clear();
+    scope_.figures = std::move(figs);
+    figs = std::move(kept);
+  }
   ++generation_;
   defs_.insert(name, std::move(def));  // a later definition of a name wins
 }
 
-bool Builder::explode(const Scope& s, const Affine& m, bool identity, int depth, QString* error) {
+bool Builder::explode(Scope& s, const Affine& m, bool identity, bool once, int depth, QString* error) {
   if (d_.figures.size() + s.figures.size() > kMaxFigures) {
     if (error) *error = QStringLiteral("sub-figures explode to more than %1 figures").arg(kMaxFigures);
     return false;
@@ -270,22 +279,37 @@ bool Builder::explode(const Scope& s, const Affine& m, bool identity, int depth,
       if (error) *error = QStringLiteral("sub-figures explode to more than %1 points").arg(kMaxPoints);
       return false;
     }
-    if (identity) {
-      d_.figures.push_back(f);
-      continue;
+  }
+  if (once && identity && d_.figures.empty() && s.figures.capacity() >= d_.figures.capacity()) {
+    // the drawing's one sub-figure at true size: its figures are the drawing's
+    d_.figures = std::move(s.figures);
+    s.figures.clear();
+  } else {
+    for (Figure& f : s.figures) {
+      if (identity) {
+        if (once)
+          d_.figures.push_back(std::move(f));
+        else
+          d_.figures.push_back(f);
+        continue;
+      }
+      ElementRecord r;
+      r.geom = once ? std::move(f.geom) : f.geom;
+      transformRecord(r, m);
+      // hatch lines keep their spacing in the figure's own units
+      if (auto* h = std::get_if<HatchGeom>(&r.geom)) h->setting.scale *= std::sqrt(std::fabs(m.det()));
+      Figure g;
+      g.layer = f.layer;
+      g.colour = f.colour;
+      g.lineType = f.lineType;
+      g.width = f.width;
+      g.geom = std::move(r.geom);
+      d_.figures.push_back(std::move(g));
     }
-    ElementRecord r;
-    r.geom = f.geom;
-    transformRecord(r, m);
-    // hatch lines keep their spacing in the figure's own units
-    if (auto* h = std::get_if<HatchGeom>(&r.geom)) h->setting.scale *= std::sqrt(std::fabs(m.det()));
-    Figure g = f;
-    g.geom = std::move(r.geom);
-    d_.figures.push_back(std::move(g));
   }
   for (const Placement& p : s.placements) {
-    auto it = defs_.constFind(p.name);
-    if (it == defs_.constEnd()) {
+    auto it = defs_.find(p.name);
+    if (it == defs_.end()) {
       d_.skip(QStringLiteral("sub-figure not defined"));
       continue;
     }
@@ -305,7 +329,8 @@ bool Builder::explode(const Scope& s, const Affine& m, bool identity, int depth,
     const Affine local = Affine::editMove(0, 0, p.angle, rx, ry, false, p.x, p.y);
     const Affine next = compose(m, local);
     const bool nextIdentity = next.a == 1 && next.b == 0 && next.c == 0 && next.d == 1 && next.tx == 0 && next.ty == 0;
-    if (!explode(it.value().scope, next, nextIdentity, depth + 1, error)) return false;
+    const bool placedOnce = once && placedTimes_.value(p.name) == 1;
+    if (!explode(it.value().scope, next, nextIdentity, placedOnce, depth + 1, error)) return false;
   }
   return true;
 }
@@ -364,8 +389,12 @@ bool Builder::finish(QString* error) {
     if (error) *error = QStringLiteral("sub-figures explode to more than %1 figures").arg(kMaxFigures);
     return false;
   }
-  d_.figures.reserve(d_.figures.size() + static_cast<size_t>(total));
-  return explode(scope_, g, k == 1, 0, error);
+  reserveLarge(d_.figures, d_.figures.size() + static_cast<size_t>(total));
+  placedTimes_.clear();
+  for (const Placement& p : scope_.placements) ++placedTimes_[p.name];
+  for (const Def& def : std::as_const(defs_))
+    for (const Placement& p : def.scope.placements) ++placedTimes_[p.name];
+  return explode(scope_, g, k == 1, true, 0, error);
 }
 
 }  // namespace qdmx::cad::sxf

@@ -2,6 +2,7 @@
 // What both SXF readers share: figures collected in file order, composite
 // curves, hatches as their boundaries, sub-figure definitions and their
 // placements, exploded at the end into real-size figures.
+#include "cad/document/large_arrays.h"
 #include "cad/io/sxf_model.h"
 
 #include <QHash>
@@ -41,6 +42,8 @@ class Builder {
   explicit Builder(Drawing& d) : d_(d) {}
 
   void add(Figure f) { scope_.figures.push_back(std::move(f)); }
+  // Room for about n figures, for a reader that knows its feature count.
+  void expect(size_t n) { reserveLarge(scope_.figures, n); }
   // A piece of the composite curve that the next closeComposite ends.
   void addSegment(Figure f) { segments_.push_back(std::move(f)); }
   void closeComposite(int colour, int lineType, int width, bool visible);
@@ -81,7 +84,9 @@ class Builder {
   // goes deeper than allowed.
   double countOf(const Scope& s, int depth, QString* deepName);
   QHash<QString, double> counts_;
-  bool explode(const Scope& s, const Affine& m, bool identity, int depth, QString* error);
+  // `once`: no other placement reaches s, so its figures move instead of being copied.
+  bool explode(Scope& s, const Affine& m, bool identity, bool once, int depth, QString* error);
+  QHash<QString, int> placedTimes_;  // placements of each name in the sheet and the live definitions
   double sheetScale_ = 1;
 
   Drawing& d_;

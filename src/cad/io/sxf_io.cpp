@@ -29,7 +29,9 @@ bool looksLike(std::uint32_t a, std::uint32_t b) {
 
 class Importer {
  public:
-  Importer(CadDocument& doc, const Drawing& d, int from) : doc_(doc), d_(d), from_(from) {
+  // `own`: the drawing is the importer's to empty, its geometry moves into the records.
+  Importer(CadDocument& doc, const Drawing& d, int from, Drawing* own = nullptr)
+      : doc_(doc), d_(d), own_(own), from_(from) {
     for (int i = 0; i < 32; ++i) palette_[i] = doc.palette()[i];
     foreground_ = io::foregroundPaletteIndex(palette_);
   }
@@ -50,6 +52,7 @@ class Importer {
 
   CadDocument& doc_;
   const Drawing& d_;
+  Drawing* own_ = nullptr;
   int from_ = 0;  // progress of the load before the elements go in
   io::Palette palette_{};
   int foreground_ = 1;
@@ -76,7 +79,8 @@ bool Importer::run(QString* error) {
   reserveLarge(records, d_.figures.size());
   std::vector<bool> made(kLayerCount, false);
   for (const auto& [n, name] : plan_.newNames) made[static_cast<size_t>(std::clamp(n, 0, kLayerCount - 1))] = true;
-  for (const Figure& f : d_.figures) {
+  for (size_t i = 0; i < d_.figures.size(); ++i) {
+    const Figure& f = d_.figures[i];
     ElementRecord r;
     const bool known = f.layer >= 0 && f.layer < static_cast<int>(plan_.layerNo.size());
     r.layer = known ? plan_.layerNo[f.layer] : workingLayer;
@@ -86,7 +90,7 @@ bool Importer::run(QString* error) {
     r.color = colourOf(f.colour);
     r.lineType = d_.lineKindOf(f.lineType);
     r.lineWidth = io::widthNoFromMm(d_.widthMm(f.width));
-    r.geom = f.geom;
+    r.geom = own_ ? std::move(own_->figures[i].geom) : f.geom;
     if (auto* dim = std::get_if<DimensionGeom>(&r.geom)) dim->textColor = dim->slineColor = dim->arrowColor = r.color;
     if (auto* paint = std::get_if<PaintGeom>(&r.geom)) paint->rgb = io::rgbToBgr(d_.rgbOf(f.colour));
     // hatches draw with the drawing's own pattern file
@@ -260,16 +264,26 @@ Drawing Exporter::run() {
 
 namespace sxf {
 
-bool addDrawing(CadDocument& doc, const Drawing& d, QString* error, int from) {
+namespace {
+bool addDrawingImpl(CadDocument& doc, const Drawing& d, Drawing* own, QString* error, int from) {
   CadDocument::BulkLoad bulk(doc);
   if (!doc.reportProgress(from)) {
     if (error) *error = native::cancelledMessage();
     return false;
   }
-  Importer im(doc, d, from);
+  Importer im(doc, d, from, own);
   if (!im.run(error)) return false;
   bulk.commit();
   return true;
+}
+}  // namespace
+
+bool addDrawing(CadDocument& doc, const Drawing& d, QString* error, int from) {
+  return addDrawingImpl(doc, d, nullptr, error, from);
+}
+
+bool addDrawing(CadDocument& doc, Drawing&& d, QString* error, int from) {
+  return addDrawingImpl(doc, d, &d, error, from);
 }
 
 Drawing drawingOf(const CadDocument& doc) {
@@ -296,7 +310,7 @@ bool LoadSXFFile(CadDocument& doc, const QString& path, QString* error) {
   }
   if (d.skipped > 0)
     Com_TraceError(QStringLiteral("LoadSXFFile %1 skipped %2 features: %3").arg(path).arg(d.skipped).arg(d.skippedText()));
-  return sxf::addDrawing(doc, d, error, 50);
+  return sxf::addDrawing(doc, std::move(d), error, 50);
 }
 
 bool SaveSXFFile(CadDocument& doc, const QString& path, QString* error) {

@@ -26,6 +26,9 @@ namespace sxf {
 // The two halves of the above.
 // Progress from `from` to 100.
 bool addDrawing(CadDocument& doc, const Drawing& d, QString* error = nullptr, int from = 0);
+// The same for a drawing nobody needs after: its geometry moves into the
+// elements instead of being copied, and is gone from `d`.
+bool addDrawing(CadDocument& doc, Drawing&& d, QString* error = nullptr, int from = 0);
 Drawing drawingOf(const CadDocument& doc);
 
 }  // namespace sxf

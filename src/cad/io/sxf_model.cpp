@@ -106,17 +106,7 @@ bool readSxf(std::string_view bytes, Drawing& out, QString* error, const std::fu
 }
 
 bool readSxfFile(const QString& path, Drawing& out, QString* error, const std::function<bool(int)>& progress) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
-    return false;
-  }
-  const QByteArray data = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    if (error) *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
-    return false;
-  }
-  return readSxf(std::string_view(data.constData(), static_cast<size_t>(data.size())), out, error, progress);
+  return io::withFileBytes(path, error, [&](std::string_view bytes) { return readSxf(bytes, out, error, progress); });
 }
 
 }  // namespace qdmx::cad::sxf

@@ -746,6 +746,46 @@ TEST(SxfBadInput, FailsWithTheLineAndLeavesTheDocument) {
   EXPECT_FALSE(err.isEmpty());
 }
 
+// A sub-figure reached once gives its figures up to the drawing; one reached
+// twice (placed twice, or inside one placed twice) must keep them for the
+// second placement. Each placement gets the whole figure either way.
+TEST(SxfSfc, SubfiguresPlacedOnceOrOftenAllExplodeWhole) {
+  QByteArray s = "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n/*SXF\n#10 = layer_feature(\\'L\\','1')\nSXF*/\n";
+  int n = 20;
+  for (const char* line : {
+           // P (a polyline) is placed once, inside Q; Q is placed twice
+           "polyline_feature('1','1','1','1','3','(0,10,10)','(0,0,10)')",
+           "sfig_org_feature(\\'P\\','3')",
+           "sfig_locate_feature('1',\\'P\\','0','0','0','1','1')",
+           "sfig_org_feature(\\'Q\\','3')",
+           // R (a polyline) is placed once, straight on the sheet
+           "polyline_feature('1','1','1','1','3','(5,6,7)','(8,9,10)')",
+           "sfig_org_feature(\\'R\\','3')",
+           "sfig_locate_feature('1',\\'Q\\','100','0','0','1','1')",
+           "sfig_locate_feature('1',\\'Q\\','200','0','0','1','1')",
+           "sfig_locate_feature('1',\\'R\\','0','0','0','1','1')",
+       }) {
+    s += "/*SXF\n#" + QByteArray::number(n) + " = " + line + "\nSXF*/\n";
+    n += 10;
+  }
+  s += "ENDSEC;\nEND-ISO-10303-21;\n";
+  sxf::Drawing d;
+  QString err;
+  ASSERT_TRUE(sxf::readSfc(view(s), d, &err)) << err.toStdString();
+  std::vector<std::vector<Pt>> polys;
+  for (const sxf::Figure& f : d.figures)
+    if (const auto* p = std::get_if<PolyGeom>(&f.geom)) polys.push_back(p->pts);
+  ASSERT_EQ(polys.size(), 3u);
+  for (const auto& p : polys) ASSERT_FALSE(p.empty());
+  std::sort(polys.begin(), polys.end(), [](const auto& a, const auto& b) { return a[0].x < b[0].x; });
+  EXPECT_EQ(polys[0], (std::vector<Pt>{{5, 8}, {6, 9}, {7, 10}}));
+  for (int k = 1; k <= 2; ++k) {
+    ASSERT_EQ(polys[static_cast<size_t>(k)].size(), 3u) << k;
+    EXPECT_EQ(polys[static_cast<size_t>(k)][0], (Pt{100.0 * k, 0})) << k;
+    EXPECT_EQ(polys[static_cast<size_t>(k)][2], (Pt{100.0 * k + 10, 10})) << k;
+  }
+}
+
 TEST(SxfBadInput, SubfigureCyclesAndBlowUpsAreRefused) {
   auto sfc = [](const QByteArray& body) {
     QByteArray s = "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n/*SXF\n#10 = layer_feature(\\'L\\','1')\nSXF*/\n";
