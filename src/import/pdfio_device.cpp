@@ -490,9 +490,9 @@ const fz_compressed_buffer* plainRgbStream(fz_context* ctx, fz_image* image) {
 }
 
 // The BMP of strips that are all plain RGB streams, copied or inflated
-// straight into its rows: no pixmap, no store entry and no stream per strip. Empty when a
-// strip is not plain, differs in width or holds fewer samples than its size
-// says (MuPDF's decoder then pads it, as before).
+// straight into its rows: no pixmap, no store entry and no stream per
+// strip. Empty when a strip is not plain, differs in width or holds fewer
+// samples than its size says (MuPDF's decoder then pads it, as before).
 QByteArray plainRgbBmp(fz_context* ctx, fz_image* const* strips, int count) {
   if (count < 1) return {};
   const int w = strips[0]->w;
@@ -504,8 +504,15 @@ QByteArray plainRgbBmp(fz_context* ctx, fz_image* const* strips, int count) {
   }
   const qsizetype rowBytes = static_cast<qsizetype>(w) * 3;
   if (w < 1 || rowBytes * h > (qsizetype(1) << 30)) return {};
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return {};
+  struct Inflater {
+    z_stream z{};
+    bool ready = inflateInit(&z) == Z_OK;
+    ~Inflater() {
+      if (ready) inflateEnd(&z);
+    }
+  } inflater;
+  if (!inflater.ready) return {};
+  z_stream& z = inflater.z;
   std::vector<uchar> samples;
   QByteArray out = blankBmp(w, h);
   uchar* p = reinterpret_cast<uchar*>(out.data());
@@ -534,7 +541,6 @@ QByteArray plainRgbBmp(fz_context* ctx, fz_image* const* strips, int count) {
     for (int row = 0; ok && row < strips[k]->h; ++row, ++y)
       putBmpRow(p, w, h, y, rows + static_cast<size_t>(row) * static_cast<size_t>(rowBytes));
   }
-  inflateEnd(&z);
   return ok ? out : QByteArray();
 }
 

@@ -589,7 +589,7 @@ bool SfcReader::run(std::string_view bytes, QString* error, const std::function<
   opt.keepComments = true;
   opt.progress = progress;
   if (!p21::parse(bytes, file, error, opt)) return false;
-  b_.expect(file.comments.size());  // a figure a feature, at most
+  b_.expect(file.comments.size());  // about a figure a feature
   std::string joined;
   for (const p21::Comment& c : file.comments) {
     std::string_view t = c.text;
