@@ -497,8 +497,10 @@ QByteArray plainRgbBmp(fz_context* ctx, fz_image* const* strips, int count) {
   if (count < 1) return {};
   const int w = strips[0]->w;
   int h = 0;
+  std::vector<const fz_compressed_buffer*> streams(static_cast<size_t>(count));
   for (int k = 0; k < count; ++k) {
-    if (!plainRgbStream(ctx, strips[k]) || strips[k]->w != w || strips[k]->h < 1) return {};
+    streams[static_cast<size_t>(k)] = plainRgbStream(ctx, strips[k]);
+    if (!streams[static_cast<size_t>(k)] || strips[k]->w != w || strips[k]->h < 1) return {};
     h += strips[k]->h;
     if (h > (1 << 24)) return {};
   }
@@ -519,7 +521,7 @@ QByteArray plainRgbBmp(fz_context* ctx, fz_image* const* strips, int count) {
   bool ok = true;
   int y = 0;
   for (int k = 0; k < count && ok; ++k) {
-    const fz_compressed_buffer* cb = fz_compressed_image_buffer(ctx, strips[k]);
+    const fz_compressed_buffer* cb = streams[static_cast<size_t>(k)];
     unsigned char* data = nullptr;
     const size_t n = fz_buffer_storage(ctx, cb->buffer, &data);
     const size_t want = static_cast<size_t>(rowBytes) * static_cast<size_t>(strips[k]->h);
