@@ -1,5 +1,6 @@
 #include "cad/io/dxf_parallel.h"
 #include "cad/io/dxf_tokenizer.h"
+#include "cad/document/large_arrays.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,8 +33,17 @@ const char* nextRecord(const char* p, const char* const end, char eol) {
   return nullptr;
 }
 
-template <class T>
-void append(std::vector<T>& to, const std::vector<T>& from) {
+// Room for n more: at least doubling, so that the chunks of a file do not
+// move the whole table again each (and fresh pages each time).
+template <class V>
+void makeRoom(V& v, std::size_t n) {
+  const std::size_t need = v.size() + n;
+  if (need > v.capacity()) reserveLarge(v, std::max(need, 2 * v.capacity()));
+}
+
+template <class V>
+void append(V& to, const V& from) {
+  makeRoom(to, from.size());
   to.insert(to.end(), from.begin(), from.end());
 }
 
@@ -88,7 +98,7 @@ void appendChunk(RawFile& raw, Chunk& c, std::uint32_t lineBase) {
     if (e.lineType >= 0) e.lineType = lineTypes[static_cast<std::size_t>(e.lineType)];
     if (e.type == RawType::Poly || e.type == RawType::Spline) e.vBegin += vBase;
   };
-  raw.extras.reserve(raw.extras.size() + from.extras.size());
+  makeRoom(raw.extras, from.extras.size());
   for (RawEntity& e : from.extras) {
     kept(e);
     if (e.type == RawType::Hatch) e.loopBegin += loopBase;
@@ -97,7 +107,7 @@ void appendChunk(RawFile& raw, Chunk& c, std::uint32_t lineBase) {
     if (e.block >= 0) e.block = blocks[static_cast<std::size_t>(e.block)];
     raw.extras.push_back(e);
   }
-  raw.entities.reserve(raw.entities.size() + from.entities.size());
+  makeRoom(raw.entities, from.entities.size());
   for (StoredEntity& s : from.entities) {
     kept(s);
     if (s.extra >= 0) s.extra += extraBase;

@@ -566,6 +566,19 @@ bool Parser::modelEntities() {
   const bool ok = entities(raw_.entities, "ENDSEC");
   stopAt_ = kNoStop;
   if (!ok || stoppedLine_ == 0) return ok;
+  // Room for the whole section's tables, guessed from the first chunk's
+  // share of the text, taken once while the workers still parse: the joins
+  // then write into it instead of moving the tables again and again.
+  const double share = static_cast<double>(rest) / static_cast<double>(std::max<std::size_t>(starts[1] - from, 1));
+  auto guess = [share](auto& v) {
+    if (!v.empty()) reserveLarge(v, static_cast<std::size_t>(static_cast<double>(v.size()) * share * 1.1) + 64);
+  };
+  guess(raw_.entities);
+  guess(raw_.extras);
+  guess(raw_.vertices);
+  guess(raw_.loops);
+  guess(raw_.numbers);
+  guess(raw_.strings);
   // Each chunk in turn, as long as the one before ended where it begins.
   std::size_t at = tk_.pairStart(buf_);
   std::uint32_t line = stoppedLine_ - 1;
