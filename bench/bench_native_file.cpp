@@ -71,25 +71,31 @@ using qdmx::bench::seconds;
 
 void printSummary() {
     QTemporaryDir dir;
-    struct Run {
-        double save = 1e9, load = 1e9, parse = 1e9, control = 1e9;
+    // The four sides of one size: the file saved and loaded, its parse into a
+    // bare document, and its load into a control. Both sizes take turns in
+    // one set of rounds, so that their ratios meet the same machine load.
+    struct Size {
+        std::unique_ptr<CadDocument> doc = std::make_unique<CadDocument>();
+        QString path;
         double bytesPerElement = 0;
+        std::vector<qdmx::bench::Round> sides;
     };
-    auto run = [&dir](int n) {
-        Run r;
-        CadDocument doc;
+    auto prepare = [&dir](int n) {
+        Size z;
+        CadDocument& doc = *z.doc;
         fill(doc, n);
-        const QString p = tempPath(dir, n);
+        z.path = tempPath(dir, n);
+        const QString p = z.path;
         doc.SaveFile(p);
-        r.bytesPerElement = static_cast<double>(QFileInfo(p).size()) / n;
-        const qdmx::bench::Round save = qdmx::bench::timed([&] { doc.SaveFile(p); });
-        const qdmx::bench::Round load = [&] {
+        z.bytesPerElement = static_cast<double>(QFileInfo(p).size()) / n;
+        z.sides.push_back(qdmx::bench::timed([&doc, p] { doc.SaveFile(p); }));
+        z.sides.push_back([&doc, p, n] {
             CadDocument loaded;
             const double t = seconds([&] { loaded.LoadFile(p); });
             if (loaded.elementCount() != doc.elementCount()) std::printf("ERROR load of %d lines: %s\n", n, qPrintable(LastFileError(loaded)));
             return t;
-        };
-        const qdmx::bench::Round parse = qdmx::bench::timed([&] {
+        });
+        z.sides.push_back(qdmx::bench::timed([p] {
             QFile f(p);
             f.open(QIODevice::ReadOnly);
             const QByteArray bytes = f.readAll();
@@ -97,28 +103,30 @@ void printSummary() {
             fresh.setUndoRecording(false);
             QString error;
             if (!native::readDrawing(bytes, fresh, error)) std::printf("ERROR parse: %s\n", qPrintable(error));
-        });
-        const qdmx::bench::Round control = qdmx::bench::timedOnFresh([] { return std::make_unique<CadControl>(); },
-                                                                     [&](CadControl& c) { c.LoadFile(p); });
-        const std::vector<double> t = qdmx::bench::bestInTurns({save, load, parse, control});
-        r.save = t[0];
-        r.load = t[1];
-        r.parse = t[2];
-        r.control = t[3];
-        return r;
+        }));
+        z.sides.push_back(qdmx::bench::timedOnFresh([] { return std::make_unique<CadControl>(); },
+                                                    [p](CadControl& c) { c.LoadFile(p); }));
+        return z;
     };
-    const Run a = run(100000), b = run(200000);
-    std::printf("TIME save_file_100k %.3f s\n", a.save);
-    std::printf("TIME load_file_100k %.3f s\n", a.load);
-    std::printf("TIME save_file_200k %.3f s\n", b.save);
-    std::printf("TIME load_file_200k %.3f s\n", b.load);
+    const Size a = prepare(100000), b = prepare(200000);
+    std::vector<qdmx::bench::Round> all = a.sides;
+    all.insert(all.end(), b.sides.begin(), b.sides.end());
+    const std::vector<double> t = qdmx::bench::bestInTurns(all);
+    struct Run {
+        double save, load, parse, control;
+    };
+    const Run ra{t[0], t[1], t[2], t[3]}, rb{t[4], t[5], t[6], t[7]};
+    std::printf("TIME save_file_100k %.3f s\n", ra.save);
+    std::printf("TIME load_file_100k %.3f s\n", ra.load);
+    std::printf("TIME save_file_200k %.3f s\n", rb.save);
+    std::printf("TIME load_file_200k %.3f s\n", rb.load);
     std::printf("SIZE bytes_per_element %.1f\n", a.bytesPerElement);
-    std::printf("RATIO save_file %.2f\n", b.save / a.save);
-    std::printf("RATIO load_file %.2f\n", b.load / a.load);
-    std::printf("TIME native 100k: parse only %.3f s, load into control %.3f s; 200k: %.3f s, %.3f s\n", a.parse,
-                a.control, b.parse, b.control);
-    std::printf("RATIO native_load_vs_parse %.2f\n", a.control / a.parse);
-    std::printf("RATIO native_load_200k_vs_100k %.2f\n", b.control / a.control);
+    std::printf("RATIO save_file %.2f\n", rb.save / ra.save);
+    std::printf("RATIO load_file %.2f\n", rb.load / ra.load);
+    std::printf("TIME native 100k: parse only %.3f s, load into control %.3f s; 200k: %.3f s, %.3f s\n", ra.parse,
+                ra.control, rb.parse, rb.control);
+    std::printf("RATIO native_load_vs_parse %.2f\n", ra.control / ra.parse);
+    std::printf("RATIO native_load_200k_vs_100k %.2f\n", rb.control / ra.control);
 }
 
 }  // namespace
