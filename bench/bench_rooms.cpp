@@ -2,10 +2,12 @@
 // A day of rooms through the driver: inner rooms defined one after another
 // through the room definition command (rectangle, room dialog, OK), on the
 // real windows offscreen. A room must cost the same whether the drawing has
-// ten rooms or four hundred. The day is played three times, each from the
-// program's start, and each room counts its best. Also: the undo of the last
-// room at that size, the memory of the undo steps, and the opening of the
-// take-off dialog.
+// ten rooms or four hundred. The day is played five times, each from the
+// program's start, and each room counts its best (a day's own figures are
+// printed too: on a shared host they move by half from day to day, in
+// stretches of seconds that can cover the late rooms of three days running).
+// Also: the undo of the last room at that size, the memory of the undo
+// steps, and the opening of the take-off dialog.
 
 #include "bench_common.h"
 
@@ -30,7 +32,7 @@ using qdmx::bench::seconds;
 namespace {
 
 constexpr int kRooms = 410;
-constexpr int kDays = 3;
+constexpr int kDays = 5;
 
 bool copyFolder(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
     // the days, so that a burst of load on the machine during one day does
     // not decide the ratio (the windows lie seconds apart within a day).
     std::vector<double> t(kRooms, 1e30);
+    std::vector<std::vector<double>> days(kDays, std::vector<double>(kRooms, 0));
     size_t undoBytesAt100 = 0;
     double undo = 0;
     int elements = 0;
@@ -106,8 +109,9 @@ int main(int argc, char** argv) {
                      .arg(100 + i));
             play(QStringLiteral("click %1 %2").arg(x).arg(y));
             // the second corner defines the room: drawing, dialog, record, paint, restack
-            t[size_t(i)] = std::min(t[size_t(i)],
-                                    seconds([&] { play(QStringLiteral("click %1 %2").arg(x + 3600).arg(y + 2700)); }));
+            const double room = seconds([&] { play(QStringLiteral("click %1 %2").arg(x + 3600).arg(y + 2700)); });
+            days[size_t(d)][size_t(i)] = room;
+            t[size_t(i)] = std::min(t[size_t(i)], room);
             if (i + 1 == 100 && qdmx::ctx().CBView) undoBytesAt100 = qdmx::ctx().CBView->undoHistoryBytes();
         }
         play(QStringLiteral("esc"));
@@ -136,6 +140,9 @@ int main(int argc, char** argv) {
                 kDays);
     std::printf("room 1: %.2f ms, around room 10: %.2f ms, around room 400: %.2f ms\n", t[0] * 1e3, r10 * 1e3,
                 r400 * 1e3);
+    for (int d = 0; d < kDays; ++d)
+        std::printf("day %d: around room 10: %.2f ms, around room 400: %.2f ms\n", d + 1,
+                    around(days[size_t(d)], 4, 25) * 1e3, around(days[size_t(d)], 390, 411) * 1e3);
     std::printf("undo of the last room at %d rooms: %.2f ms\n", kRooms, undo * 1e3);
     std::printf("undo steps after 100 rooms: %.1f KiB\n", undoBytesAt100 / 1024.0);
     std::printf("take-off dialog opened: %.2f ms (median of %zu)\n", median(dlg) * 1e3, dlg.size());
