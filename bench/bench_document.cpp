@@ -176,13 +176,14 @@ void printRatios() {
             for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(doc.MaskedElements().Count());
         });
     };
-    // the best of three runs, so that one disturbed run does not decide
-    auto best = [](const std::function<double(int)>& f, int n) {
-        return std::min({f(n), f(n), f(n)});
-    };
-    const double a1 = best(addTime, 100000), a2 = best(addTime, 200000);
-    const double d1 = best(deleteTime, 100000), d2 = best(deleteTime, 200000);
-    const double m1 = best(maskTime, 100000), m2 = best(maskTime, 200000);
+    // both sizes take turns in one set of rounds, so that a change in the
+    // machine's load between them does not move the ratios
+    auto round = [](const std::function<double(int)>& f, int n) -> qdmx::bench::Round { return [f, n] { return f(n); }; };
+    const std::vector<double> t = qdmx::bench::bestInTurns({round(addTime, 100000), round(addTime, 200000),
+                                                            round(deleteTime, 100000), round(deleteTime, 200000),
+                                                            round(maskTime, 100000), round(maskTime, 200000)},
+                                                           7);
+    const double a1 = t[0], a2 = t[1], d1 = t[2], d2 = t[3], m1 = t[4], m2 = t[5];
     std::printf("TIME add_lines_100k %.3f s\n", a1);
     std::printf("TIME delete_half_100k %.3f s\n", d1);
     std::printf("TIME masked_elements_100k %.4f s\n", m1 / 10);

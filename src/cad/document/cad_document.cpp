@@ -474,6 +474,9 @@ ElementList CadDocument::MaskedElements() {
         std::sort(nos.begin(), nos.end());
     } else {
         compactKeys();
+        // room for every element: pages not written are never touched, and
+        // a large answer is not moved as it grows
+        nos.reserve(keys_.size());
         for (const MaskKey& k : keys_) {
             if (k.no == 0) continue;  // a hole left while a walk is on
             bool pass = true;

@@ -23,12 +23,24 @@ std::vector<int32_t> listed(const CadDocument& doc, int count, const std::vector
     if (count <= 0) return out;
     const size_t n = std::min(static_cast<size_t>(count), list.size());
     if (n < static_cast<size_t>(count)) allThere = false;
+    // A list in ascending order (what selections and snapshots give) has no
+    // repeats to look for; a set of those seen is built only once the order
+    // breaks.
     std::unordered_set<int32_t> seen;
+    bool ascending = true;
     for (size_t i = 0; i < n; ++i) {
         const int32_t no = list[i];
         if (!doc.record(no)) {
             allThere = false;
             continue;
+        }
+        if (ascending) {
+            if (out.empty() || out.back() < no) {
+                out.push_back(no);
+                continue;
+            }
+            ascending = false;
+            seen.insert(out.begin(), out.end());
         }
         if (seen.insert(no).second) out.push_back(no);
     }

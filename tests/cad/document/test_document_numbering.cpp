@@ -111,6 +111,53 @@ TEST(DocumentNumbering, MissingNumbersInEditsAndDeletes) {
     EXPECT_FALSE(doc.Delete(3, std::vector<int32_t>{1})) << "count beyond the list";
 }
 
+// A number listed twice is edited once, whether the list runs in order or not.
+TEST(DocumentNumbering, RepeatedNumbersInEditListsCountOnce) {
+    struct Case {
+        const char* name;
+        std::vector<int> picks;  // indices into the three lines
+    };
+    const Case cases[] = {
+        {"in order", {0, 1, 2}},
+        {"a repeat right after", {0, 0, 1, 2}},
+        {"a repeat after the order breaks", {1, 2, 0, 1, 2}},
+        {"backwards with repeats", {2, 1, 0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CadDocument doc;
+        std::vector<int32_t> lines;
+        for (int i = 0; i < 3; ++i) lines.push_back(doc.AddLine(0, i * 10.0, 5, i * 10.0));
+        doc.BeginCmd();
+        std::vector<int32_t> list;
+        for (int k : c.picks) list.push_back(lines[static_cast<size_t>(k)]);
+        const int n = static_cast<int>(list.size());
+        EXPECT_TRUE(doc.EditCopy(n, list, 0, 0, 0, 1, false, 100, 0));
+        EXPECT_EQ(doc.elementCount(), 6) << "each line copied once";
+        EXPECT_TRUE(doc.EditMove(n, list, 0, 0, 0, 1, false, 0, 1000));
+        int moved = 0;
+        const ElementList all = doc.DrawElements();
+        for (int i = 0; i < all.Count(); ++i) {
+            double x1, y1, x2, y2;
+            ASSERT_TRUE(all.Item(i).GetArea(x1, y1, x2, y2));
+            if (y1 >= 1000) {
+                ++moved;
+                EXPECT_LT(y1, 1100) << "moved once, not twice";
+            }
+        }
+        EXPECT_EQ(moved, 3);
+        // (a move renumbers; the delete takes a drawing of its own)
+        CadDocument other;
+        std::vector<int32_t> nos;
+        for (int i = 0; i < 4; ++i) nos.push_back(other.AddLine(0, i * 10.0, 5, i * 10.0));
+        std::vector<int32_t> gone;
+        for (int k : c.picks) gone.push_back(nos[static_cast<size_t>(k)]);
+        EXPECT_TRUE(other.Delete(n, gone));
+        EXPECT_EQ(other.elementCount(), 1) << "the line not listed is left";
+        EXPECT_FALSE(other.DrawElement(nos[3]).isNothing());
+    }
+}
+
 TEST(DocumentNumbering, AddRefusals) {
     CadDocument doc;
     EXPECT_EQ(doc.AddArc(0, 0, 5, 5, 10, 10), 0) << "collinear points";
