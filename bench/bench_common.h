@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -60,18 +61,25 @@ Round timedOnFresh(Make make, Fn f) {
 }
 
 // The best time of each side over `rounds` rounds in which the sides take
-// turns (a, b, a, b ...), each run from a trimmed heap as in a freshly
-// started program. Side by side like this both meet the same machine load;
-// and without the trim a side that frees into the heap gets warm memory back
-// in its next round while one whose large arrays go back to the system pays
-// fresh pages every time, which made a ratio measure the heap, not the work.
+// turns, each run from a trimmed heap as in a freshly started program. Side
+// by side like this all meet the same machine load; and without the trim a
+// side that frees into the heap gets warm memory back in its next round
+// while one whose large arrays go back to the system pays fresh pages every
+// time, which made a ratio measure the heap, not the work. The order of the
+// turns changes from round to round, so that no side always starts from what
+// the same other side left behind (the pages it gave back, the caches).
 inline std::vector<double> bestInTurns(const std::vector<Round>& sides, int rounds = 15) {
   std::vector<double> best(sides.size(), 1e30);
-  for (int r = 0; r < rounds; ++r)
-    for (size_t i = 0; i < sides.size(); ++i) {
+  std::vector<size_t> order(sides.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::mt19937 shuffle(20261220);
+  for (int r = 0; r < rounds; ++r) {
+    if (r > 0) std::shuffle(order.begin(), order.end(), shuffle);
+    for (size_t i : order) {
       malloc_trim(0);
       best[i] = std::min(best[i], sides[i]());
     }
+  }
   return best;
 }
 
