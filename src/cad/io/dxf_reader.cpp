@@ -6,6 +6,7 @@
 #include "cad/document/native_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -561,24 +562,28 @@ bool Parser::modelEntities() {
                      }
                    });
   // Chunk 0 here, straight into the file's tables.
+  const std::array<std::size_t, 6> before = {raw_.entities.size(), raw_.extras.size(), raw_.vertices.size(),
+                                             raw_.loops.size(),    raw_.numbers.size(), raw_.strings.size()};
   stopAt_ = starts[1];
   stoppedLine_ = 0;
   const bool ok = entities(raw_.entities, "ENDSEC");
   stopAt_ = kNoStop;
   if (!ok || stoppedLine_ == 0) return ok;
-  // Room for the whole section's tables, guessed from the first chunk's
-  // share of the text, taken once while the workers still parse: the joins
-  // then write into it instead of moving the tables again and again.
-  const double share = static_cast<double>(rest) / static_cast<double>(std::max<std::size_t>(starts[1] - from, 1));
-  auto guess = [share](auto& v) {
-    if (!v.empty()) reserveLarge(v, static_cast<std::size_t>(static_cast<double>(v.size()) * share * 1.1) + 64);
+  // Room for the whole section's tables, guessed from what the first chunk
+  // added for its share of the text, taken once while the workers still
+  // parse: the joins then write into it instead of moving the tables again
+  // and again.
+  const double rate = static_cast<double>(rest) / static_cast<double>(std::max<std::size_t>(starts[1] - from, 1));
+  auto guess = [rate](auto& v, std::size_t had) {
+    const auto added = static_cast<double>(v.size() - had);
+    reserveLarge(v, v.size() + static_cast<std::size_t>(added * (rate - 1) * 1.1));
   };
-  guess(raw_.entities);
-  guess(raw_.extras);
-  guess(raw_.vertices);
-  guess(raw_.loops);
-  guess(raw_.numbers);
-  guess(raw_.strings);
+  guess(raw_.entities, before[0]);
+  guess(raw_.extras, before[1]);
+  guess(raw_.vertices, before[2]);
+  guess(raw_.loops, before[3]);
+  guess(raw_.numbers, before[4]);
+  guess(raw_.strings, before[5]);
   // Each chunk in turn, as long as the one before ended where it begins.
   std::size_t at = tk_.pairStart(buf_);
   std::uint32_t line = stoppedLine_ - 1;
