@@ -76,7 +76,6 @@ void printSummary() {
     // one set of rounds, so that their ratios meet the same machine load.
     struct Size {
         std::unique_ptr<CadDocument> doc = std::make_unique<CadDocument>();
-        QString path;
         double bytesPerElement = 0;
         std::vector<qdmx::bench::Round> sides;
     };
@@ -84,8 +83,7 @@ void printSummary() {
         Size z;
         CadDocument& doc = *z.doc;
         fill(doc, n);
-        z.path = tempPath(dir, n);
-        const QString p = z.path;
+        const QString p = tempPath(dir, n);
         doc.SaveFile(p);
         z.bytesPerElement = static_cast<double>(QFileInfo(p).size()) / n;
         z.sides.push_back(qdmx::bench::timed([&doc, p] { doc.SaveFile(p); }));
